@@ -1,0 +1,18 @@
+# Library code is plain records and free functions: no exceptions, no RTTI.
+function(kv_library_code target)
+  kv_set_warnings(${target})
+  target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
+endfunction()
+
+# A reader library: its object code, the shared support and the plain allocation seam, exporting
+# exactly the names in its linker version script. The Modelica utility functions stay undefined:
+# the simulation tool that loads the library provides them.
+function(kv_reader_library name objects version_script)
+  add_library(${name} SHARED
+    $<TARGET_OBJECTS:${objects}>
+    $<TARGET_OBJECTS:kv_shared>
+    $<TARGET_OBJECTS:kv_plain_allocation>)
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>)
+  target_link_options(${name} PRIVATE "LINKER:--version-script=${version_script}")
+  set_target_properties(${name} PROPERTIES LINK_DEPENDS ${version_script})
+endfunction()

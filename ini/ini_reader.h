@@ -1,0 +1,34 @@
+// The INI section store behind the KV_IniReader handle.
+#pragma once
+
+#include "c_numeric.h"
+#include "record_array.h"
+
+struct IniHandle {
+    char* fileName;               // copy of the path given to create; names the file in messages
+    NumericLocale numericLocale;  // "C" numeric conventions for every conversion, owned
+    RecordArray* sections;        // IniSection records, owned
+};
+
+struct IniSection {
+    char* name;             // owned; "" holds the lines before the first header
+    RecordArray* entries;   // IniEntry records in file order until a lookup sorts them, owned
+};
+
+struct IniEntry {
+    char* key;    // owned copy of the key
+    char* value;  // owned copy of the cleaned value
+};
+
+// What storeIniEntry works on while a file is loaded.
+struct IniLoad {
+    IniHandle* handle;  // the handle being filled
+    bool outOfMemory;   // an entry could not be stored; the load is to be abandoned
+};
+
+// The entry handler of create: stores one entry in the handle of an IniLoad. Returns 1, or 0
+// after an allocation failure (recorded in the IniLoad), which stops the scan.
+int storeIniEntry(const char* section, const char* key, const char* value, void* userData);
+
+// Releases a handle, complete or partly built; none does nothing.
+void releaseIniHandle(IniHandle* handle);

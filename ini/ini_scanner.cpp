@@ -1,0 +1,248 @@
+// The INI line scanner. Lines are read whole into one working buffer, which starts on the
+// stack and moves to the heap only for a line that does not fit.
+#include "ini_scanner.h"
+
+#include "allocation.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr size_t READ_CHUNK_SIZE = 8192;
+
+// Bytes 1 to 32 are blanks; the NUL, 127 and 128 to 255 are text.
+bool isBlank(char character)
+{
+    auto byte = static_cast<unsigned char>(character);
+    return byte >= 1 && byte <= 32;
+}
+
+char* skipBlanks(char* text)
+{
+    while (isBlank(*text)) {
+        ++text;
+    }
+    return text;
+}
+
+// Section name, line and value, back to back.
+struct WorkingBuffer {
+    char* bytes;                       // initial, or heap storage owned here after a growth
+    size_t capacity;                   // bytes of storage at bytes
+    char initial[INI_BUFFER_SIZE];     // storage while every line fits
+};
+
+void initWorkingBuffer(WorkingBuffer* buffer)
+{
+    buffer->bytes = buffer->initial;
+    buffer->capacity = INI_BUFFER_SIZE;
+    buffer->initial[0] = '\0';
+}
+
+void releaseWorkingBuffer(WorkingBuffer* buffer)
+{
+    if (buffer->bytes != buffer->initial) {
+        releaseMemory(buffer->bytes);
+    }
+}
+
+bool reserveWorkingBuffer(WorkingBuffer* buffer, size_t needed)
+{
+    if (needed <= buffer->capacity) {
+        return true;
+    }
+    size_t capacity = buffer->capacity * 2 > needed ? buffer->capacity * 2 : needed;
+    char* bytes = nullptr;
+    if (buffer->bytes == buffer->initial) {
+        bytes = static_cast<char*>(allocateMemory(capacity));
+        if (bytes != nullptr) {
+            std::memcpy(bytes, buffer->initial, buffer->capacity);
+        }
+    } else {
+        bytes = static_cast<char*>(resizeMemory(buffer->bytes, capacity));
+    }
+    if (bytes == nullptr) {
+        return false;
+    }
+    buffer->bytes = bytes;
+    buffer->capacity = capacity;
+    return true;
+}
+
+struct FileReader {
+    FILE* file;                          // open for binary reading, owned by the caller
+    size_t position;                     // next unread byte of chunk
+    size_t end;                          // bytes held in chunk
+    bool atEnd;                          // the file has delivered its last byte
+    unsigned char chunk[READ_CHUNK_SIZE];
+};
+
+bool fillChunk(FileReader* reader)
+{
+    reader->position = 0;
+    reader->end = std::fread(reader->chunk, 1, READ_CHUNK_SIZE, reader->file);
+    if (reader->end == 0) {
+        reader->atEnd = true;
+    }
+    return reader->end > 0;
+}
+
+enum LineRead { LINE_READ, LINE_END_OF_FILE, LINE_NO_MEMORY };
+
+// Reads the next line, its line feed included, to offset start of the buffer and ends it
+// with a terminator. A NUL inside the line is stored; the text then ends there.
+LineRead readLine(FileReader* reader, WorkingBuffer* buffer, size_t start)
+{
+    size_t length = 0;
+    for (;;) {
+        if (reader->position == reader->end && (reader->atEnd || !fillChunk(reader))) {
+            break;
+        }
+        const unsigned char* from = reader->chunk + reader->position;
+        size_t available = reader->end - reader->position;
+        const void* lineFeed = std::memchr(from, '\n', available);
+        size_t take = lineFeed != nullptr
+                          ? static_cast<size_t>(static_cast<const unsigned char*>(lineFeed) - from) + 1
+                          : available;
+        if (!reserveWorkingBuffer(buffer, start + length + take + 1)) {
+            return LINE_NO_MEMORY;
+        }
+        std::memcpy(buffer->bytes + start + length, from, take);
+        length += take;
+        reader->position += take;
+        if (lineFeed != nullptr) {
+            break;
+        }
+    }
+    if (length == 0) {
+        return LINE_END_OF_FILE;
+    }
+    buffer->bytes[start + length] = '\0';
+    return LINE_READ;
+}
+
+void skipByteOrderMark(FileReader* reader)
+{
+    static const unsigned char BYTE_ORDER_MARK[3] = {0xEF, 0xBB, 0xBF};
+    if (fillChunk(reader) && reader->end >= 3 &&
+        std::memcmp(reader->chunk, BYTE_ORDER_MARK, 3) == 0) {
+        reader->position = 3;
+    }
+}
+
+}  // namespace
+
+char* trimTrailingBlanks(char* text)
+{
+    size_t length = std::strlen(text);
+    while (length > 0 && isBlank(text[length - 1])) {
+        --length;
+    }
+    text[length] = '\0';
+    return text;
+}
+
+char* cleanValue(char* text, CopyMode* mode)
+{
+    bool inQuotes = false;
+    for (char* at = text; *at != '\0'; ++at) {
+        if ((*at == ';' || *at == '#') && !inQuotes) {
+            *at = '\0';
+            break;
+        }
+        // "" and \" are passed over whole: they never open or close a quoted stretch
+        if ((at[0] == '"' || at[0] == '\\') && at[1] == '"') {
+            ++at;
+        } else if (*at == '"') {
+            inQuotes = !inQuotes;
+        }
+    }
+    trimTrailingBlanks(text);
+    size_t length = std::strlen(text);
+    if (length > 0 && text[0] == '"' && text[length - 1] == '"') {
+        text[length - 1] = '\0';
+        *mode = COPY_UNQUOTE;
+        // a lone quote is both the first and the last: what follows it is the terminator
+        return text + 1;
+    }
+    *mode = COPY_PLAIN;
+    return text;
+}
+
+char* copyValue(char* dest, const char* source, size_t size, CopyMode mode)
+{
+    size_t written = 0;
+    while (*source != '\0' && written + 1 < size) {
+        if (mode == COPY_UNQUOTE && (source[0] == '"' || source[0] == '\\') && source[1] == '"') {
+            ++source;
+        }
+        dest[written++] = *source++;
+    }
+    dest[written] = '\0';
+    return dest;
+}
+
+IniParseResult parseIniFile(const char* path, IniEntryHandler handler, void* userData)
+{
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        return INI_PARSE_UNREADABLE;
+    }
+    WorkingBuffer buffer;
+    initWorkingBuffer(&buffer);
+    FileReader reader;
+    reader.file = file;
+    reader.atEnd = false;
+    skipByteOrderMark(&reader);
+
+    size_t sectionSize = 1;  // the section name and its terminator at the start of the buffer
+    IniParseResult result = INI_PARSE_DONE;
+    for (;;) {
+        LineRead read = readLine(&reader, &buffer, sectionSize);
+        if (read == LINE_NO_MEMORY) {
+            result = INI_PARSE_NO_MEMORY;
+            break;
+        }
+        if (read == LINE_END_OF_FILE) {
+            if (std::ferror(file) != 0) {
+                result = INI_PARSE_UNREADABLE;
+            }
+            break;
+        }
+        char* line = buffer.bytes + sectionSize;
+        char* first = skipBlanks(line);
+        if (*first == '\0' || *first == ';' || *first == '#') {
+            continue;
+        }
+        // the header test comes before the separator test: [a=b] names the section a=b
+        char* closing = *first == '[' ? std::strchr(first + 1, ']') : nullptr;
+        if (closing != nullptr) {
+            size_t nameLength = static_cast<size_t>(closing - (first + 1));
+            std::memmove(buffer.bytes, first + 1, nameLength);
+            buffer.bytes[nameLength] = '\0';
+            sectionSize = nameLength + 1;
+            continue;
+        }
+        char* separator = std::strchr(first, '=');
+        if (separator == nullptr) {
+            separator = std::strchr(first, ':');
+        }
+        if (separator == nullptr) {
+            continue;
+        }
+        *separator = '\0';
+        size_t keySize = std::strlen(trimTrailingBlanks(first)) + 1;
+        std::memmove(line, first, keySize);
+        CopyMode mode = COPY_PLAIN;
+        char* value = cleanValue(skipBlanks(separator + 1), &mode);
+        char* valueArea = line + keySize;
+        copyValue(valueArea, value, buffer.capacity - sectionSize - keySize, mode);
+        if (handler(buffer.bytes, line, valueArea, userData) == 0) {
+            break;
+        }
+    }
+    releaseWorkingBuffer(&buffer);
+    std::fclose(file);
+    return result;
+}

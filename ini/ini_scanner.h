@@ -1,0 +1,37 @@
+// The INI line scanner: reads a file line by line, recognises comment lines, section headers
+// and key/value lines, cleans keys and values in one working buffer and hands each entry on.
+#pragma once
+
+#include <cstddef>
+
+// Starting size of the working buffer that holds the section name, the line and the value.
+// It grows when a longer line arrives, so no line is ever cut.
+constexpr size_t INI_BUFFER_SIZE = 512;
+
+// Called for each key/value line; the strings live in the working buffer during the call only.
+// Returns nonzero to go on reading, 0 to stop.
+using IniEntryHandler = int (*)(const char* section, const char* key, const char* value,
+                                void* userData);
+
+enum CopyMode {
+    COPY_PLAIN,    // copied unchanged
+    COPY_UNQUOTE,  // "" and \" become "
+};
+
+enum IniParseResult {
+    INI_PARSE_UNREADABLE = 0,  // the file cannot be opened, or a read failed
+    INI_PARSE_DONE = 1,        // read to the end, or until the handler stopped
+    INI_PARSE_NO_MEMORY = 2,   // the working buffer could not grow for a long line
+};
+
+IniParseResult parseIniFile(const char* path, IniEntryHandler handler, void* userData);
+
+// Ends text after its last byte that is not a blank (1 to 32); returns text.
+char* trimTrailingBlanks(char* text);
+
+// Cuts an inline comment, trims trailing blanks and detects a wholly quoted value; returns the
+// start of the cleaned value (text or the byte after it) and sets mode. Works in place.
+char* cleanValue(char* text, CopyMode* mode);
+
+// Copies source to dest in mode, writing at most size - 1 bytes and a terminator; size >= 1.
+char* copyValue(char* dest, const char* source, size_t size, CopyMode mode);

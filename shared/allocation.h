@@ -1,0 +1,12 @@
+// The one seam through which the readers obtain heap memory. The shipped libraries use plain
+// malloc/realloc/free; the test build links a counting version that can fail the N-th call.
+#pragma once
+
+#include <cstddef>
+
+void* allocateMemory(size_t size);
+void* resizeMemory(void* block, size_t size);
+void releaseMemory(void* block);
+
+// A private copy of text from allocateMemory, or none.
+char* duplicateText(const char* text);

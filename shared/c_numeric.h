@@ -1,0 +1,25 @@
+// Number conversion with the "C" numeric conventions, whatever locale the process has set:
+// one locale object per reader handle and conversions bound to it.
+#pragma once
+
+#include <cstdint>
+
+#if defined(_WIN32)
+#include <locale.h>
+using NumericLocale = _locale_t;
+#else
+#include <locale.h>
+using NumericLocale = locale_t;
+#endif
+
+// The locale object for LC_NUMERIC of "C", or none when it cannot be created.
+NumericLocale createNumericLocale();
+void releaseNumericLocale(NumericLocale locale);
+
+// Converts the whole of text as strtod does; false when the conversion stops before the end.
+// An empty text converts to 0.0; out-of-range values give the conversion's overflow result.
+bool readDouble(const char* text, NumericLocale locale, double* number);
+
+// Converts the whole of text as a base-10 strtol; false when the conversion stops before the
+// end. Values beyond the 32-bit range saturate at its limits.
+bool readInt32(const char* text, NumericLocale locale, int32_t* number);

@@ -1,0 +1,188 @@
+// Growable record array, byte-wise comparisons and the stable sort-then-search lookup.
+#include "record_array.h"
+
+#include "allocation.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int64_t STORAGE_LIMIT = INT32_MAX;  // storage size and byte positions are 32-bit
+
+char* recordAt(const RecordArray* array, int32_t index)
+{
+    return static_cast<char*>(array->items) + static_cast<int64_t>(index) * array->recordSize;
+}
+
+int compareTexts(const char* left, const char* right)
+{
+    if (left == nullptr || right == nullptr) {
+        return left == right ? 0 : (left == nullptr ? -1 : 1);
+    }
+    const auto* l = reinterpret_cast<const unsigned char*>(left);
+    const auto* r = reinterpret_cast<const unsigned char*>(right);
+    while (*l != 0 && *l == *r) {
+        ++l;
+        ++r;
+    }
+    return *l == *r ? 0 : (*l < *r ? -1 : 1);
+}
+
+template <int32_t Size>
+struct RecordBytes {
+    unsigned char bytes[Size];
+};
+
+// std::stable_sort needs a element type; records of one size are sorted as blocks of bytes.
+// When it cannot get a buffer it merges in place instead of failing.
+template <int32_t Size>
+void sortRecordsOfSize(RecordArray* array, RecordComparison comparison)
+{
+    auto* first = static_cast<RecordBytes<Size>*>(array->items);
+    std::stable_sort(first, first + array->count,
+                     [comparison](const RecordBytes<Size>& left, const RecordBytes<Size>& right) {
+                         return comparison(&left, &right) < 0;
+                     });
+}
+
+void sortRecords(RecordArray* array, RecordComparison comparison)
+{
+    if (array->count < 2) {
+        return;
+    }
+    switch (array->recordSize) {
+    case 8: sortRecordsOfSize<8>(array, comparison); break;
+    case 16: sortRecordsOfSize<16>(array, comparison); break;
+    case 24: sortRecordsOfSize<24>(array, comparison); break;
+    case 32: sortRecordsOfSize<32>(array, comparison); break;
+    case 40: sortRecordsOfSize<40>(array, comparison); break;
+    case 48: sortRecordsOfSize<48>(array, comparison); break;
+    case 56: sortRecordsOfSize<56>(array, comparison); break;
+    case 64: sortRecordsOfSize<64>(array, comparison); break;
+    default: break;  // createRecordArray admits no other size
+    }
+}
+
+}  // namespace
+
+bool initRecordArray(RecordArray* array, int32_t capacity, int32_t recordSize)
+{
+    array->count = 0;
+    array->capacity = 0;
+    array->items = nullptr;
+    array->recordSize = recordSize;
+    if (!isSortableRecordSize(recordSize) || capacity < 0 ||
+        static_cast<int64_t>(capacity) * recordSize > STORAGE_LIMIT) {
+        return false;
+    }
+    size_t storageSize = static_cast<size_t>(capacity) * static_cast<size_t>(recordSize);
+    if (storageSize > 0) {
+        array->items = allocateMemory(storageSize);
+        if (array->items == nullptr) {
+            return false;
+        }
+        std::memset(array->items, 0, storageSize);
+    }
+    array->capacity = capacity;
+    return true;
+}
+
+void releaseRecordStorage(RecordArray* array)
+{
+    releaseMemory(array->items);
+    array->items = nullptr;
+    array->count = 0;
+    array->capacity = 0;
+}
+
+RecordArray* createRecordArray(int32_t capacity, int32_t recordSize)
+{
+    auto* array = static_cast<RecordArray*>(allocateMemory(sizeof(RecordArray)));
+    if (array == nullptr) {
+        return nullptr;
+    }
+    if (!initRecordArray(array, capacity, recordSize)) {
+        releaseMemory(array);
+        return nullptr;
+    }
+    return array;
+}
+
+void* appendRecord(RecordArray* array)
+{
+    int64_t needed = static_cast<int64_t>(array->count) + 1;
+    if (needed > array->capacity) {
+        int64_t capacity = array->capacity;
+        while (capacity < needed) {
+            capacity = capacity * 2 + 2;
+        }
+        int64_t storageSize = capacity * array->recordSize;
+        if (storageSize > STORAGE_LIMIT) {
+            return nullptr;
+        }
+        void* items = resizeMemory(array->items, static_cast<size_t>(storageSize));
+        if (items == nullptr) {
+            return nullptr;
+        }
+        array->items = items;
+        array->capacity = static_cast<int32_t>(capacity);
+    }
+    char* record = recordAt(array, array->count);
+    array->count += 1;
+    return record;
+}
+
+void* removeRecord(RecordArray* array, int32_t index)
+{
+    RecordBytes<64> removed;
+    size_t size = static_cast<size_t>(array->recordSize);
+    std::memcpy(removed.bytes, recordAt(array, index), size);
+    char* last = recordAt(array, array->count - 1);
+    char* slot = recordAt(array, index);
+    std::memmove(slot, slot + size, static_cast<size_t>(last - slot));
+    std::memcpy(last, removed.bytes, size);
+    array->count -= 1;
+    return last;
+}
+
+void destroyRecordArray(RecordArray* array)
+{
+    if (array == nullptr) {
+        return;
+    }
+    releaseMemory(array->items);
+    releaseMemory(array);
+}
+
+int compareByKey(const void* left, const void* right)
+{
+    return compareTexts(*static_cast<const char* const*>(left),
+                        *static_cast<const char* const*>(right));
+}
+
+int compareByName(const void* left, const void* right)
+{
+    return compareTexts(static_cast<const NamedRecordHead*>(left)->name,
+                        static_cast<const NamedRecordHead*>(right)->name);
+}
+
+void* findRecord(RecordArray* array, const void* keyRecord, RecordComparison comparison)
+{
+    sortRecords(array, comparison);
+    // The first record that sorts after the key; the one before it is the last equal record.
+    int32_t low = 0;
+    int32_t high = array->count;
+    while (low < high) {
+        int32_t middle = low + (high - low) / 2;
+        if (comparison(keyRecord, recordAt(array, middle)) < 0) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    if (low > 0 && comparison(keyRecord, recordAt(array, low - 1)) == 0) {
+        return recordAt(array, low - 1);
+    }
+    return nullptr;
+}

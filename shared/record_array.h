@@ -1,0 +1,54 @@
+// The one container of both readers: a growable array of fixed-size records moved as plain
+// bytes, the byte-wise comparisons by a record's string, and the sort-then-search lookup.
+#pragma once
+
+#include <cstdint>
+
+struct RecordArray {
+    int32_t count;       // records in use: the first count records of items
+    int32_t capacity;    // records for which items has room
+    void* items;         // capacity records of recordSize bytes, owned by the array
+    int32_t recordSize;  // bytes of one record; fixed at creation
+};
+
+// Orders two records by a string the record points to, as qsort and bsearch expect: -1, 0 or +1.
+using RecordComparison = int (*)(const void* left, const void* right);
+
+// The head of a record compared by compareByName: a 32-bit kind, then the name pointer.
+// A JSON node begins this way.
+struct NamedRecordHead {
+    int32_t kind;      // read by the owner only
+    const char* name;  // the name, or none for an unnamed record
+};
+
+// Record sizes that findRecord can sort: multiples of 8 bytes up to 64.
+constexpr bool isSortableRecordSize(int32_t size) { return size > 0 && size <= 64 && size % 8 == 0; }
+
+// A new array with zero-filled storage for capacity records, or none when the record or its
+// storage cannot be allocated or recordSize is not sortable.
+RecordArray* createRecordArray(int32_t capacity, int32_t recordSize);
+
+// Sets up an array embedded in another record; false when its storage cannot be allocated,
+// and the array then holds no storage. Its end is releaseRecordStorage.
+bool initRecordArray(RecordArray* array, int32_t capacity, int32_t recordSize);
+void releaseRecordStorage(RecordArray* array);
+
+// A pointer to a new record at the end, holding whatever the storage held; none when the
+// storage cannot grow, and the array is then unchanged.
+void* appendRecord(RecordArray* array);
+
+// Takes the record at index out, keeping the order of the others; returns a pointer to a copy
+// of it, readable until the next appendRecord. The caller guarantees 0 <= index < count.
+void* removeRecord(RecordArray* array, int32_t index);
+
+void destroyRecordArray(RecordArray* array);
+
+// Byte order of the string in the first field (compareByKey) or in the name field of a
+// NamedRecordHead (compareByName). A record without a string sorts before every string and
+// never equals one.
+int compareByKey(const void* left, const void* right);
+int compareByName(const void* left, const void* right);
+
+// Sorts the array stably by the comparison and returns the last record equal to keyRecord
+// (so of duplicates the one appended last wins), or none.
+void* findRecord(RecordArray* array, const void* keyRecord, RecordComparison comparison);

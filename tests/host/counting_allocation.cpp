@@ -1,0 +1,99 @@
+// The allocation seam of the test build: counts blocks and fails the N-th request on demand.
+// The numeric locale object is counted too, through the linker's --wrap of its create and free.
+#include "fault_injection.h"
+
+#include "allocation.h"
+
+#include <clocale>
+#include <cstdlib>
+
+#include <locale.h>
+
+namespace {
+
+long allocationsUntilFailure = 0;  // 0: no failure planned
+bool failureInjected = false;
+long outstanding = 0;
+
+bool admitAllocation()
+{
+    if (allocationsUntilFailure == 0) {
+        return true;
+    }
+    if (--allocationsUntilFailure == 0) {
+        failureInjected = true;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void failAllocation(long n)
+{
+    allocationsUntilFailure = n;
+    failureInjected = false;
+}
+
+bool allocationFailureInjected() { return failureInjected; }
+
+long outstandingAllocations() { return outstanding; }
+
+void* allocateMemory(size_t size)
+{
+    if (!admitAllocation()) {
+        return nullptr;
+    }
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block != nullptr) {
+        ++outstanding;
+    }
+    return block;
+}
+
+void* resizeMemory(void* block, size_t size)
+{
+    if (!admitAllocation()) {
+        return nullptr;
+    }
+    void* resized = std::realloc(block, size == 0 ? 1 : size);
+    if (resized != nullptr && block == nullptr) {
+        ++outstanding;
+    }
+    return resized;
+}
+
+void releaseMemory(void* block)
+{
+    if (block != nullptr) {
+        --outstanding;
+        std::free(block);
+    }
+}
+
+extern "C" {
+
+locale_t __real_newlocale(int categoryMask, const char* name, locale_t base);
+void __real_freelocale(locale_t locale);
+
+locale_t __wrap_newlocale(int categoryMask, const char* name, locale_t base)
+{
+    if (!admitAllocation()) {
+        return nullptr;
+    }
+    locale_t locale = __real_newlocale(categoryMask, name, base);
+    if (locale != nullptr) {
+        ++outstanding;
+    }
+    return locale;
+}
+
+void __wrap_freelocale(locale_t locale)
+{
+    if (locale != nullptr) {
+        --outstanding;
+    }
+    __real_freelocale(locale);
+}
+
+}  // extern "C"

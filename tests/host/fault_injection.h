@@ -1,0 +1,45 @@
+// The counting allocation seam of the test build: every heap block and numeric locale object
+// the readers obtain is counted, and the N-th one can be made to fail.
+#pragma once
+
+#include "modelica_host.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+// Makes the n-th allocation from now fail (1 is the next one); 0 fails none.
+void failAllocation(long n);
+
+// Whether the failure set by failAllocation has happened.
+bool allocationFailureInjected();
+
+// Blocks and locale objects obtained and not yet released.
+long outstandingAllocations();
+
+// Fails the 1st, 2nd, ... allocation of run() in turn until one run completes without meeting
+// the failure. Every failing run must report "Memory allocation error\n" and leave nothing
+// allocated; the completing run's result is handed to finish(), which must release it.
+template <typename Run, typename Finish>
+void expectAllocationFailuresReported(Run run, Finish finish)
+{
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << "failing allocation " << n);
+        long before = outstandingAllocations();
+        failAllocation(n);
+        void* result = nullptr;
+        bool reported = endsWithReport([&] { result = run(); });
+        bool injected = allocationFailureInjected();
+        failAllocation(0);
+        if (!injected) {
+            ASSERT_FALSE(reported) << lastHostReport();
+            finish(result);
+            EXPECT_EQ(outstandingAllocations(), before);
+            EXPECT_GT(n, 1) << "the run allocated nothing";
+            return;
+        }
+        ASSERT_TRUE(reported) << "an allocation failure went unreported";
+        EXPECT_STREQ(lastHostReport(), "Memory allocation error\n");
+        ASSERT_EQ(outstandingAllocations(), before) << "a failure path leaked";
+    }
+}

@@ -1,0 +1,35 @@
+// A stand-in for the simulation tool's Modelica utility functions, for running the readers
+// without a tool: a report is formatted, kept, and ends the call with a longjmp back to the
+// innermost catch point; strings from ModelicaAllocateString are tracked and freed here.
+#pragma once
+
+#include <csetjmp>
+#include <cstddef>
+
+extern "C" {
+extern std::jmp_buf* hostCatchPoint;  // where a report jumps to; none aborts the process
+}
+
+// The text of the last report.
+const char* lastHostReport();
+
+// How many strings ModelicaAllocateString has handed out and not yet seen released.
+size_t countHostStrings();
+void releaseHostStrings();
+
+// Runs call() and tells whether it ended with a report (then see lastHostReport()). The call
+// must leave no object with a destructor on the frames that a report jumps over.
+template <typename Call>
+bool endsWithReport(Call&& call)
+{
+    std::jmp_buf catchPoint;
+    std::jmp_buf* outer = hostCatchPoint;
+    hostCatchPoint = &catchPoint;
+    if (setjmp(catchPoint) == 0) {
+        call();
+        hostCatchPoint = outer;
+        return false;
+    }
+    hostCatchPoint = outer;
+    return true;
+}
