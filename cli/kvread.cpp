@@ -1,48 +1,83 @@
 // kvread: reads one value from a parameter file through the reader libraries, the way a
 // simulation model would, and prints it, or the library's exact message on failure.
 #include "KV_IniReader.h"
+#include "KV_JsonReader.h"
 #include "modelica_host.h"
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 
 namespace {
 
-enum ValueType { VALUE_STRING, VALUE_REAL, VALUE_INTEGER };
-
 const char USAGE[] =
-    "usage: kvread FILE KEY [SECTION] [--real | --integer | --string]\n"
-    "  Reads KEY of SECTION (default: the lines before the first header) from the INI file FILE\n"
-    "  and prints it as the model would read it: a real number, an integer or the text\n"
-    "  (--string, the default).\n"
+    "usage: kvread FILE NAME [SECTION] [--real | --integer | --string] [--json | --ini]\n"
+    "  Reads one value from the parameter file FILE and prints it as a model would read it:\n"
+    "  a real number, an integer or the text (--string, the default).\n"
+    "  JSON files (FILE ending in .json, or --json): NAME is a dotted element path such as\n"
+    "  pump.speed. INI files (any other FILE, or --ini): NAME is the key and SECTION its\n"
+    "  section; without SECTION, the lines before the first header.\n"
     "exit codes: 0 the value was read; 1 the library reported a failure (its message is on\n"
     "  standard error); 2 the command line was not understood.\n";
 
-struct Request {
-    const char* file;     // the parameter file
-    const char* name;     // key
-    const char* section;  // INI section; "" when not given
-    ValueType type;       // how the value is read
+enum ValueType { VALUE_STRING, VALUE_REAL, VALUE_INTEGER };
+
+// One reader library as the tool calls it; the JSON getters ignore the section.
+struct ReaderFunctions {
+    void* (*create)(const char* file);
+    void (*destroy)(void* handle);
+    double (*getDouble)(void* handle, const char* name, const char* section);
+    int (*getInteger)(void* handle, const char* name, const char* section);
+    const char* (*getString)(void* handle, const char* name, const char* section);
 };
+
+const ReaderFunctions INI_READER = {KV_createINI, KV_destroyINI, KV_getDoubleFromINI,
+                                    KV_getIntFromINI, KV_getStringFromINI};
+
+const ReaderFunctions JSON_READER = {
+    KV_createJSON,
+    KV_destroyJSON,
+    [](void* handle, const char* name, const char*) { return KV_getDoubleFromJSON(handle, name); },
+    [](void* handle, const char* name, const char*) { return KV_getIntFromJSON(handle, name); },
+    [](void* handle, const char* name, const char*) { return KV_getStringFromJSON(handle, name); },
+};
+
+struct Request {
+    const char* file;               // the parameter file
+    const char* name;               // INI key or JSON element path
+    const char* section;            // INI section; "" when not given
+    ValueType type;                 // how the value is read
+    const ReaderFunctions* reader;  // the library for the file's format
+};
+
+bool endsWithJson(const char* file)
+{
+    size_t length = std::strlen(file);
+    return length >= 5 && strcasecmp(file + length - 5, ".json") == 0;
+}
 
 bool parseArguments(int argc, char** argv, Request* request)
 {
     const char* positional[3] = {nullptr, nullptr, nullptr};
     int positionalCount = 0;
     request->type = VALUE_STRING;
+    request->reader = nullptr;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--real") == 0) {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "--real") == 0) {
             request->type = VALUE_REAL;
-        } else if (std::strcmp(argv[i], "--integer") == 0) {
+        } else if (std::strcmp(argument, "--integer") == 0) {
             request->type = VALUE_INTEGER;
-        } else if (std::strcmp(argv[i], "--string") == 0) {
+        } else if (std::strcmp(argument, "--string") == 0) {
             request->type = VALUE_STRING;
-        } else if (argv[i][0] == '-' && argv[i][1] == '-') {
+        } else if (std::strcmp(argument, "--json") == 0) {
+            request->reader = &JSON_READER;
+        } else if (std::strcmp(argument, "--ini") == 0) {
+            request->reader = &INI_READER;
+        } else if (std::strncmp(argument, "--", 2) == 0 || positionalCount == 3) {
             return false;
-        } else if (positionalCount < 3) {
-            positional[positionalCount++] = argv[i];
         } else {
-            return false;
+            positional[positionalCount++] = argument;
         }
     }
     if (positionalCount < 2) {
@@ -51,20 +86,24 @@ bool parseArguments(int argc, char** argv, Request* request)
     request->file = positional[0];
     request->name = positional[1];
     request->section = positional[2] != nullptr ? positional[2] : "";
-    return true;
+    if (request->reader == nullptr) {
+        request->reader = endsWithJson(request->file) ? &JSON_READER : &INI_READER;
+    }
+    return request->reader == &INI_READER || positional[2] == nullptr;
 }
 
-void printIniValue(void* handle, const Request* request)
+void printValue(void* handle, const Request* request)
 {
+    const ReaderFunctions* reader = request->reader;
     switch (request->type) {
     case VALUE_REAL:
-        std::printf("%.17g\n", KV_getDoubleFromINI(handle, request->name, request->section));
+        std::printf("%.17g\n", reader->getDouble(handle, request->name, request->section));
         break;
     case VALUE_INTEGER:
-        std::printf("%d\n", KV_getIntFromINI(handle, request->name, request->section));
+        std::printf("%d\n", reader->getInteger(handle, request->name, request->section));
         break;
     case VALUE_STRING:
-        std::printf("%s\n", KV_getStringFromINI(handle, request->name, request->section));
+        std::printf("%s\n", reader->getString(handle, request->name, request->section));
         break;
     }
 }
@@ -73,12 +112,12 @@ void printIniValue(void* handle, const Request* request)
 bool readValue(const Request* request)
 {
     void* handle = nullptr;
-    if (endsWithReport([&] { handle = KV_createINI(request->file); })) {
+    if (endsWithReport([&] { handle = request->reader->create(request->file); })) {
         std::fputs(lastHostReport(), stderr);
         return false;
     }
-    bool reported = endsWithReport([&] { printIniValue(handle, request); });
-    KV_destroyINI(handle);
+    bool reported = endsWithReport([&] { printValue(handle, request); });
+    request->reader->destroy(handle);
     if (reported) {
         std::fputs(lastHostReport(), stderr);
     }

@@ -1,0 +1,357 @@
+// The JSON scanner. Text is collected between double quotes and, after a colon, as a bare
+// value; braces, brackets, commas, quotes and line feeds drive the events.
+#include "json_scanner.h"
+
+#include "allocation.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t NEW_TEXT_CAPACITY = 64;
+
+// The look-ahead and look-behind skip exactly these four.
+bool isScanBlank(char character)
+{
+    return character == ' ' || character == '\r' || character == '\n' || character == '\t';
+}
+
+char* allocateTextStorage()
+{
+    auto* storage = static_cast<char*>(allocateMemory(NEW_TEXT_CAPACITY));
+    if (storage != nullptr) {
+        std::memset(storage, 0, NEW_TEXT_CAPACITY);
+    }
+    return storage;
+}
+
+TextBuffer* createTextBuffer()
+{
+    auto* buffer = static_cast<TextBuffer*>(allocateMemory(sizeof(TextBuffer)));
+    if (buffer == nullptr) {
+        return nullptr;
+    }
+    buffer->text = allocateTextStorage();
+    if (buffer->text == nullptr) {
+        releaseMemory(buffer);
+        return nullptr;
+    }
+    buffer->length = 0;
+    buffer->capacity = NEW_TEXT_CAPACITY;
+    return buffer;
+}
+
+void releaseTextBuffer(TextBuffer* buffer)
+{
+    if (buffer != nullptr) {
+        releaseMemory(buffer->text);
+        releaseMemory(buffer);
+    }
+}
+
+void emptyText(TextBuffer* buffer)
+{
+    buffer->length = 0;
+    buffer->text[0] = '\0';
+}
+
+// False when the storage cannot grow; the text is then unchanged.
+bool appendChar(TextBuffer* buffer, char character)
+{
+    if (buffer->length + 1 >= buffer->capacity) {
+        int64_t capacity = static_cast<int64_t>(buffer->capacity) * 2;
+        if (capacity < buffer->length + 1) {
+            capacity += buffer->length + 1;
+        }
+        if (capacity >= INT32_MAX) {
+            return false;
+        }
+        auto* text = static_cast<char*>(resizeMemory(buffer->text, static_cast<size_t>(capacity) + 1));
+        if (text == nullptr) {
+            return false;
+        }
+        buffer->text = text;
+        buffer->capacity = static_cast<int32_t>(capacity);
+    }
+    buffer->text[buffer->length] = character;
+    buffer->length += 1;
+    buffer->text[buffer->length] = '\0';
+    return true;
+}
+
+void appendTo(JsonScanner* scanner, TextBuffer* buffer, char character)
+{
+    if (!appendChar(buffer, character)) {
+        scanner->errorCode = SCAN_ERR_NO_MEMORY;
+    }
+}
+
+// The first character after position that is not a blank, or the NUL at the end.
+char nextNonBlank(const char* text, int32_t position, int32_t length)
+{
+    int32_t at = position + 1;
+    while (at < length && isScanBlank(text[at])) {
+        ++at;
+    }
+    return at < length ? text[at] : '\0';
+}
+
+// The first character before position that is not a blank, or -1 past the beginning.
+int previousNonBlank(const char* text, int32_t position)
+{
+    int32_t at = position - 1;
+    while (at >= 0 && isScanBlank(text[at])) {
+        --at;
+    }
+    return at >= 0 ? static_cast<unsigned char>(text[at]) : -1;
+}
+
+void resetPairState(JsonScanner* scanner)
+{
+    scanner->inString = 0;
+    scanner->inValue = 0;
+    scanner->inBareValue = 0;
+    emptyText(scanner->keyText);
+    emptyText(scanner->valueText);
+}
+
+// Delivers the pending pair; fails, changing nothing, while a string is open.
+void flushPair(JsonScanner* scanner)
+{
+    if (scanner->inString != 0) {
+        scanner->errorCode = SCAN_ERR_OPEN_STRING;
+        return;
+    }
+    TextBuffer* key = scanner->keyText;
+    TextBuffer* value = scanner->valueText;
+    if (scanner->inBareValue != 0) {
+        // a bare value runs to the end of its line; the blanks before that end are not its text
+        while (value->length > 0 &&
+               (value->text[value->length - 1] == ' ' || value->text[value->length - 1] == '\t')) {
+            value->length -= 1;
+        }
+        value->text[value->length] = '\0';
+    }
+    if ((key->length != 0 || value->length != 0) && scanner->onPair != nullptr) {
+        scanner->onPair(scanner->userData, key->text, value->text);
+    }
+    resetPairState(scanner);
+}
+
+void openBracket(JsonScanner* scanner, CharacterClass bracketClass)
+{
+    // the key text's storage becomes the level's name without a copy
+    char* fresh = allocateTextStorage();
+    if (fresh == nullptr) {
+        scanner->errorCode = SCAN_ERR_NO_MEMORY;
+        return;
+    }
+    char* name = scanner->keyText->text;
+    scanner->keyText->text = fresh;
+    scanner->keyText->length = 0;
+    scanner->keyText->capacity = NEW_TEXT_CAPACITY;
+
+    RecordArray* stack = &scanner->nameStack;
+    if (stack->count == MAX_JSON_DEPTH) {
+        // going on would file the values that follow under the wrong level
+        std::fputs("Error: stack overflow\n", stderr);
+        releaseMemory(name);
+        scanner->errorCode = SCAN_ERR_TOO_DEEP;
+        return;
+    }
+    auto* slot = static_cast<char**>(appendRecord(stack));
+    if (slot == nullptr) {
+        releaseMemory(name);
+        scanner->errorCode = SCAN_ERR_NO_MEMORY;
+        return;
+    }
+    *slot = name;
+    if (bracketClass != CC_OPEN_BRACE && bracketClass != CC_OPEN_BRACKET) {
+        scanner->errorCode = SCAN_ERR_BRACKET_KIND;
+        return;
+    }
+    if (scanner->onBegin != nullptr) {
+        scanner->onBegin(scanner->userData, name,
+                         bracketClass == CC_OPEN_BRACE ? KIND_OBJECT : KIND_ARRAY);
+    }
+    resetPairState(scanner);
+}
+
+void closeBracket(JsonScanner* scanner, CharacterClass bracketClass)
+{
+    RecordArray* stack = &scanner->nameStack;
+    char* name = nullptr;
+    if (stack->count == 0) {
+        std::fputs("Error: stack underflow\n", stderr);
+    } else {
+        name = *static_cast<char**>(removeRecord(stack, stack->count - 1));
+    }
+    if (bracketClass != CC_CLOSE_BRACE && bracketClass != CC_CLOSE_BRACKET) {
+        releaseMemory(name);
+        scanner->errorCode = SCAN_ERR_BRACKET_KIND;
+        return;
+    }
+    if (name != nullptr) {
+        if (scanner->onEnd != nullptr) {
+            scanner->onEnd(scanner->userData, name,
+                           bracketClass == CC_CLOSE_BRACE ? KIND_OBJECT : KIND_ARRAY);
+        }
+        releaseMemory(name);
+    }
+    resetPairState(scanner);
+}
+
+void closeLevel(JsonScanner* scanner, CharacterClass bracketClass)
+{
+    if (scanner->inValue != 0) {
+        flushPair(scanner);
+    }
+    // closed even when that flush failed, so the level still ends
+    closeBracket(scanner, bracketClass);
+}
+
+// A comma ends a pair when a line break or a string follows it, inside quotes as outside.
+void applyCommaRule(JsonScanner* scanner, const char* text, int32_t position, int32_t length)
+{
+    char after = text[position + 1];
+    if (after == '\r' || after == '\n' || nextNonBlank(text, position, length) == '"') {
+        flushPair(scanner);
+    } else if (scanner->inValue != 0) {
+        appendTo(scanner, scanner->valueText, ',');
+    } else {
+        scanner->errorCode = SCAN_ERR_STRAY_COMMA;
+    }
+}
+
+void applyQuoteRule(JsonScanner* scanner, const char* text, int32_t position, int32_t length)
+{
+    scanner->inString = 1 - scanner->inString;
+    if (scanner->inString != 0) {
+        int previous = previousNonBlank(text, position);
+        if (previous != ',' && previous != ':' && previous != '{' && previous != '[') {
+            scanner->errorCode = SCAN_ERR_MISPLACED_QUOTE;
+        }
+        return;
+    }
+    char next = nextNonBlank(text, position, length);
+    if (next == '}' || next == ']') {
+        flushPair(scanner);
+    }
+}
+
+void applyLineFeedRule(JsonScanner* scanner, const char* text, int32_t position, int32_t length)
+{
+    scanner->lineCount += 1;
+    if (scanner->inValue == 0) {
+        return;
+    }
+    // a key may end its line while the object or array it names opens on the next one
+    char next = nextNonBlank(text, position, length);
+    if (next != '{' && next != '[') {
+        flushPair(scanner);
+    }
+}
+
+void applyOrdinary(JsonScanner* scanner, const char* text, int32_t position)
+{
+    char character = text[position];
+    if (scanner->inString != 0) {
+        appendTo(scanner, scanner->inValue != 0 ? scanner->valueText : scanner->keyText, character);
+    } else if (scanner->inBareValue != 0) {
+        appendTo(scanner, scanner->valueText, character);
+    } else if (scanner->inValue != 0 && character != ' ' && character != '\t' &&
+               previousNonBlank(text, position) == ':') {
+        // an unquoted value such as 2.5 or true starts right after its colon
+        scanner->inBareValue = 1;
+        appendTo(scanner, scanner->valueText, character);
+    }
+}
+
+void applyColon(JsonScanner* scanner, const char* text, int32_t position)
+{
+    if (scanner->inString != 0) {
+        applyOrdinary(scanner, text, position);
+        return;
+    }
+    if (scanner->inBareValue != 0) {
+        appendTo(scanner, scanner->valueText, ':');  // a time of day 12:30 stays whole
+    }
+    scanner->inValue = 1;
+}
+
+}  // namespace
+
+void initJsonScanner(JsonScanner* scanner)
+{
+    scanner->errorCode = SCAN_OK;
+    scanner->lineCount = 0;
+    scanner->inString = 0;
+    scanner->inValue = 0;
+    scanner->inBareValue = 0;
+    scanner->keyText = createTextBuffer();
+    scanner->valueText = createTextBuffer();
+    bool stackReady = initRecordArray(&scanner->nameStack, MAX_JSON_DEPTH, sizeof(char*));
+    if (scanner->keyText == nullptr || scanner->valueText == nullptr || !stackReady) {
+        scanner->errorCode = SCAN_ERR_NO_MEMORY;
+    }
+    scanner->onBegin = nullptr;
+    scanner->onEnd = nullptr;
+    scanner->onPair = nullptr;
+}
+
+int32_t scanJsonText(JsonScanner* scanner, const char* text, int32_t length)
+{
+    // the terminating NUL is an ordinary byte that changes nothing, so the loop stops before it
+    for (int32_t position = 0; position < length && scanner->errorCode == SCAN_OK; ++position) {
+        CharacterClass characterClass = classOfByte(static_cast<unsigned char>(text[position]));
+        switch (characterClass) {
+        case CC_OPEN_BRACE:
+        case CC_OPEN_BRACKET:
+            // braces and brackets are structure inside quotes too
+            openBracket(scanner, characterClass);
+            break;
+        case CC_CLOSE_BRACE:
+        case CC_CLOSE_BRACKET:
+            closeLevel(scanner, characterClass);
+            break;
+        case CC_COLON:
+            applyColon(scanner, text, position);
+            break;
+        case CC_COMMA:
+            applyCommaRule(scanner, text, position, length);
+            break;
+        case CC_QUOTE:
+            applyQuoteRule(scanner, text, position, length);
+            break;
+        case CC_LINE_FEED:
+            applyLineFeedRule(scanner, text, position, length);
+            break;
+        case CC_CARRIAGE_RETURN:
+            break;  // dropped everywhere, inside strings too
+        case CC_BACKSLASH:
+        case CC_SLASH:
+        case CC_BACKSPACE:
+        case CC_FORM_FEED:
+        case CC_TAB:
+        case CC_LETTER_U:
+        case CC_OTHER:
+            applyOrdinary(scanner, text, position);
+            break;
+        }
+    }
+    return scanner->errorCode;
+}
+
+void releaseJsonScanner(JsonScanner* scanner)
+{
+    auto* names = static_cast<char**>(scanner->nameStack.items);
+    for (int32_t i = 0; i < scanner->nameStack.count; ++i) {
+        releaseMemory(names[i]);
+    }
+    releaseTextBuffer(scanner->keyText);
+    releaseTextBuffer(scanner->valueText);
+    scanner->keyText = nullptr;
+    scanner->valueText = nullptr;
+    releaseRecordStorage(&scanner->nameStack);
+}
