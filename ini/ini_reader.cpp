@@ -74,16 +74,59 @@ int storeIniEntry(const char* section, const char* key, const char* value, void*
 {
     auto* load = static_cast<IniLoad*>(userData);
     RecordArray* sections = load->handle->sections;
-    IniSection sectionKey{const_cast<char*>(section), nullptr};
-    auto* found = static_cast<IniSection*>(findRecord(sections, &sectionKey, compareByKey));
-    if (found == nullptr) {
-        found = addSection(sections, section);
+    IniSection* current = load->currentSection >= 0
+                              ? static_cast<IniSection*>(sections->items) + load->currentSection
+                              : nullptr;
+    // entries come in runs under one header, so the section is looked at only when it changes
+    if (current == nullptr || std::strcmp(current->name, section) != 0) {
+        current = addSection(sections, section);
+        load->currentSection = sections->count - 1;
     }
-    if (found == nullptr || !addEntry(found->entries, key, value)) {
+    if (current == nullptr || !addEntry(current->entries, key, value)) {
         load->outOfMemory = true;
         return 0;
     }
     return 1;
+}
+
+bool joinRepeatedSections(IniHandle* handle)
+{
+    RecordArray* sections = handle->sections;
+    sortRecordArray(sections, compareByKey);  // stable: runs of one name stay in file order
+    auto* records = static_cast<IniSection*>(sections->items);
+    int32_t kept = 0;
+    for (int32_t first = 0; first < sections->count;) {
+        int32_t end = first + 1;
+        int32_t total = records[first].entries->count;
+        while (end < sections->count && compareByKey(&records[first], &records[end]) == 0) {
+            total += records[end].entries->count;
+            ++end;
+        }
+        RecordArray* entries = records[first].entries;
+        if (!reserveRecords(entries, total)) {
+            // close the gap left by the records joined so far, so each is held once
+            std::memmove(&records[kept], &records[first],
+                         static_cast<size_t>(sections->count - first) * sizeof(IniSection));
+            sections->count = kept + (sections->count - first);
+            return false;
+        }
+        for (int32_t later = first + 1; later < end; ++later) {
+            RecordArray* moved = records[later].entries;
+            std::memcpy(static_cast<IniEntry*>(entries->items) + entries->count, moved->items,
+                        static_cast<size_t>(moved->count) * sizeof(IniEntry));
+            entries->count += moved->count;
+            moved->count = 0;  // the entries belong to the first record now
+        }
+        // the joined records go only after the moves succeeded, so a failure leaks nothing
+        for (int32_t later = first + 1; later < end; ++later) {
+            releaseMemory(records[later].name);
+            destroyRecordArray(records[later].entries);
+        }
+        records[kept++] = records[first];
+        first = end;
+    }
+    sections->count = kept;
+    return true;
 }
 
 void releaseIniHandle(IniHandle* handle)
@@ -127,14 +170,14 @@ void* KV_createINI(const char* path)
         releaseIniHandle(handle);
         ModelicaError(OUT_OF_MEMORY);
     }
-    IniLoad load{handle, false};
+    IniLoad load{handle, -1, false};
     IniParseResult result = parseIniFile(path, storeIniEntry, &load);
     if (result == INI_PARSE_UNREADABLE) {
         releaseIniHandle(handle);
         ModelicaFormatError("Error: Cannot read \"%s\"\n", path);
     }
     // the locale object is made only once the file has been read
-    if (result == INI_PARSE_DONE && !load.outOfMemory) {
+    if (result == INI_PARSE_DONE && !load.outOfMemory && joinRepeatedSections(handle)) {
         handle->numericLocale = createNumericLocale();
     }
     if (handle->numericLocale == nullptr) {

@@ -22,13 +22,21 @@ struct IniEntry {
 
 // What storeIniEntry works on while a file is loaded.
 struct IniLoad {
-    IniHandle* handle;  // the handle being filled
-    bool outOfMemory;   // an entry could not be stored; the load is to be abandoned
+    IniHandle* handle;       // the handle being filled
+    int32_t currentSection;  // index of the section the previous entry went to, or -1
+    bool outOfMemory;        // an entry could not be stored; the load is to be abandoned
 };
 
 // The entry handler of create: stores one entry in the handle of an IniLoad. Returns 1, or 0
-// after an allocation failure (recorded in the IniLoad), which stops the scan.
+// after an allocation failure (recorded in the IniLoad), which stops the scan. Each run of
+// entries under one section name gets a section record of its own while the file is read;
+// joinRepeatedSections makes them one.
 int storeIniEntry(const char* section, const char* key, const char* value, void* userData);
+
+// Joins the section records of one name into the first, keeping the entries in file order,
+// and leaves the sections sorted by name. False when memory runs out; the handle stays
+// releasable.
+bool joinRepeatedSections(IniHandle* handle);
 
 // Releases a handle, complete or partly built; none does nothing.
 void releaseIniHandle(IniHandle* handle);

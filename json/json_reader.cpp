@@ -5,12 +5,23 @@
 #include "json_reader.h"
 #include "modelica_utilities.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
 const char OUT_OF_MEMORY[] = "Memory allocation error\n";
+
+constexpr std::array<bool, 256> makeCommentPassStops()
+{
+    std::array<bool, 256> stops{};
+    stops['"'] = true;
+    stops['#'] = true;
+    stops['/'] = true;
+    return stops;
+}
+constexpr std::array<bool, 256> COMMENT_PASS_STOPS = makeCommentPassStops();
 
 enum FileRead { FILE_READ, FILE_UNREADABLE, FILE_NO_MEMORY };
 
@@ -65,18 +76,24 @@ char* nextSegment(char** cursor)
 
 void blankJsonComments(char* text)
 {
+    char* end = text + std::strlen(text);
     bool inQuotes = false;  // tracked exactly as the scanner sees quotes: no escapes
-    for (char* at = text; *at != '\0'; ++at) {
+    for (char* at = text; at < end; ++at) {
+        // jump to the next byte that can start or end something
+        while (at < end && !COMMENT_PASS_STOPS[static_cast<unsigned char>(*at)]) {
+            ++at;
+        }
+        if (at == end) {
+            break;
+        }
         if (*at == '"') {
             inQuotes = !inQuotes;
         } else if (!inQuotes && (*at == '#' || (at[0] == '/' && at[1] == '/'))) {
             // the line feed stays, so line numbers still match the file
-            while (*at != '\0' && *at != '\n') {
-                *at++ = ' ';
-            }
-            if (*at == '\0') {
-                break;
-            }
+            auto* lineFeed = static_cast<char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
+            char* commentEnd = lineFeed != nullptr ? lineFeed : end;
+            std::memset(at, ' ', static_cast<size_t>(commentEnd - at));
+            at = commentEnd;
         }
     }
 }

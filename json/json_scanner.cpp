@@ -56,13 +56,15 @@ void emptyText(TextBuffer* buffer)
     buffer->text[0] = '\0';
 }
 
-// False when the storage cannot grow; the text is then unchanged.
-bool appendChar(TextBuffer* buffer, char character)
+// Appends count bytes; false when the storage cannot grow, and the text is then unchanged.
+// The capacity doubles as often as appending the bytes one at a time would double it.
+bool appendText(TextBuffer* buffer, const char* bytes, int32_t count)
 {
-    if (buffer->length + 1 >= buffer->capacity) {
-        int64_t capacity = static_cast<int64_t>(buffer->capacity) * 2;
-        if (capacity < buffer->length + 1) {
-            capacity += buffer->length + 1;
+    int64_t needed = static_cast<int64_t>(buffer->length) + count;
+    if (needed >= buffer->capacity) {
+        int64_t capacity = buffer->capacity;
+        while (needed >= capacity) {
+            capacity *= 2;
         }
         if (capacity >= INT32_MAX) {
             return false;
@@ -74,18 +76,50 @@ bool appendChar(TextBuffer* buffer, char character)
         buffer->text = text;
         buffer->capacity = static_cast<int32_t>(capacity);
     }
-    buffer->text[buffer->length] = character;
-    buffer->length += 1;
+    std::memcpy(buffer->text + buffer->length, bytes, static_cast<size_t>(count));
+    buffer->length += count;
     buffer->text[buffer->length] = '\0';
     return true;
 }
 
-void appendTo(JsonScanner* scanner, TextBuffer* buffer, char character)
+void appendTo(JsonScanner* scanner, TextBuffer* buffer, const char* bytes, int32_t count)
 {
-    if (!appendChar(buffer, character)) {
+    if (!appendText(buffer, bytes, count)) {
         scanner->errorCode = SCAN_ERR_NO_MEMORY;
     }
 }
+
+// Bytes that are collected as they stand inside a string or a bare value: the ordinary
+// classes and the colon. Every other class has a rule of its own.
+constexpr std::array<bool, 256> makeTextRunTable()
+{
+    std::array<bool, 256> table{};
+    for (int byte = 0; byte < 256; ++byte) {
+        switch (scanner_detail::CLASS_TABLE[static_cast<size_t>(byte)]) {
+        case CC_COLON:
+        case CC_BACKSLASH:
+        case CC_SLASH:
+        case CC_BACKSPACE:
+        case CC_FORM_FEED:
+        case CC_TAB:
+        case CC_LETTER_U:
+        case CC_OTHER:
+            table[static_cast<size_t>(byte)] = true;
+            break;
+        case CC_OPEN_BRACE:
+        case CC_CLOSE_BRACE:
+        case CC_OPEN_BRACKET:
+        case CC_CLOSE_BRACKET:
+        case CC_COMMA:
+        case CC_QUOTE:
+        case CC_LINE_FEED:
+        case CC_CARRIAGE_RETURN:
+            break;
+        }
+    }
+    return table;
+}
+constexpr std::array<bool, 256> TEXT_RUN_TABLE = makeTextRunTable();
 
 // The first character after position that is not a blank, or the NUL at the end.
 char nextNonBlank(const char* text, int32_t position, int32_t length)
@@ -218,7 +252,7 @@ void applyCommaRule(JsonScanner* scanner, const char* text, int32_t position, in
     if (after == '\r' || after == '\n' || nextNonBlank(text, position, length) == '"') {
         flushPair(scanner);
     } else if (scanner->inValue != 0) {
-        appendTo(scanner, scanner->valueText, ',');
+        appendTo(scanner, scanner->valueText, ",", 1);
     } else {
         scanner->errorCode = SCAN_ERR_STRAY_COMMA;
     }
@@ -253,31 +287,37 @@ void applyLineFeedRule(JsonScanner* scanner, const char* text, int32_t position,
     }
 }
 
-void applyOrdinary(JsonScanner* scanner, const char* text, int32_t position)
+// Appends the run of text bytes that starts at position; returns the run's last position.
+int32_t collectRun(JsonScanner* scanner, TextBuffer* target, const char* text, int32_t position,
+                   int32_t length)
 {
-    char character = text[position];
-    if (scanner->inString != 0) {
-        appendTo(scanner, scanner->inValue != 0 ? scanner->valueText : scanner->keyText, character);
-    } else if (scanner->inBareValue != 0) {
-        appendTo(scanner, scanner->valueText, character);
-    } else if (scanner->inValue != 0 && character != ' ' && character != '\t' &&
-               previousNonBlank(text, position) == ':') {
-        // an unquoted value such as 2.5 or true starts right after its colon
-        scanner->inBareValue = 1;
-        appendTo(scanner, scanner->valueText, character);
+    int32_t end = position + 1;
+    while (end < length && TEXT_RUN_TABLE[static_cast<unsigned char>(text[end])]) {
+        ++end;
     }
+    appendTo(scanner, target, text + position, end - position);
+    return end - 1;
 }
 
-void applyColon(JsonScanner* scanner, const char* text, int32_t position)
+// An ordinary byte, or a colon inside a string or a bare value; returns the last position
+// handled.
+int32_t applyOrdinary(JsonScanner* scanner, const char* text, int32_t position, int32_t length)
 {
     if (scanner->inString != 0) {
-        applyOrdinary(scanner, text, position);
-        return;
+        TextBuffer* target = scanner->inValue != 0 ? scanner->valueText : scanner->keyText;
+        return collectRun(scanner, target, text, position, length);
     }
     if (scanner->inBareValue != 0) {
-        appendTo(scanner, scanner->valueText, ':');  // a time of day 12:30 stays whole
+        return collectRun(scanner, scanner->valueText, text, position, length);
     }
-    scanner->inValue = 1;
+    char character = text[position];
+    if (scanner->inValue != 0 && character != ' ' && character != '\t' &&
+        previousNonBlank(text, position) == ':') {
+        // an unquoted value such as 2.5 or true starts right after its colon
+        scanner->inBareValue = 1;
+        return collectRun(scanner, scanner->valueText, text, position, length);
+    }
+    return position;  // outside quotes and values, text is dropped
 }
 
 }  // namespace
@@ -316,7 +356,11 @@ int32_t scanJsonText(JsonScanner* scanner, const char* text, int32_t length)
             closeLevel(scanner, characterClass);
             break;
         case CC_COLON:
-            applyColon(scanner, text, position);
+            if (scanner->inString != 0 || scanner->inBareValue != 0) {
+                position = applyOrdinary(scanner, text, position, length);  // 12:30 stays whole
+            } else {
+                scanner->inValue = 1;
+            }
             break;
         case CC_COMMA:
             applyCommaRule(scanner, text, position, length);
@@ -336,7 +380,7 @@ int32_t scanJsonText(JsonScanner* scanner, const char* text, int32_t length)
         case CC_TAB:
         case CC_LETTER_U:
         case CC_OTHER:
-            applyOrdinary(scanner, text, position);
+            position = applyOrdinary(scanner, text, position, length);
             break;
         }
     }

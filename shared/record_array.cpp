@@ -72,6 +72,7 @@ bool initRecordArray(RecordArray* array, int32_t capacity, int32_t recordSize)
     array->capacity = 0;
     array->items = nullptr;
     array->recordSize = recordSize;
+    array->sortedBy = nullptr;
     if (!isSortableRecordSize(recordSize) || capacity < 0 ||
         static_cast<int64_t>(capacity) * recordSize > STORAGE_LIMIT) {
         return false;
@@ -109,27 +110,36 @@ RecordArray* createRecordArray(int32_t capacity, int32_t recordSize)
     return array;
 }
 
+bool reserveRecords(RecordArray* array, int32_t total)
+{
+    if (total <= array->capacity) {
+        return true;
+    }
+    int64_t capacity = array->capacity;
+    while (capacity < total) {
+        capacity = capacity * 2 + 2;
+    }
+    int64_t storageSize = capacity * array->recordSize;
+    if (storageSize > STORAGE_LIMIT) {
+        return false;
+    }
+    void* items = resizeMemory(array->items, static_cast<size_t>(storageSize));
+    if (items == nullptr) {
+        return false;
+    }
+    array->items = items;
+    array->capacity = static_cast<int32_t>(capacity);
+    return true;
+}
+
 void* appendRecord(RecordArray* array)
 {
-    int64_t needed = static_cast<int64_t>(array->count) + 1;
-    if (needed > array->capacity) {
-        int64_t capacity = array->capacity;
-        while (capacity < needed) {
-            capacity = capacity * 2 + 2;
-        }
-        int64_t storageSize = capacity * array->recordSize;
-        if (storageSize > STORAGE_LIMIT) {
-            return nullptr;
-        }
-        void* items = resizeMemory(array->items, static_cast<size_t>(storageSize));
-        if (items == nullptr) {
-            return nullptr;
-        }
-        array->items = items;
-        array->capacity = static_cast<int32_t>(capacity);
+    if (array->count == INT32_MAX || !reserveRecords(array, array->count + 1)) {
+        return nullptr;
     }
     char* record = recordAt(array, array->count);
     array->count += 1;
+    array->sortedBy = nullptr;
     return record;
 }
 
@@ -143,6 +153,7 @@ void* removeRecord(RecordArray* array, int32_t index)
     std::memmove(slot, slot + size, static_cast<size_t>(last - slot));
     std::memcpy(last, removed.bytes, size);
     array->count -= 1;
+    array->sortedBy = nullptr;
     return last;
 }
 
@@ -167,9 +178,17 @@ int compareByName(const void* left, const void* right)
                         static_cast<const NamedRecordHead*>(right)->name);
 }
 
+void sortRecordArray(RecordArray* array, RecordComparison comparison)
+{
+    if (array->sortedBy != comparison) {
+        sortRecords(array, comparison);
+        array->sortedBy = comparison;
+    }
+}
+
 void* findRecord(RecordArray* array, const void* keyRecord, RecordComparison comparison)
 {
-    sortRecords(array, comparison);
+    sortRecordArray(array, comparison);
     // The first record that sorts after the key; the one before it is the last equal record.
     int32_t low = 0;
     int32_t high = array->count;

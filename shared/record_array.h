@@ -4,15 +4,17 @@
 
 #include <cstdint>
 
-struct RecordArray {
-    int32_t count;       // records in use: the first count records of items
-    int32_t capacity;    // records for which items has room
-    void* items;         // capacity records of recordSize bytes, owned by the array
-    int32_t recordSize;  // bytes of one record; fixed at creation
-};
-
 // Orders two records by a string the record points to, as qsort and bsearch expect: -1, 0 or +1.
 using RecordComparison = int (*)(const void* left, const void* right);
+
+struct RecordArray {
+    int32_t count;              // records in use: the first count records of items
+    int32_t capacity;           // records for which items has room
+    void* items;                // capacity records of recordSize bytes, owned by the array
+    int32_t recordSize;         // bytes of one record; fixed at creation
+    RecordComparison sortedBy;  // the order the records are in now, or none; cleared by
+                                // every append and removal
+};
 
 // The head of a record compared by compareByName: a 32-bit kind, then the name pointer.
 // A JSON node begins this way.
@@ -41,6 +43,10 @@ void* appendRecord(RecordArray* array);
 // of it, readable until the next appendRecord. The caller guarantees 0 <= index < count.
 void* removeRecord(RecordArray* array, int32_t index);
 
+// Makes room for at least total records, by the growth rule of appendRecord; false when the
+// storage cannot grow, and the array is then unchanged.
+bool reserveRecords(RecordArray* array, int32_t total);
+
 void destroyRecordArray(RecordArray* array);
 
 // Byte order of the string in the first field (compareByKey) or in the name field of a
@@ -49,6 +55,9 @@ void destroyRecordArray(RecordArray* array);
 int compareByKey(const void* left, const void* right);
 int compareByName(const void* left, const void* right);
 
-// Sorts the array stably by the comparison and returns the last record equal to keyRecord
-// (so of duplicates the one appended last wins), or none.
+// Sorts the array stably by the comparison unless it is in that order already.
+void sortRecordArray(RecordArray* array, RecordComparison comparison);
+
+// Sorts the array stably by the comparison, unless it is in that order already, and returns
+// the last record equal to keyRecord (so of duplicates the one appended last wins), or none.
 void* findRecord(RecordArray* array, const void* keyRecord, RecordComparison comparison);

@@ -1,0 +1,234 @@
+// The document tree and its builder: the shapes the scanner's events build, the builder's own
+// limits, and releases that leave nothing allocated.
+#include "json_tree.h"
+
+#include "fault_injection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+JsonNode* childAt(const JsonNode* node, int32_t index)
+{
+    return &static_cast<JsonNode*>(node->children->items)[index];
+}
+
+const JsonPair& pairAt(const JsonNode* node, int32_t index)
+{
+    return static_cast<JsonPair*>(node->pairs->items)[index];
+}
+
+// Parses text and keeps the tree until the end of the test.
+struct ParsedTree {
+    JsonBuilder builder{};
+    JsonParseOutcome outcome{};
+    JsonNode* root = nullptr;
+    long allocationsBefore = outstandingAllocations();
+
+    explicit ParsedTree(const std::string& text)
+    {
+        root = parseJsonText(&builder, text.c_str(), &outcome);
+    }
+    ~ParsedTree()
+    {
+        releaseNode(root);
+        EXPECT_EQ(outstandingAllocations(), allocationsBefore) << "the tree was not released whole";
+    }
+};
+
+TEST(JsonTreeTest, TextsWithoutObjectOrArrayGiveNoRoot)
+{
+    static const struct {
+        const char* id;
+        const char* text;
+    } rows[] = {
+        {"empty", ""},
+        {"blanks", "  \n\t \r\n"},
+        {"a number only", "42"},
+        {"a pair outside every object", ":\"x\""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        ParsedTree tree(row.text);
+        EXPECT_EQ(tree.root, nullptr);
+        EXPECT_EQ(tree.outcome.errorCode, SCAN_OK);
+    }
+}
+
+TEST(JsonTreeTest, OuterObjectIsTheRoot)
+{
+    ParsedTree tree(R"({"a": "1"})");
+    ASSERT_NE(tree.root, nullptr);
+    EXPECT_EQ(tree.root->kind, KIND_ROOT);
+    EXPECT_EQ(tree.root->name, nullptr);
+    EXPECT_EQ(tree.root->parent, nullptr);
+    ASSERT_EQ(tree.root->pairs->count, 1);
+    EXPECT_STREQ(pairAt(tree.root, 0).key, "a");
+    EXPECT_STREQ(pairAt(tree.root, 0).value, "1");
+    EXPECT_EQ(tree.root->children->count, 0);
+}
+
+TEST(JsonTreeTest, NestedLevelsBecomeNamedChildren)
+{
+    ParsedTree tree(R"({"a": {"b": ["x"]}, "": {"c": "1"}})");
+    ASSERT_NE(tree.root, nullptr);
+    ASSERT_EQ(tree.root->children->count, 2);
+    JsonNode* a = childAt(tree.root, 0);
+    EXPECT_STREQ(a->name, "a");
+    EXPECT_EQ(a->kind, KIND_OBJECT);
+    EXPECT_EQ(a->parent, tree.root);
+    ASSERT_EQ(a->children->count, 1);
+    JsonNode* b = childAt(a, 0);
+    EXPECT_STREQ(b->name, "b");
+    EXPECT_EQ(b->kind, KIND_ARRAY);
+    ASSERT_EQ(b->pairs->count, 1);
+    EXPECT_STREQ(pairAt(b, 0).key, "x");
+    EXPECT_STREQ(pairAt(b, 0).value, "");
+    // an object under the empty key has no name at all
+    EXPECT_EQ(childAt(tree.root, 1)->name, nullptr);
+}
+
+TEST(JsonTreeTest, OuterArrayIsARootWithUnnamedChildren)
+{
+    ParsedTree tree("[{\"a\": \"1\"},\n{\"a\": \"2\"}]");
+    ASSERT_NE(tree.root, nullptr);
+    EXPECT_EQ(tree.root->kind, KIND_ROOT);
+    ASSERT_EQ(tree.root->children->count, 2);
+    for (int32_t i = 0; i < 2; ++i) {
+        JsonNode* element = childAt(tree.root, i);
+        EXPECT_EQ(element->kind, KIND_OBJECT);
+        EXPECT_EQ(element->name, nullptr);
+        ASSERT_EQ(element->pairs->count, 1);
+        EXPECT_STREQ(pairAt(element, 0).value, i == 0 ? "1" : "2");
+    }
+}
+
+TEST(JsonTreeTest, SecondTopLevelValueReplacesTheFirst)
+{
+    ParsedTree tree(R"({"a": {"x": "1"}}{"b": "2"})");
+    ASSERT_NE(tree.root, nullptr);
+    EXPECT_EQ(tree.root->children->count, 0);
+    ASSERT_EQ(tree.root->pairs->count, 1);
+    EXPECT_STREQ(pairAt(tree.root, 0).key, "b");
+}
+
+TEST(JsonTreeTest, DuplicateKeysAreKeptInArrivalOrder)
+{
+    ParsedTree tree(R"({"k": "1", "k": "2"})");
+    ASSERT_NE(tree.root, nullptr);
+    ASSERT_EQ(tree.root->pairs->count, 2);
+    EXPECT_STREQ(pairAt(tree.root, 0).value, "1");
+    EXPECT_STREQ(pairAt(tree.root, 1).value, "2");
+}
+
+TEST(JsonTreeTest, LevelsStillOpenAtTheEndKeepWhatWasDelivered)
+{
+    ParsedTree tree("{\"a\": {\"b\": \"1\",\n\"c\": \"2\"");
+    ASSERT_NE(tree.root, nullptr);
+    JsonNode* a = childAt(tree.root, 0);
+    ASSERT_EQ(a->pairs->count, 1);
+    EXPECT_STREQ(pairAt(a, 0).key, "b");
+}
+
+TEST(JsonTreeTest, ThirtyTwoLevelsAreBuiltCompletely)
+{
+    std::string text = "{";
+    for (int level = 1; level < 32; ++level) {
+        text += "\"n\": {";
+    }
+    ParsedTree tree(text + "\"leaf\": \"1\"" + std::string(32, '}'));
+    ASSERT_NE(tree.root, nullptr);
+    const JsonNode* node = tree.root;
+    for (int level = 1; level < 32; ++level) {
+        SCOPED_TRACE(level);
+        ASSERT_EQ(node->children->count, 1);
+        node = childAt(node, 0);
+        EXPECT_STREQ(node->name, "n");
+    }
+    ASSERT_EQ(node->pairs->count, 1);
+    EXPECT_STREQ(pairAt(node, 0).key, "leaf");
+}
+
+TEST(JsonTreeTest, ParseStopsAtTheFirstNul)
+{
+    std::string text = R"({"a": "1"})";
+    text += '\0';
+    text += R"({"b": "2"})";
+    ParsedTree tree(text);
+    ASSERT_NE(tree.root, nullptr);
+    ASSERT_EQ(tree.root->pairs->count, 1);
+    EXPECT_STREQ(pairAt(tree.root, 0).key, "a");
+}
+
+TEST(JsonTreeTest, RejectedTextReleasesThePartialTree)
+{
+    ParsedTree tree("{\"a\": {\"b\": \"1\"},\n\"c\": [\"x\", \"y\"],\n\"d\" \"e\"}");
+    EXPECT_EQ(tree.root, nullptr);
+    EXPECT_EQ(tree.outcome.errorCode, SCAN_ERR_MISPLACED_QUOTE);
+    EXPECT_EQ(tree.outcome.lineCount, 2);
+    EXPECT_TRUE(endsWithReport([&] { reportParseFailure(&tree.outcome); }));
+    EXPECT_STREQ(lastHostReport(), "Parser error: 4 in line 2\n");
+}
+
+// The builder on its own, driven by direct callback calls.
+struct DirectBuilder {
+    JsonBuilder builder{nullptr, createRecordArray(MAX_JSON_DEPTH, sizeof(JsonNode*)), false};
+
+    ~DirectBuilder()
+    {
+        releaseNode(builder.root);
+        destroyRecordArray(builder.nodeStack);
+    }
+};
+
+TEST(JsonTreeTest, EventsOutsideEveryLevelChangeNothing)
+{
+    DirectBuilder direct;
+    onEnd(&direct.builder, "", KIND_OBJECT);
+    onPair(&direct.builder, "a", "1");
+    EXPECT_EQ(direct.builder.root, nullptr);
+    EXPECT_EQ(direct.builder.nodeStack->count, 0);
+}
+
+TEST(JsonTreeTest, BuilderRefusesAThirtyThirdOpenNode)
+{
+    DirectBuilder direct;
+    for (int level = 0; level < 32; ++level) {
+        onBegin(&direct.builder, "n", KIND_OBJECT);
+    }
+    testing::internal::CaptureStderr();
+    onBegin(&direct.builder, "extra", KIND_ARRAY);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: stack overflow\n");
+    onPair(&direct.builder, "k", "v");
+
+    JsonNode* deepest = static_cast<JsonNode**>(direct.builder.nodeStack->items)[31];
+    ASSERT_EQ(deepest->children->count, 1);
+    JsonNode* extra = childAt(deepest, 0);
+    EXPECT_STREQ(extra->name, "extra");
+    EXPECT_EQ(extra->pairs->count, 0);
+    ASSERT_EQ(deepest->pairs->count, 1);
+    EXPECT_STREQ(pairAt(deepest, 0).key, "k");
+    onEnd(&direct.builder, "", KIND_OBJECT);
+    EXPECT_EQ(direct.builder.nodeStack->count, 31);
+}
+
+TEST(JsonTreeTest, ExhaustedMemoryIsReportedWithNothingLeft)
+{
+    const std::string text = "{\"a\": {\"b\": \"" + std::string(100, 'v') + "\"},\n\"c\": [\"x\", " +
+                             "\"y\", \"z\", \"w\", \"u\"],\n\"d\": [{\"e\": \"1\"}]}";
+    expectAllocationFailuresReported(
+        [&]() -> void* {
+            JsonBuilder builder;
+            JsonParseOutcome outcome;
+            JsonNode* root = parseJsonText(&builder, text.c_str(), &outcome);
+            if (outcome.errorCode != SCAN_OK) {
+                reportParseFailure(&outcome);
+            }
+            return root;
+        },
+        [](void* root) { releaseNode(static_cast<JsonNode*>(root)); });
+}
+
+}  // namespace
