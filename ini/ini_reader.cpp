@@ -12,15 +12,13 @@ namespace {
 
 const char OUT_OF_MEMORY[] = "Memory allocation error\n";
 
-IniSection* addSection(RecordArray* sections, const char* name)
+IniSection* addSection(IniHandle* handle, const char* name)
 {
-    char* nameCopy = duplicateText(name);
-    RecordArray* entries = createRecordArray(4, sizeof(IniEntry));
-    auto* section = nameCopy != nullptr && entries != nullptr
-                        ? static_cast<IniSection*>(appendRecord(sections))
-                        : nullptr;
+    char* nameCopy = copyTextToPool(&handle->strings, name);
+    RecordArray* entries = nameCopy != nullptr ? createRecordArray(4, sizeof(IniEntry)) : nullptr;
+    auto* section =
+        entries != nullptr ? static_cast<IniSection*>(appendRecord(handle->sections)) : nullptr;
     if (section == nullptr) {
-        releaseMemory(nameCopy);
         destroyRecordArray(entries);
         return nullptr;
     }
@@ -29,16 +27,12 @@ IniSection* addSection(RecordArray* sections, const char* name)
     return section;
 }
 
-bool addEntry(RecordArray* entries, const char* key, const char* value)
+bool addEntry(StringPool* strings, RecordArray* entries, const char* key, const char* value)
 {
-    char* keyCopy = duplicateText(key);
-    char* valueCopy = duplicateText(value);
-    auto* entry = keyCopy != nullptr && valueCopy != nullptr
-                      ? static_cast<IniEntry*>(appendRecord(entries))
-                      : nullptr;
+    char* keyCopy = copyTextToPool(strings, key);
+    char* valueCopy = keyCopy != nullptr ? copyTextToPool(strings, value) : nullptr;
+    auto* entry = valueCopy != nullptr ? static_cast<IniEntry*>(appendRecord(entries)) : nullptr;
     if (entry == nullptr) {
-        releaseMemory(keyCopy);
-        releaseMemory(valueCopy);
         return false;
     }
     entry->key = keyCopy;
@@ -73,16 +67,17 @@ const char* findIniValue(IniHandle* handle, const char* key, const char* section
 int storeIniEntry(const char* section, const char* key, const char* value, void* userData)
 {
     auto* load = static_cast<IniLoad*>(userData);
-    RecordArray* sections = load->handle->sections;
+    IniHandle* handle = load->handle;
+    RecordArray* sections = handle->sections;
     IniSection* current = load->currentSection >= 0
                               ? static_cast<IniSection*>(sections->items) + load->currentSection
                               : nullptr;
     // entries come in runs under one header, so the section is looked at only when it changes
     if (current == nullptr || std::strcmp(current->name, section) != 0) {
-        current = addSection(sections, section);
+        current = addSection(handle, section);
         load->currentSection = sections->count - 1;
     }
-    if (current == nullptr || !addEntry(current->entries, key, value)) {
+    if (current == nullptr || !addEntry(&handle->strings, current->entries, key, value)) {
         load->outOfMemory = true;
         return 0;
     }
@@ -119,7 +114,6 @@ bool joinRepeatedSections(IniHandle* handle)
         }
         // the joined records go only after the moves succeeded, so a failure leaks nothing
         for (int32_t later = first + 1; later < end; ++later) {
-            releaseMemory(records[later].name);
             destroyRecordArray(records[later].entries);
         }
         records[kept++] = records[first];
@@ -139,16 +133,11 @@ void releaseIniHandle(IniHandle* handle)
     if (handle->sections != nullptr) {
         auto* sections = static_cast<IniSection*>(handle->sections->items);
         for (int32_t s = 0; s < handle->sections->count; ++s) {
-            releaseMemory(sections[s].name);
-            auto* entries = static_cast<IniEntry*>(sections[s].entries->items);
-            for (int32_t e = 0; e < sections[s].entries->count; ++e) {
-                releaseMemory(entries[e].key);
-                releaseMemory(entries[e].value);
-            }
             destroyRecordArray(sections[s].entries);
         }
         destroyRecordArray(handle->sections);
     }
+    releaseStringPool(&handle->strings);
     releaseMemory(handle);
 }
 
@@ -162,6 +151,7 @@ void* KV_createINI(const char* path)
     }
     handle->numericLocale = nullptr;
     handle->sections = nullptr;
+    initStringPool(&handle->strings);
     handle->fileName = duplicateText(path);
     if (handle->fileName != nullptr) {
         handle->sections = createRecordArray(1, sizeof(IniSection));

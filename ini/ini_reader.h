@@ -3,21 +3,23 @@
 
 #include "c_numeric.h"
 #include "record_array.h"
+#include "string_pool.h"
 
 struct IniHandle {
     char* fileName;               // copy of the path given to create; names the file in messages
     NumericLocale numericLocale;  // "C" numeric conventions for every conversion, owned
     RecordArray* sections;        // IniSection records, owned
+    StringPool strings;           // every section name, key and value, owned
 };
 
 struct IniSection {
-    char* name;             // owned; "" holds the lines before the first header
+    char* name;             // in strings; "" holds the lines before the first header
     RecordArray* entries;   // IniEntry records in file order until a lookup sorts them, owned
 };
 
 struct IniEntry {
-    char* key;    // owned copy of the key
-    char* value;  // owned copy of the cleaned value
+    char* key;    // copy of the key, in strings
+    char* value;  // copy of the cleaned value, in strings
 };
 
 // What storeIniEntry works on while a file is loaded.

@@ -5,23 +5,12 @@
 #include "json_reader.h"
 #include "modelica_utilities.h"
 
-#include <array>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
 const char OUT_OF_MEMORY[] = "Memory allocation error\n";
-
-constexpr std::array<bool, 256> makeCommentPassStops()
-{
-    std::array<bool, 256> stops{};
-    stops['"'] = true;
-    stops['#'] = true;
-    stops['/'] = true;
-    return stops;
-}
-constexpr std::array<bool, 256> COMMENT_PASS_STOPS = makeCommentPassStops();
 
 enum FileRead { FILE_READ, FILE_UNREADABLE, FILE_NO_MEMORY };
 
@@ -79,10 +68,7 @@ void blankJsonComments(char* text)
     char* end = text + std::strlen(text);
     bool inQuotes = false;  // tracked exactly as the scanner sees quotes: no escapes
     for (char* at = text; at < end; ++at) {
-        // jump to the next byte that can start or end something
-        while (at < end && !COMMENT_PASS_STOPS[static_cast<unsigned char>(*at)]) {
-            ++at;
-        }
+        at += std::strcspn(at, "\"#/");  // the next byte that can start or end something
         if (at == end) {
             break;
         }
@@ -171,14 +157,17 @@ void* KV_createJSON(const char* fileName)
     JsonBuilder builder;
     JsonNode* root = loadJsonFile(&builder, fileName);
     if (root == nullptr) {
+        releaseStringPool(&builder.strings);
         ModelicaFormatError("Cannot parse file \"%s\"\n", fileName);
     }
     auto* handle = static_cast<JsonHandle*>(allocateMemory(sizeof(JsonHandle)));
     if (handle == nullptr) {
         releaseNode(root);
+        releaseStringPool(&builder.strings);
         ModelicaError(OUT_OF_MEMORY);
     }
     handle->root = root;
+    handle->strings = builder.strings;
     handle->fileName = duplicateText(fileName);
     handle->numericLocale = handle->fileName != nullptr ? createNumericLocale() : nullptr;
     if (handle->numericLocale == nullptr) {
@@ -196,6 +185,7 @@ void KV_destroyJSON(void* handle)
     auto* json = static_cast<JsonHandle*>(handle);
     releaseMemory(json->fileName);
     releaseNode(json->root);
+    releaseStringPool(&json->strings);
     releaseNumericLocale(json->numericLocale);
     releaseMemory(json);
 }

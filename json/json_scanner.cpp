@@ -121,6 +121,15 @@ constexpr std::array<bool, 256> makeTextRunTable()
 }
 constexpr std::array<bool, 256> TEXT_RUN_TABLE = makeTextRunTable();
 
+// The ordinary bytes alone: outside strings a colon is structure.
+constexpr std::array<bool, 256> makeDroppedRunTable()
+{
+    std::array<bool, 256> table = TEXT_RUN_TABLE;
+    table[':'] = false;
+    return table;
+}
+constexpr std::array<bool, 256> DROPPED_RUN_TABLE = makeDroppedRunTable();
+
 // The first character after position that is not a blank, or the NUL at the end.
 char nextNonBlank(const char* text, int32_t position, int32_t length)
 {
@@ -310,14 +319,21 @@ int32_t applyOrdinary(JsonScanner* scanner, const char* text, int32_t position, 
     if (scanner->inBareValue != 0) {
         return collectRun(scanner, scanner->valueText, text, position, length);
     }
+    if (scanner->inValue == 0) {
+        // outside quotes and values text is dropped, up to the next colon or structure
+        int32_t end = position + 1;
+        while (end < length && DROPPED_RUN_TABLE[static_cast<unsigned char>(text[end])]) {
+            ++end;
+        }
+        return end - 1;
+    }
     char character = text[position];
-    if (scanner->inValue != 0 && character != ' ' && character != '\t' &&
-        previousNonBlank(text, position) == ':') {
+    if (character != ' ' && character != '\t' && previousNonBlank(text, position) == ':') {
         // an unquoted value such as 2.5 or true starts right after its colon
         scanner->inBareValue = 1;
         return collectRun(scanner, scanner->valueText, text, position, length);
     }
-    return position;  // outside quotes and values, text is dropped
+    return position;
 }
 
 }  // namespace

@@ -46,19 +46,17 @@ JsonNode* createRootNode()
     return root;
 }
 
-JsonNode* addChildNode(JsonNode* node, const char* name, int32_t kind)
+JsonNode* addChildNode(JsonNode* node, const char* name, int32_t kind, StringPool* strings)
 {
     char* nameCopy = nullptr;
     RecordArray* pairs = nullptr;
     RecordArray* children = nullptr;
-    if ((name != nullptr && (nameCopy = duplicateText(name)) == nullptr) ||
+    if ((name != nullptr && (nameCopy = copyTextToPool(strings, name)) == nullptr) ||
         !createNodeArrays(&pairs, &children)) {
-        releaseMemory(nameCopy);
         return nullptr;
     }
     auto* child = static_cast<JsonNode*>(appendRecord(node->children));
     if (child == nullptr) {
-        releaseMemory(nameCopy);
         destroyRecordArray(pairs);
         destroyRecordArray(children);
         return nullptr;
@@ -71,16 +69,12 @@ JsonNode* addChildNode(JsonNode* node, const char* name, int32_t kind)
     return child;
 }
 
-bool addPair(JsonNode* node, const char* key, const char* value)
+bool addPair(JsonNode* node, const char* key, const char* value, StringPool* strings)
 {
-    char* keyCopy = duplicateText(key);
-    char* valueCopy = duplicateText(value);
-    auto* pair = keyCopy != nullptr && valueCopy != nullptr
-                     ? static_cast<JsonPair*>(appendRecord(node->pairs))
-                     : nullptr;
+    char* keyCopy = copyTextToPool(strings, key);
+    char* valueCopy = keyCopy != nullptr ? copyTextToPool(strings, value) : nullptr;
+    auto* pair = valueCopy != nullptr ? static_cast<JsonPair*>(appendRecord(node->pairs)) : nullptr;
     if (pair == nullptr) {
-        releaseMemory(keyCopy);
-        releaseMemory(valueCopy);
         return false;
     }
     pair->key = keyCopy;
@@ -93,14 +87,8 @@ void releaseNodeContents(JsonNode* node)
     if (node == nullptr) {
         return;
     }
-    auto* pairs = static_cast<JsonPair*>(node->pairs->items);
-    for (int32_t i = 0; i < node->pairs->count; ++i) {
-        releaseMemory(pairs[i].key);
-        releaseMemory(pairs[i].value);
-    }
     destroyRecordArray(node->children);
     destroyRecordArray(node->pairs);
-    releaseMemory(node->name);
 }
 
 void releaseNode(JsonNode* node)
@@ -134,7 +122,7 @@ void onBegin(void* userData, const char* name, int32_t kind)
         builder->root = node = createRootNode();
     } else {
         node = addChildNode(topOfStack(stack), name != nullptr && name[0] != '\0' ? name : nullptr,
-                            kind);
+                            kind, &builder->strings);
     }
     if (node == nullptr) {
         builder->outOfMemory = true;
@@ -161,7 +149,7 @@ void onPair(void* userData, const char* key, const char* value)
     if (builder->outOfMemory || builder->nodeStack->count == 0) {
         return;  // a pair outside every object and array is dropped
     }
-    if (!addPair(topOfStack(builder->nodeStack), key, value)) {
+    if (!addPair(topOfStack(builder->nodeStack), key, value, &builder->strings)) {
         builder->outOfMemory = true;
     }
 }
@@ -175,6 +163,7 @@ JsonNode* parseJsonText(JsonBuilder* builder, const char* text, JsonParseOutcome
     scanner.onEnd = onEnd;
     scanner.onPair = onPair;
     builder->root = nullptr;
+    initStringPool(&builder->strings);
     builder->outOfMemory = false;
     builder->nodeStack = createRecordArray(MAX_JSON_DEPTH, sizeof(JsonNode*));
     if (builder->nodeStack == nullptr) {
@@ -190,6 +179,7 @@ JsonNode* parseJsonText(JsonBuilder* builder, const char* text, JsonParseOutcome
     builder->nodeStack = nullptr;
     if (outcome->errorCode != SCAN_OK) {
         releaseNode(builder->root);
+        releaseStringPool(&builder->strings);
         builder->root = nullptr;
     }
     return builder->root;

@@ -34,6 +34,7 @@ struct ParsedTree {
     ~ParsedTree()
     {
         releaseNode(root);
+        releaseStringPool(&builder.strings);
         EXPECT_EQ(outstandingAllocations(), allocationsBefore) << "the tree was not released whole";
     }
 };
@@ -174,11 +175,13 @@ TEST(JsonTreeTest, RejectedTextReleasesThePartialTree)
 
 // The builder on its own, driven by direct callback calls.
 struct DirectBuilder {
-    JsonBuilder builder{nullptr, createRecordArray(MAX_JSON_DEPTH, sizeof(JsonNode*)), false};
+    JsonBuilder builder{nullptr, createRecordArray(MAX_JSON_DEPTH, sizeof(JsonNode*)),
+                        StringPool{nullptr, nullptr, 0}, false};
 
     ~DirectBuilder()
     {
         releaseNode(builder.root);
+        releaseStringPool(&builder.strings);
         destroyRecordArray(builder.nodeStack);
     }
 };
@@ -218,9 +221,9 @@ TEST(JsonTreeTest, ExhaustedMemoryIsReportedWithNothingLeft)
 {
     const std::string text = "{\"a\": {\"b\": \"" + std::string(100, 'v') + "\"},\n\"c\": [\"x\", " +
                              "\"y\", \"z\", \"w\", \"u\"],\n\"d\": [{\"e\": \"1\"}]}";
+    JsonBuilder builder;
     expectAllocationFailuresReported(
         [&]() -> void* {
-            JsonBuilder builder;
             JsonParseOutcome outcome;
             JsonNode* root = parseJsonText(&builder, text.c_str(), &outcome);
             if (outcome.errorCode != SCAN_OK) {
@@ -228,7 +231,10 @@ TEST(JsonTreeTest, ExhaustedMemoryIsReportedWithNothingLeft)
             }
             return root;
         },
-        [](void* root) { releaseNode(static_cast<JsonNode*>(root)); });
+        [&](void* root) {
+            releaseNode(static_cast<JsonNode*>(root));
+            releaseStringPool(&builder.strings);
+        });
 }
 
 }  // namespace
