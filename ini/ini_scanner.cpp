@@ -185,6 +185,12 @@ char* copyValue(char* dest, const char* source, size_t size, CopyMode mode)
 
 IniParseResult parseIniFile(const char* path, IniEntryHandler handler, void* userData)
 {
+    return parseIniFileObserved(path, handler, nullptr, userData);
+}
+
+IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
+                                    IniLineObserver observer, void* userData)
+{
     FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
         return INI_PARSE_UNREADABLE;
@@ -198,7 +204,7 @@ IniParseResult parseIniFile(const char* path, IniEntryHandler handler, void* use
 
     size_t sectionSize = 1;  // the section name and its terminator at the start of the buffer
     IniParseResult result = INI_PARSE_DONE;
-    for (;;) {
+    for (int32_t lineNumber = 1;; ++lineNumber) {
         LineRead read = readLine(&reader, &buffer, sectionSize);
         if (read == LINE_NO_MEMORY) {
             result = INI_PARSE_NO_MEMORY;
@@ -213,20 +219,32 @@ IniParseResult parseIniFile(const char* path, IniEntryHandler handler, void* use
         char* line = buffer.bytes + sectionSize;
         char* first = skipBlanks(line);
         if (*first == '\0' || *first == ';' || *first == '#') {
+            if (observer != nullptr) {
+                observer(lineNumber, INI_LINE_SKIPPED, line, userData);
+            }
             continue;
         }
         // the header test comes before the separator test: [a=b] names the section a=b
         char* closing = *first == '[' ? std::strchr(first + 1, ']') : nullptr;
+        char* separator = nullptr;
+        if (closing == nullptr) {
+            separator = std::strchr(first, '=');
+            if (separator == nullptr) {
+                separator = std::strchr(first, ':');
+            }
+        }
+        if (observer != nullptr) {
+            IniLineKind kind = closing != nullptr    ? INI_LINE_HEADER
+                               : separator != nullptr ? INI_LINE_ENTRY
+                                                      : INI_LINE_IGNORED;
+            observer(lineNumber, kind, line, userData);
+        }
         if (closing != nullptr) {
             size_t nameLength = static_cast<size_t>(closing - (first + 1));
             std::memmove(buffer.bytes, first + 1, nameLength);
             buffer.bytes[nameLength] = '\0';
             sectionSize = nameLength + 1;
             continue;
-        }
-        char* separator = std::strchr(first, '=');
-        if (separator == nullptr) {
-            separator = std::strchr(first, ':');
         }
         if (separator == nullptr) {
             continue;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Starting size of the working buffer that holds the section name, the line and the value.
 // It grows when a longer line arrives, so no line is ever cut.
@@ -25,6 +26,23 @@ enum IniParseResult {
 };
 
 IniParseResult parseIniFile(const char* path, IniEntryHandler handler, void* userData);
+
+// What a line of the file is to the scanner.
+enum IniLineKind {
+    INI_LINE_SKIPPED,  // empty, blanks only, or a comment line
+    INI_LINE_HEADER,   // a section header
+    INI_LINE_ENTRY,    // a key/value line, handed to the entry handler
+    INI_LINE_IGNORED,  // neither: no separator and no complete header
+};
+
+// Told of every line before it is handled: its number counted from 1, its kind and its text
+// as read (line feed included). For tools that show how a file is read.
+using IniLineObserver = void (*)(int32_t lineNumber, IniLineKind kind, const char* line,
+                                 void* userData);
+
+// parseIniFile that also tells observer (none: nobody) of every line.
+IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
+                                    IniLineObserver observer, void* userData);
 
 // Ends text after its last byte that is not a blank (1 to 32); returns text.
 char* trimTrailingBlanks(char* text);

@@ -150,11 +150,33 @@ int previousNonBlank(const char* text, int32_t position)
     return at >= 0 ? static_cast<unsigned char>(text[at]) : -1;
 }
 
+void note(JsonScanner* scanner, ScanNote what, int32_t line)
+{
+    if (scanner->onNote != nullptr) {
+        scanner->onNote(scanner->userData, what, line, scanner->keyText->text);
+    }
+}
+
+// Tells of dropped bytes unless they are all blanks.
+void noteDroppedText(JsonScanner* scanner, const char* text, int32_t first, int32_t last)
+{
+    if (scanner->onNote == nullptr) {
+        return;
+    }
+    for (int32_t at = first; at <= last; ++at) {
+        if (text[at] != ' ' && text[at] != '\t') {
+            note(scanner, NOTE_DROPPED_TEXT, scanner->lineCount);
+            return;
+        }
+    }
+}
+
 void resetPairState(JsonScanner* scanner)
 {
     scanner->inString = 0;
     scanner->inValue = 0;
     scanner->inBareValue = 0;
+    scanner->valueStarted = 0;
     emptyText(scanner->keyText);
     emptyText(scanner->valueText);
 }
@@ -271,6 +293,7 @@ void applyQuoteRule(JsonScanner* scanner, const char* text, int32_t position, in
 {
     scanner->inString = 1 - scanner->inString;
     if (scanner->inString != 0) {
+        scanner->valueStarted |= scanner->inValue;
         int previous = previousNonBlank(text, position);
         if (previous != ',' && previous != ':' && previous != '{' && previous != '[') {
             scanner->errorCode = SCAN_ERR_MISPLACED_QUOTE;
@@ -292,6 +315,9 @@ void applyLineFeedRule(JsonScanner* scanner, const char* text, int32_t position,
     // a key may end its line while the object or array it names opens on the next one
     char next = nextNonBlank(text, position, length);
     if (next != '{' && next != '[') {
+        if (next == '"' && scanner->valueStarted == 0 && scanner->inString == 0) {
+            note(scanner, NOTE_VALUE_ON_NEXT_LINE, scanner->lineCount - 1);
+        }
         flushPair(scanner);
     }
 }
@@ -319,21 +345,25 @@ int32_t applyOrdinary(JsonScanner* scanner, const char* text, int32_t position, 
     if (scanner->inBareValue != 0) {
         return collectRun(scanner, scanner->valueText, text, position, length);
     }
-    if (scanner->inValue == 0) {
-        // outside quotes and values text is dropped, up to the next colon or structure
-        int32_t end = position + 1;
-        while (end < length && DROPPED_RUN_TABLE[static_cast<unsigned char>(text[end])]) {
-            ++end;
-        }
-        return end - 1;
-    }
     char character = text[position];
-    if (character != ' ' && character != '\t' && previousNonBlank(text, position) == ':') {
-        // an unquoted value such as 2.5 or true starts right after its colon
-        scanner->inBareValue = 1;
-        return collectRun(scanner, scanner->valueText, text, position, length);
+    if (scanner->inValue != 0) {
+        if (character == ' ' || character == '\t') {
+            return position;
+        }
+        if (previousNonBlank(text, position) == ':') {
+            // an unquoted value such as 2.5 or true starts right after its colon
+            scanner->inBareValue = 1;
+            scanner->valueStarted = 1;
+            return collectRun(scanner, scanner->valueText, text, position, length);
+        }
     }
-    return position;
+    // outside quotes and values text is dropped, up to the next colon or structure
+    int32_t end = position + 1;
+    while (end < length && DROPPED_RUN_TABLE[static_cast<unsigned char>(text[end])]) {
+        ++end;
+    }
+    noteDroppedText(scanner, text, position, end - 1);
+    return end - 1;
 }
 
 }  // namespace
@@ -345,6 +375,7 @@ void initJsonScanner(JsonScanner* scanner)
     scanner->inString = 0;
     scanner->inValue = 0;
     scanner->inBareValue = 0;
+    scanner->valueStarted = 0;
     scanner->keyText = createTextBuffer();
     scanner->valueText = createTextBuffer();
     bool stackReady = initRecordArray(&scanner->nameStack, MAX_JSON_DEPTH, sizeof(char*));
@@ -354,6 +385,7 @@ void initJsonScanner(JsonScanner* scanner)
     scanner->onBegin = nullptr;
     scanner->onEnd = nullptr;
     scanner->onPair = nullptr;
+    scanner->onNote = nullptr;
 }
 
 int32_t scanJsonText(JsonScanner* scanner, const char* text, int32_t length)

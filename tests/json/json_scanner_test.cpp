@@ -269,4 +269,40 @@ TEST(JsonScannerTest, ExhaustedMemoryStopsTheScanAndLeavesNothing)
     }
 }
 
+void recordNote(void* userData, ScanNote note, int32_t line, const char* key)
+{
+    auto* notes = static_cast<std::string*>(userData);
+    *notes += (note == NOTE_DROPPED_TEXT ? "dropped@" : "next-line-value@") +
+              std::to_string(line) + "(" + key + ") ";
+}
+
+TEST(JsonScannerTest, NotesTellWhatIsPassedOver)
+{
+    static const struct {
+        const char* id;
+        const char* text;
+        const char* notes;
+    } rows[] = {
+        {"clean file", "{\n  \"a\": 1,\n  \"b\": \"x\"\n}\n", ""},
+        {"unquoted key", "{\na: \"1\"}", "dropped@1() "},
+        {"text after a closing quote", "{\"a\": \"x\" junk\n}", "dropped@0(a) "},
+        {"array of bare numbers on lines", "{\"l\": [\n1,\n2\n]}", "dropped@1() dropped@2() "},
+        {"value on the next line", "{\"a\":\n\"v\"\n}", "next-line-value@0(a) "},
+        {"empty value is no note", "{\"a\": \"\"\n}", ""},
+        {"object on the next line is no note", "{\"a\":\n{\"b\": 1}}", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::string notes;
+        JsonScanner scanner;
+        scanner.userData = &notes;
+        initJsonScanner(&scanner);
+        scanner.onNote = recordNote;
+        EXPECT_EQ(scanJsonText(&scanner, row.text, static_cast<int32_t>(std::strlen(row.text))),
+                  SCAN_OK);
+        releaseJsonScanner(&scanner);
+        EXPECT_EQ(notes, row.notes);
+    }
+}
+
 }  // namespace
