@@ -3,6 +3,7 @@
 #include "ini_scanner.h"
 
 #include "allocation.h"
+#include "file_open.h"
 
 #include <cstdio>
 #include <cstring>
@@ -191,7 +192,7 @@ IniParseResult parseIniFile(const char* path, IniEntryHandler handler, void* use
 IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
                                     IniLineObserver observer, void* userData)
 {
-    FILE* file = std::fopen(path, "rb");
+    FILE* file = openFileForReading(path);
     if (file == nullptr) {
         return INI_PARSE_UNREADABLE;
     }

@@ -2,6 +2,7 @@
 #include "KV_JsonReader.h"
 
 #include "allocation.h"
+#include "file_open.h"
 #include "json_reader.h"
 #include "modelica_utilities.h"
 
@@ -88,7 +89,7 @@ JsonNode* loadJsonFile(JsonBuilder* builder, const char* fileName)
 {
     // binary mode: text mode would stop at a 0x1A byte on some platforms; carriage returns
     // are dropped by the scanner anyway
-    FILE* file = std::fopen(fileName, "rb");
+    FILE* file = openFileForReading(fileName);
     if (file == nullptr) {
         ModelicaFormatError("Error: Cannot read \"%s\"\n", fileName);
     }
