@@ -37,7 +37,7 @@ run_tests() {
     local dir=$1
     shift
     configure_and_build "$dir" -DKV_WARNINGS_AS_ERRORS=ON "$@"
-    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+    ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$(nproc)"
 }
 
 case "${1:-}" in

@@ -71,6 +71,65 @@ bool reserveWorkingBuffer(WorkingBuffer* buffer, size_t needed)
     return true;
 }
 
+// The end of text once the blanks before end are taken off; nothing is written.
+char* trimBlanksBefore(char* text, char* end)
+{
+    while (end > text && isBlank(end[-1])) {
+        --end;
+    }
+    return end;
+}
+
+// cleanValue, also giving the length of the cleaned value.
+char* cleanValueOfLength(char* text, CopyMode* mode, size_t* length)
+{
+    bool inQuotes = false;
+    char* at = text;
+    for (; *at != '\0'; ++at) {
+        if ((*at == ';' || *at == '#') && !inQuotes) {
+            break;  // an inline comment ends the value
+        }
+        // "" and \" are passed over whole: they never open or close a quoted stretch
+        if ((at[0] == '"' || at[0] == '\\') && at[1] == '"') {
+            ++at;
+        } else if (*at == '"') {
+            inQuotes = !inQuotes;
+        }
+    }
+    char* end = trimBlanksBefore(text, at);
+    *end = '\0';
+    if (end > text && text[0] == '"' && end[-1] == '"') {
+        // a lone quote is both the first and the last: what follows it is the terminator
+        end[-1] = '\0';
+        *mode = COPY_UNQUOTE;
+        *length = end - text >= 2 ? static_cast<size_t>(end - text) - 2 : 0;
+        return text + 1;
+    }
+    *mode = COPY_PLAIN;
+    *length = static_cast<size_t>(end - text);
+    return text;
+}
+
+// copyValue of a source whose length is known; the copy may overlap a later source.
+void copyValueOfLength(char* dest, const char* source, size_t length, size_t size, CopyMode mode)
+{
+    size_t limit = length < size - 1 ? length : size - 1;
+    if (mode == COPY_PLAIN) {
+        std::memmove(dest, source, limit);
+        dest[limit] = '\0';
+        return;
+    }
+    const char* end = source + length;
+    size_t written = 0;
+    while (source < end && written < size - 1) {
+        if ((source[0] == '"' || source[0] == '\\') && source[1] == '"') {
+            ++source;
+        }
+        dest[written++] = *source++;
+    }
+    dest[written] = '\0';
+}
+
 struct FileReader {
     FILE* file;                          // open for binary reading, owned by the caller
     size_t position;                     // next unread byte of chunk
@@ -136,51 +195,19 @@ void skipByteOrderMark(FileReader* reader)
 
 char* trimTrailingBlanks(char* text)
 {
-    size_t length = std::strlen(text);
-    while (length > 0 && isBlank(text[length - 1])) {
-        --length;
-    }
-    text[length] = '\0';
+    *trimBlanksBefore(text, text + std::strlen(text)) = '\0';
     return text;
 }
 
 char* cleanValue(char* text, CopyMode* mode)
 {
-    bool inQuotes = false;
-    for (char* at = text; *at != '\0'; ++at) {
-        if ((*at == ';' || *at == '#') && !inQuotes) {
-            *at = '\0';
-            break;
-        }
-        // "" and \" are passed over whole: they never open or close a quoted stretch
-        if ((at[0] == '"' || at[0] == '\\') && at[1] == '"') {
-            ++at;
-        } else if (*at == '"') {
-            inQuotes = !inQuotes;
-        }
-    }
-    trimTrailingBlanks(text);
-    size_t length = std::strlen(text);
-    if (length > 0 && text[0] == '"' && text[length - 1] == '"') {
-        text[length - 1] = '\0';
-        *mode = COPY_UNQUOTE;
-        // a lone quote is both the first and the last: what follows it is the terminator
-        return text + 1;
-    }
-    *mode = COPY_PLAIN;
-    return text;
+    size_t length = 0;
+    return cleanValueOfLength(text, mode, &length);
 }
 
 char* copyValue(char* dest, const char* source, size_t size, CopyMode mode)
 {
-    size_t written = 0;
-    while (*source != '\0' && written + 1 < size) {
-        if (mode == COPY_UNQUOTE && (source[0] == '"' || source[0] == '\\') && source[1] == '"') {
-            ++source;
-        }
-        dest[written++] = *source++;
-    }
-    dest[written] = '\0';
+    copyValueOfLength(dest, source, std::strlen(source), size, mode);
     return dest;
 }
 
@@ -218,6 +245,7 @@ IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
             break;
         }
         char* line = buffer.bytes + sectionSize;
+        char* lineEnd = line + std::strlen(line);  // a NUL inside the line ends its text
         char* first = skipBlanks(line);
         if (*first == '\0' || *first == ';' || *first == '#') {
             if (observer != nullptr) {
@@ -226,12 +254,14 @@ IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
             continue;
         }
         // the header test comes before the separator test: [a=b] names the section a=b
-        char* closing = *first == '[' ? std::strchr(first + 1, ']') : nullptr;
+        size_t rest = static_cast<size_t>(lineEnd - first);
+        auto* closing = *first == '[' ? static_cast<char*>(std::memchr(first + 1, ']', rest - 1))
+                                      : nullptr;
         char* separator = nullptr;
         if (closing == nullptr) {
-            separator = std::strchr(first, '=');
+            separator = static_cast<char*>(std::memchr(first, '=', rest));
             if (separator == nullptr) {
-                separator = std::strchr(first, ':');
+                separator = static_cast<char*>(std::memchr(first, ':', rest));
             }
         }
         if (observer != nullptr) {
@@ -250,13 +280,16 @@ IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
         if (separator == nullptr) {
             continue;
         }
-        *separator = '\0';
-        size_t keySize = std::strlen(trimTrailingBlanks(first)) + 1;
+        char* keyEnd = trimBlanksBefore(first, separator);
+        *keyEnd = '\0';
+        size_t keySize = static_cast<size_t>(keyEnd - first) + 1;
         std::memmove(line, first, keySize);
         CopyMode mode = COPY_PLAIN;
-        char* value = cleanValue(skipBlanks(separator + 1), &mode);
+        size_t valueLength = 0;
+        char* value = cleanValueOfLength(skipBlanks(separator + 1), &mode, &valueLength);
         char* valueArea = line + keySize;
-        copyValue(valueArea, value, buffer.capacity - sectionSize - keySize, mode);
+        copyValueOfLength(valueArea, value, valueLength, buffer.capacity - sectionSize - keySize,
+                          mode);
         if (handler(buffer.bytes, line, valueArea, userData) == 0) {
             break;
         }

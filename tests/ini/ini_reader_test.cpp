@@ -1,0 +1,468 @@
+// KV_IniReader through its five exported functions and the stand-in host: lookups by key and
+// section, the number rules, every report with its exact text, fresh string storage, the
+// process locale, and allocation failures during create.
+#include "KV_IniReader.h"
+
+#include "fault_injection.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// Runs call() and expects it to end with exactly this report.
+template <typename Call>
+void expectReport(Call call, const std::string& text)
+{
+    ASSERT_TRUE(endsWithReport(call)) << "expected the report " << text;
+    EXPECT_EQ(std::string(lastHostReport()), text);
+}
+
+std::string repeat(char character, size_t count) { return std::string(count, character); }
+
+// Every test starts and ends with nothing allocated through the seam and no host string.
+class IniReaderTest : public testing::Test {
+protected:
+    void SetUp() override { allocationsBefore = outstandingAllocations(); }
+
+    void TearDown() override
+    {
+        for (void* handle : handles) {
+            KV_destroyINI(handle);
+        }
+        releaseHostStrings();
+        EXPECT_EQ(outstandingAllocations(), allocationsBefore);
+    }
+
+    // Writes text to a new file named after the test; its path goes to path.
+    void writeFile(std::string_view text)
+    {
+        std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        path = writeTestFile(name + "-" + std::to_string(++filesWritten) + ".ini", text);
+    }
+
+    // A handle on a new file holding text, destroyed when the test ends.
+    void* load(std::string_view text)
+    {
+        writeFile(text);
+        const char* file = path.c_str();
+        void* handle = nullptr;
+        bool reported = endsWithReport([&] { handle = KV_createINI(file); });
+        EXPECT_FALSE(reported) << lastHostReport();
+        if (handle != nullptr) {
+            handles.push_back(handle);
+        }
+        return handle;
+    }
+
+    // The getters, for calls that must not report.
+    double getDouble(void* handle, const char* key, const char* section)
+    {
+        double value = -1.0;
+        bool reported = endsWithReport([&] { value = KV_getDoubleFromINI(handle, key, section); });
+        EXPECT_FALSE(reported) << lastHostReport();
+        return value;
+    }
+
+    int getInt(void* handle, const char* key, const char* section)
+    {
+        int value = -1;
+        bool reported = endsWithReport([&] { value = KV_getIntFromINI(handle, key, section); });
+        EXPECT_FALSE(reported) << lastHostReport();
+        return value;
+    }
+
+    std::string getString(void* handle, const char* key, const char* section)
+    {
+        const char* value = nullptr;
+        bool reported = endsWithReport([&] { value = KV_getStringFromINI(handle, key, section); });
+        EXPECT_FALSE(reported) << lastHostReport();
+        return value != nullptr ? value : "(none)";
+    }
+
+    // The tail of every getter message: the file named by the path given to create.
+    std::string fromFile() const { return " from file \"" + path + "\"\n"; }
+
+    std::string path;  // of the file written last
+
+private:
+    long allocationsBefore = 0;
+    int filesWritten = 0;
+    std::vector<void*> handles;
+};
+
+enum Getter { GET_DOUBLE, GET_INT, GET_STRING };
+
+void callGetter(Getter getter, void* handle, const char* key, const char* section)
+{
+    switch (getter) {
+    case GET_DOUBLE: KV_getDoubleFromINI(handle, key, section); break;
+    case GET_INT: KV_getIntFromINI(handle, key, section); break;
+    case GET_STRING: KV_getStringFromINI(handle, key, section); break;
+    }
+}
+
+TEST_F(IniReaderTest, FindsValuesByKeyThenSection)
+{
+    void* handle = load("top = 1\n"
+                        "[a]\n b = 2\n"
+                        "[b]\na = 3\n"
+                        "[S]\nK = 4\nk = 5\n"
+                        "[s]\nK = 6\nk = 7\n"
+                        "[]\nafter = 8\n");
+    EXPECT_EQ(getInt(handle, "top", ""), 1);
+    EXPECT_EQ(getInt(handle, "b", "a"), 2);
+    EXPECT_EQ(getInt(handle, "a", "b"), 3);
+    EXPECT_EQ(getInt(handle, "K", "S"), 4);
+    EXPECT_EQ(getInt(handle, "k", "S"), 5);
+    EXPECT_EQ(getInt(handle, "K", "s"), 6);
+    EXPECT_EQ(getInt(handle, "k", "s"), 7);
+    // lines after an empty header join those before the first header
+    EXPECT_EQ(getInt(handle, "after", ""), 8);
+    EXPECT_EQ(getInt(handle, "top", ""), 1);
+}
+
+TEST_F(IniReaderTest, ARepeatedHeaderJoinsOneSectionAndTheLastEqualKeyWins)
+{
+    // three places of [s], together more entries than a new section has room for
+    void* handle = load("k = 1\nother = 0\nk = 2\n"
+                        "[s]\nk = 3\nz = 9\n"
+                        "[t]\nk = 4\n"
+                        "[s]\nk = 5\nj = 6\nm1 = 11\nm2 = 12\nm3 = 13\n"
+                        "[u]\n"
+                        "[s]\nm2 = 22\n"
+                        "[t]\n[s]\nk = 7\n"
+                        "[]\nk = 10\n");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(testing::Message() << "lookup round " << round);
+        EXPECT_EQ(getInt(handle, "k", ""), 10);
+        EXPECT_EQ(getInt(handle, "k", "s"), 7);
+        EXPECT_EQ(getInt(handle, "z", "s"), 9);
+        EXPECT_EQ(getInt(handle, "j", "s"), 6);
+        EXPECT_EQ(getInt(handle, "m1", "s"), 11);
+        EXPECT_EQ(getInt(handle, "m2", "s"), 22);
+        EXPECT_EQ(getInt(handle, "m3", "s"), 13);
+        EXPECT_EQ(getInt(handle, "k", "t"), 4);
+        EXPECT_EQ(getInt(handle, "other", ""), 0);
+    }
+    // a header without entries names no section
+    expectReport([&] { KV_getIntFromINI(handle, "k", "u"); },
+                 "Error when reading section \"u\"" + fromFile());
+    expectReport([&] { KV_getIntFromINI(handle, "j", "t"); },
+                 "Error when reading key \"j\"" + fromFile());
+}
+
+TEST_F(IniReaderTest, KeepsEveryEntryOfManySections)
+{
+    // enough sections and keys that both kinds of array grow several times
+    std::string text;
+    for (int s = 0; s < 30; ++s) {
+        text += "[section" + std::to_string(s) + "]\n";
+        for (int k = 0; k < 25; ++k) {
+            text += "key" + std::to_string(k) + " = " + std::to_string(s * 100 + k) + "\n";
+        }
+    }
+    void* handle = load(text);
+    for (int s = 29; s >= 0; --s) {
+        std::string section = "section" + std::to_string(s);
+        for (int k = 0; k < 25; ++k) {
+            std::string key = "key" + std::to_string(k);
+            ASSERT_EQ(getInt(handle, key.c_str(), section.c_str()), s * 100 + k)
+                << key << " in " << section;
+        }
+    }
+}
+
+TEST_F(IniReaderTest, ReadsRealNumbersWhollyConverted)
+{
+    struct Row {
+        const char* id;
+        const char* value;  // as written after "v = "
+        double expected;
+    };
+    constexpr double INFINITE = std::numeric_limits<double>::infinity();
+    static const Row ROWS[] = {
+        {"a decimal fraction", "1.5", 1.5},
+        {"an exponent", "1.5e3", 1500.0},
+        {"a sign and a negative exponent", "-2.5e-1", -0.25},
+        {"a plus sign", "+7", 7.0},
+        {"a leading blank inside quotes", "\" 1.5\"", 1.5},
+        {"beyond the range of a double", "1e999", INFINITE},
+        {"beyond the range, negative", "-1e999", -INFINITE},
+        {"below the smallest fraction", "1e-400", 0.0},
+        {"an empty value", "", 0.0},
+        {"two quotes", "\"\"", 0.0},
+    };
+    for (const Row& row : ROWS) {
+        SCOPED_TRACE(row.id);
+        void* handle = load("v = " + std::string(row.value) + "\n");
+        EXPECT_EQ(getDouble(handle, "v", ""), row.expected);
+    }
+}
+
+TEST_F(IniReaderTest, ReadsBase10IntegersAndSaturatesAtThe32BitLimits)
+{
+    struct Row {
+        const char* id;
+        const char* value;  // as written after "v = "
+        int expected;
+    };
+    static const Row ROWS[] = {
+        {"digits", "12", 12},
+        {"a minus sign", "-7", -7},
+        {"a plus sign", "+7", 7},
+        {"a leading blank inside quotes", "\" 12\"", 12},
+        {"a leading zero is not octal", "010", 10},
+        {"the largest", "2147483647", INT32_MAX},
+        {"one above the largest", "2147483648", INT32_MAX},
+        {"far above the largest", "99999999999999999999", INT32_MAX},
+        {"the smallest", "-2147483648", INT32_MIN},
+        {"one below the smallest", "-2147483649", INT32_MIN},
+        {"far below the smallest", "-99999999999999999999", INT32_MIN},
+        {"an empty value", "", 0},
+        {"two quotes", "\"\"", 0},
+    };
+    for (const Row& row : ROWS) {
+        SCOPED_TRACE(row.id);
+        void* handle = load("v = " + std::string(row.value) + "\n");
+        EXPECT_EQ(getInt(handle, "v", ""), row.expected);
+    }
+}
+
+TEST_F(IniReaderTest, ReportsEveryFailedLookupAndConversion)
+{
+    struct Row {
+        const char* id;
+        const char* text;
+        Getter getter;
+        const char* key;
+        const char* section;
+        const char* message;  // before " from file \"<path>\"\n"
+    };
+    static const Row ROWS[] = {
+        {"no lines before the first header", "[s]\nk = 1\n", GET_DOUBLE, "k", "",
+         "Error when reading empty section"},
+        {"an empty file has no unnamed section", "", GET_STRING, "k", "",
+         "Error when reading empty section"},
+        {"a missing section", "k = 1\n[s]\nk = 2\n", GET_INT, "k", "t",
+         "Error when reading section \"t\""},
+        {"blanks around a header name belong to it", "[ sec ]\nk = 1\n", GET_INT, "k", "sec",
+         "Error when reading section \"sec\""},
+        {"section names are case-sensitive", "[Sec]\nk = 1\n", GET_STRING, "k", "sec",
+         "Error when reading section \"sec\""},
+        {"a missing key; the message names no section", "[s]\nk = 1\n", GET_DOUBLE, "x", "s",
+         "Error when reading key \"x\""},
+        {"keys are case-sensitive", "key = 1\n", GET_INT, "Key", "",
+         "Error when reading key \"Key\""},
+        {"a key of another section", "[s]\na = 1\n[t]\nb = 2\n", GET_STRING, "a", "t",
+         "Error when reading key \"a\""},
+        {"a key is not unquoted", "\"k\" = 1\n", GET_STRING, "k", "",
+         "Error when reading key \"k\""},
+        {"letters after a real number", "v = 12abc\n", GET_DOUBLE, "v", "",
+         "Error when reading double value \"12abc\""},
+        {"a decimal comma", "v = 1,5\n", GET_DOUBLE, "v", "",
+         "Error when reading double value \"1,5\""},
+        {"a blank after a real number inside quotes", "v = \"1.5 \"\n", GET_DOUBLE, "v", "",
+         "Error when reading double value \"1.5 \""},
+        {"a word as a real number", "v = pump\n", GET_DOUBLE, "v", "",
+         "Error when reading double value \"pump\""},
+        {"letters after an integer", "v = 12abc\n", GET_INT, "v", "",
+         "Error when reading int value \"12abc\""},
+        {"a fraction as an integer", "v = 1.5\n", GET_INT, "v", "",
+         "Error when reading int value \"1.5\""},
+        {"hexadecimal as an integer", "v = 0x1A\n", GET_INT, "v", "",
+         "Error when reading int value \"0x1A\""},
+        {"an exponent as an integer", "v = 1e3\n", GET_INT, "v", "",
+         "Error when reading int value \"1e3\""},
+        {"a blank after an integer inside quotes", "v = \"12 \"\n", GET_INT, "v", "",
+         "Error when reading int value \"12 \""},
+        {"a sign alone", "v = -\n", GET_INT, "v", "", "Error when reading int value \"-\""},
+    };
+    for (const Row& row : ROWS) {
+        SCOPED_TRACE(row.id);
+        void* handle = load(row.text);
+        expectReport([&] { callGetter(row.getter, handle, row.key, row.section); },
+                     row.message + fromFile());
+    }
+}
+
+TEST_F(IniReaderTest, ReportsALongValueInFull)
+{
+    std::string value = repeat('x', 600);
+    void* handle = load("v = " + value + "\n");
+    expectReport([&] { KV_getIntFromINI(handle, "v", ""); },
+                 "Error when reading int value \"" + value + "\"" + fromFile());
+    EXPECT_EQ(getString(handle, "v", ""), value);
+}
+
+TEST_F(IniReaderTest, AHandleStaysUsableAfterAReport)
+{
+    void* handle = load("a = 1.5\n[s]\nb = x\nc = 3\n");
+    expectReport([&] { KV_getDoubleFromINI(handle, "missing", ""); },
+                 "Error when reading key \"missing\"" + fromFile());
+    EXPECT_EQ(getDouble(handle, "a", ""), 1.5);
+    expectReport([&] { KV_getStringFromINI(handle, "b", "t"); },
+                 "Error when reading section \"t\"" + fromFile());
+    expectReport([&] { KV_getDoubleFromINI(handle, "b", "s"); },
+                 "Error when reading double value \"x\"" + fromFile());
+    EXPECT_EQ(getString(handle, "b", "s"), "x");
+    EXPECT_EQ(getInt(handle, "c", "s"), 3);
+}
+
+TEST_F(IniReaderTest, APathThatCannotBeReadIsReportedAsGiven)
+{
+    std::string folder = testFilePath("a-folder.ini");
+    std::filesystem::create_directories(folder);
+    const std::string paths[] = {"no-such-folder/params.ini", testFilePath("missing.ini"),
+                                 testFilePath("m\xc3\xbcssing.ini"), folder};
+    for (const std::string& unreadable : paths) {
+        SCOPED_TRACE(unreadable);
+        const char* file = unreadable.c_str();
+        expectReport([&] { KV_createINI(file); },
+                     "Error: Cannot read \"" + unreadable + "\"\n");
+    }
+}
+
+TEST_F(IniReaderTest, OpensAFileWithAUtf8Name)
+{
+    std::string named = writeTestFile("p\xc3\xa4r\xc3\xa4meter.ini", "k = 1\n");
+    const char* file = named.c_str();
+    void* handle = nullptr;
+    ASSERT_FALSE(endsWithReport([&] { handle = KV_createINI(file); })) << lastHostReport();
+    EXPECT_EQ(getInt(handle, "k", ""), 1);
+    expectReport([&] { KV_getIntFromINI(handle, "x", ""); },
+                 "Error when reading key \"x\" from file \"" + named + "\"\n");
+    KV_destroyINI(handle);
+}
+
+TEST_F(IniReaderTest, ANullHandleGivesZeroAndReportsNothing)
+{
+    size_t stringsBefore = countHostStrings();
+    double real = -1.0;
+    int integer = -1;
+    const char* text = nullptr;
+    bool reported = endsWithReport([&] {
+        real = KV_getDoubleFromINI(nullptr, "k", "");
+        integer = KV_getIntFromINI(nullptr, "k", "s");
+        text = KV_getStringFromINI(nullptr, "k", "s");
+        KV_destroyINI(nullptr);
+    });
+    EXPECT_FALSE(reported) << lastHostReport();
+    EXPECT_EQ(real, 0.0);
+    EXPECT_EQ(integer, 0);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(countHostStrings(), stringsBefore);
+}
+
+TEST_F(IniReaderTest, EveryStringReadIsFreshHostStorage)
+{
+    void* handle = load("[pump]\nname = \"Main pump\" ; c\nmode = \"PI \"\"fast\"\"\"\nempty =\n");
+    size_t stringsBefore = countHostStrings();
+    const char* first = nullptr;
+    const char* second = nullptr;
+    const char* empty = nullptr;
+    bool reported = endsWithReport([&] {
+        first = KV_getStringFromINI(handle, "name", "pump");
+        second = KV_getStringFromINI(handle, "name", "pump");
+        empty = KV_getStringFromINI(handle, "empty", "pump");
+    });
+    ASSERT_FALSE(reported) << lastHostReport();
+    EXPECT_EQ(countHostStrings(), stringsBefore + 3);
+    EXPECT_NE(first, second);
+    EXPECT_STREQ(first, "Main pump");
+    EXPECT_STREQ(second, "Main pump");
+    EXPECT_STREQ(empty, "");
+    // the caller owns the storage: writing to it leaves the stored value as it was
+    const_cast<char*>(first)[0] = 'X';
+    EXPECT_EQ(getString(handle, "name", "pump"), "Main pump");
+    EXPECT_EQ(getString(handle, "mode", "pump"), "PI \"fast\"");
+}
+
+// Switches the process to a locale with a decimal comma, and back to "C" at the end.
+class IniReaderLocaleTest : public IniReaderTest {
+protected:
+    void TearDown() override
+    {
+        std::setlocale(LC_ALL, "C");
+        IniReaderTest::TearDown();
+    }
+};
+
+TEST_F(IniReaderLocaleTest, NumbersIgnoreTheProcessLocale)
+{
+    void* madeBefore = load("dot = 1.5\ncomma = 1,5\nbig = 1500\n");
+    std::string madeBeforeTail = fromFile();
+    // run.sh generates this locale; without it the test proves nothing, so it fails
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locale de_DE.UTF-8 missing";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    void* madeAfter = load("dot = 1.5\ncomma = 1,5\nbig = 1500\n");
+    std::string madeAfterTail = fromFile();
+
+    for (void* handle : {madeBefore, madeAfter}) {
+        SCOPED_TRACE(handle == madeBefore ? "handle made before the switch" : "made after");
+        const std::string& tail = handle == madeBefore ? madeBeforeTail : madeAfterTail;
+        EXPECT_EQ(getDouble(handle, "dot", ""), 1.5);
+        EXPECT_EQ(getInt(handle, "big", ""), 1500);
+        expectReport([&] { KV_getDoubleFromINI(handle, "comma", ""); },
+                     "Error when reading double value \"1,5\"" + tail);
+    }
+}
+
+TEST_F(IniReaderTest, EveryAllocationFailureDuringCreateIsReportedAndLeavesNothing)
+{
+    std::string manySections;
+    for (int s = 0; s < 12; ++s) {
+        manySections += "[s" + std::to_string(s) + "]\n";
+        for (int k = 0; k < 12; ++k) {
+            manySections += "k" + std::to_string(k) + " = v" + std::to_string(s) + "\n";
+        }
+    }
+    struct Row {
+        const char* id;
+        std::string text;
+        const char* key;  // read from the completed handle; none reads nothing
+        const char* section;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"an empty file", "", nullptr, nullptr, ""},
+        {"entries around repeated headers",
+         "a = 1\n[s]\nb = 2\n[t]\nc = 3\n[s]\nd = \"4\"\n[]\ne = 5\n", "d", "s", "4"},
+        // joining the places of c needs room for six entries, after a was joined
+        {"repeated headers whose entries outgrow one section",
+         "[a]\nx = 1\n[b]\nx = 2\n[a]\ny = 3\n"
+         "[c]\nk1 = 1\nk2 = 2\nk3 = 3\n[d]\nx = 4\n[c]\nk4 = 4\nk5 = 5\nk6 = 6\n",
+         "k6", "c", "6"},
+        {"many sections and keys", manySections, "k11", "s11", "v11"},
+        {"duplicate keys", "k = 1\nk = 2\nk = 3\nk = 4\nk = 5\n", "k", "", "5"},
+        {"lines longer than the first buffer",
+         "k = " + repeat('v', 600) + "\nl = " + repeat('w', 9000) + "\n[" + repeat('s', 700) +
+             "]\nm = 1\n",
+         "l", "", repeat('w', 9000)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        writeFile(row.text);
+        const char* file = path.c_str();
+        expectAllocationFailuresReported([file] { return KV_createINI(file); },
+                                         [&](void* handle) {
+                                             if (row.key != nullptr) {
+                                                 EXPECT_EQ(getString(handle, row.key,
+                                                                     row.section),
+                                                           row.expected);
+                                             }
+                                             KV_destroyINI(handle);
+                                         });
+    }
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+// The INI line scanner, file by file: each row's text is written to a file, scanned, and the
+// handler calls are compared with the expected transcript, one "[section] key=value" a call.
+#include "ini_scanner.h"
+
+#include "fault_injection.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+using namespace std::string_literals;
+
+namespace {
+
+struct Transcript {
+    std::string text;   // one "[section] key=value\n" for each handler call
+    int callsToStopAt;  // the handler returns 0 on this call; 0 never stops
+    int calls;
+    std::string lines{};  // one "number kind text" for each line an observer is told of
+};
+
+int recordEntry(const char* section, const char* key, const char* value, void* userData)
+{
+    auto* transcript = static_cast<Transcript*>(userData);
+    transcript->text += "["s + section + "] " + key + "=" + value + "\n";
+    ++transcript->calls;
+    return transcript->calls == transcript->callsToStopAt ? 0 : 1;
+}
+
+std::string repeat(char character, size_t count) { return std::string(count, character); }
+
+struct ScannerRow {
+    const char* id;
+    std::string text;        // the whole file
+    std::string transcript;  // the expected handler calls
+    int callsToStopAt = 0;
+};
+
+const ScannerRow SCANNER_ROWS[] = {
+    // separators and the unnamed section
+    {"an entry before any header", "a=1\n", "[] a=1\n"},
+    {"colon as separator", "c: 3\n", "[] c=3\n"},
+    {"an equals sign wins over an earlier colon", "a:b=c\n", "[] a:b=c\n"},
+    {"a colon after the equals sign is value", "a=b:c\n", "[] a=b:c\n"},
+    {"an equals sign in the value", "k=a=b\n", "[] k=a=b\n"},
+    {"no final line feed", "k=v", "[] k=v\n"},
+    {"CR LF line ends", "b = 2 ; note\r\n[s]\r\nk=v\r\n", "[] b=2\n[s] k=v\n"},
+    {"a lone carriage return ends no line", "a=1\rb=2\r\n", "[] a=1\rb=2\n"},
+
+    // keys
+    {"key blanks: inner kept, outer trimmed", "  a b \t= \t x y \t\n", "[] a b=x y\n"},
+    {"control characters are blanks", "\x01k\x1f=\x1fv\x01\n", "[] k=v\n"},
+    {"0x7F and high bytes are text", "\x7fk=v\xff\n", "[] \x7fk=v\xff\n"},
+    {"empty keys", "=v\n  = w\n", "[] =v\n[] =w\n"},
+    {"a key is not unquoted", "\"k\"=v\n", "[] \"k\"=v\n"},
+    {"comment marks and brackets inside a key", "k;#[]=1\n", "[] k;#[]=1\n"},
+    {"duplicate keys give two calls", "k=1\nk=2\n", "[] k=1\n[] k=2\n"},
+
+    // comments
+    {"an inline comment after a semicolon", "x=b ; c\n", "[] x=b\n"},
+    {"an inline comment after a hash", "x=b#c\n", "[] x=b\n"},
+    {"lines that give no call",
+     "no separator\n; x=1\n  # y=2\n\n   \n\t\r\n[abc\n", ""},
+
+    // quoting
+    {"a semicolon inside quotes is text", "x = \"a;b\" ; note\n", "[] x=a;b\n"},
+    {"a doubled quote in a quoted value", "x=\"a\"\"b\"\n", "[] x=a\"b\n"},
+    {"a backslash quote in a quoted value", "x=\"a\\\"b\"\n", "[] x=a\"b\n"},
+    {"an escaped quote inside quotes hides a semicolon", "x=\"a\\\";b\";c\n",
+     "[] x=a\";b\n"},
+    {"a backslash quote outside quotes opens nothing", "x=a\\\"b;c\n", "[] x=a\\\"b\n"},
+    {"other backslashes stay", "x=\"a\\nb\\\\\"\n", "[] x=a\\nb\\\\\n"},
+    {"a doubled quote in an unquoted value stays", "x=a\"\"b\n", "[] x=a\"\"b\n"},
+    {"a value not wholly quoted stays", "x=\"abc\" x\n", "[] x=\"abc\" x\n"},
+    {"an open quote hides the comment", "x=\"a;b\n", "[] x=\"a;b\n"},
+    {"blanks inside quotes are kept", "x=\" 12\"\ny=\"12 \"\n", "[] x= 12\n[] y=12 \n"},
+    {"empty values", "a=\"\"\nb=\"\nc =\nd=  ;\n", "[] a=\n[] b=\n[] c=\n[] d=\n"},
+
+    // headers
+    {"a header keeps its blanks; the rest of its line is ignored", "  [ sec ] rest\nk=v\n",
+     "[ sec ] k=v\n"},
+    {"the first closing bracket ends the name", "[a]b]\nk=v\n", "[a] k=v\n"},
+    {"the header test comes before the separator test", "[a=b]\nk=v\n", "[a=b] k=v\n"},
+    {"quotes and comment marks in a name are text", "[\"q\";#]\nk=v\n", "[\"q\";#] k=v\n"},
+    {"an empty header returns to the unnamed section", "[s]\na=1\n[]\nb=2\n",
+     "[s] a=1\n[] b=2\n"},
+    {"a header without a closing bracket changes nothing", "[s]\n[abc\nk=v\n", "[s] k=v\n"},
+    {"an opening bracket with a separator is an entry", "[abc=1\n", "[] [abc=1\n"},
+    {"a repeated header names its section again", "[s]\na=1\n[t]\nb=2\n[s]\nc=3\n",
+     "[s] a=1\n[t] b=2\n[s] c=3\n"},
+    {"a bracket after the first byte makes no header", "k=[a]\n", "[] k=[a]\n"},
+
+    // byte-order mark
+    {"a byte-order mark before a header", "\xEF\xBB\xBF[s]\nk=v\n", "[s] k=v\n"},
+    {"a byte-order mark before a key", "\xEF\xBB\xBFk=v\n", "[] k=v\n"},
+    {"a byte-order mark later in the file is text", "k=v\n\xEF\xBB\xBF[s]\nj=w\n",
+     "[] k=v\n[] j=w\n"},
+
+    // NUL bytes end the text of their line only
+    {"a NUL inside a value", "k=v\0junk=1\nj=w\n"s, "[] k=v\n[] j=w\n"},
+    {"a NUL before the closing bracket", "[s\0]\nk=v\n"s, "[] k=v\n"},
+    {"a NUL first on a line", "\0k=v\nj=w\n"s, "[] j=w\n"},
+
+    // lines of any length are never cut
+    {"a value of 507 bytes, the last that fits the first buffer",
+     "k=" + repeat('v', 507) + "\n", "[] k=" + repeat('v', 507) + "\n"},
+    {"a value of 508 bytes", "k=" + repeat('v', 508) + "\n", "[] k=" + repeat('v', 508) + "\n"},
+    {"a value of 600 bytes", "k=" + repeat('v', 600) + "\nj=w\n",
+     "[] k=" + repeat('v', 600) + "\n[] j=w\n"},
+    {"a header of 509 bytes", "[" + repeat('s', 509) + "]\nk=v\n",
+     "[" + repeat('s', 509) + "] k=v\n"},
+    {"a long line under a long section name",
+     "[" + repeat('s', 600) + "]\n" + repeat('k', 600) + "=" + repeat('v', 3000) + "\na=1\n",
+     "[" + repeat('s', 600) + "] " + repeat('k', 600) + "=" + repeat('v', 3000) + "\n[" +
+         repeat('s', 600) + "] a=1\n"},
+    {"a value longer than one read of the file", "k=" + repeat('v', 20000) + "\n",
+     "[] k=" + repeat('v', 20000) + "\n"},
+    {"a line across the end of the first read", repeat('\n', 8190) + "k=v\n", "[] k=v\n"},
+
+    // the handler stops the scan
+    {"a handler returning 0 stops reading", "a=1\nb=2\n[s]\nc=3\n", "[] a=1\n[] b=2\n", 2},
+    {"stopping at the first entry", "a=1\nb=2\n", "[] a=1\n", 1},
+
+    {"an empty file", "", ""},
+    {"comments only", "; one\n# two\n", ""},
+};
+
+TEST(ParseIniFile, HandsOnEveryEntryAsTheLineRulesSay)
+{
+    for (const ScannerRow& row : SCANNER_ROWS) {
+        SCOPED_TRACE(row.id);
+        std::string path = writeTestFile("scanner.ini", row.text);
+        Transcript transcript{"", row.callsToStopAt, 0};
+        EXPECT_EQ(parseIniFile(path.c_str(), recordEntry, &transcript), INI_PARSE_DONE);
+        EXPECT_EQ(transcript.text, row.transcript);
+    }
+}
+
+TEST(ParseIniFile, LinesThatFitTheFirstBufferAllocateNothing)
+{
+    long before = outstandingAllocations();
+    std::string text = "[section]\nkey = \"value\" ; c\nk=" + repeat('v', 497) + "\n";
+    std::string path = writeTestFile("short-lines.ini", text);
+    Transcript transcript{"", 0, 0};
+    failAllocation(1);
+    EXPECT_EQ(parseIniFile(path.c_str(), recordEntry, &transcript), INI_PARSE_DONE);
+    EXPECT_FALSE(allocationFailureInjected());
+    failAllocation(0);
+    EXPECT_EQ(transcript.calls, 2);
+    EXPECT_EQ(outstandingAllocations(), before);
+}
+
+TEST(ParseIniFile, ABufferThatCannotGrowEndsTheScan)
+{
+    long before = outstandingAllocations();
+    std::string path = writeTestFile("long-lines.ini",
+                                     "a=1\nk=" + repeat('v', 1000) + "\nl=" +
+                                         repeat('w', 5000) + "\nb=2\n");
+    // the first growth, then the second
+    for (long n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(testing::Message() << "failing allocation " << n);
+        Transcript transcript{"", 0, 0};
+        failAllocation(n);
+        EXPECT_EQ(parseIniFile(path.c_str(), recordEntry, &transcript), INI_PARSE_NO_MEMORY);
+        EXPECT_TRUE(allocationFailureInjected());
+        failAllocation(0);
+        EXPECT_EQ(transcript.calls, n);
+        EXPECT_EQ(outstandingAllocations(), before);
+    }
+}
+
+TEST(ParseIniFile, APathThatCannotBeReadCallsNothing)
+{
+    std::string missing = testFilePath("no-such-file.ini");
+    std::string folder = testFilePath("a-folder.ini");
+    std::filesystem::create_directories(folder);
+    for (const std::string& path : {missing, folder}) {
+        SCOPED_TRACE(path);
+        Transcript transcript{"", 0, 0};
+        EXPECT_EQ(parseIniFile(path.c_str(), recordEntry, &transcript), INI_PARSE_UNREADABLE);
+        EXPECT_EQ(transcript.calls, 0);
+    }
+}
+
+void recordLine(int32_t lineNumber, IniLineKind kind, const char* line, void* userData)
+{
+    static const char* const KIND_NAMES[] = {"skipped", "header", "entry", "ignored"};
+    auto* transcript = static_cast<Transcript*>(userData);
+    transcript->lines += std::to_string(lineNumber) + " " + KIND_NAMES[kind] + " " + line;
+}
+
+TEST(ParseIniFileObserved, TellsTheKindOfEveryLineBeforeItIsHandled)
+{
+    std::string path = writeTestFile("observed.ini", "; c\n[s]\r\n  k = v\nno separator\n\n"
+                                                     "[abc\n[abc=1\n[a]b]\nlast: 1");
+    Transcript transcript{"", 0, 0};
+    EXPECT_EQ(parseIniFileObserved(path.c_str(), recordEntry, recordLine, &transcript),
+              INI_PARSE_DONE);
+    EXPECT_EQ(transcript.lines, "1 skipped ; c\n"
+                                "2 header [s]\r\n"
+                                "3 entry   k = v\n"
+                                "4 ignored no separator\n"
+                                "5 skipped \n"
+                                "6 ignored [abc\n"
+                                "7 entry [abc=1\n"
+                                "8 header [a]b]\n"
+                                "9 entry last: 1");
+    EXPECT_EQ(transcript.text, "[s] k=v\n[s] [abc=1\n[a] last=1\n");
+}
+
+// The bound on the copy never acts on a file, whose buffer always has room for the value.
+TEST(CopyValue, WritesAtMostSizeLessOneBytes)
+{
+    struct Row {
+        const char* id;
+        const char* source;
+        size_t size;
+        CopyMode mode;
+        const char* expected;
+    };
+    static const Row ROWS[] = {
+        {"room for the terminator only", "abc", 1, COPY_PLAIN, ""},
+        {"cut plain", "abcdef", 4, COPY_PLAIN, "abc"},
+        {"exactly fits", "abc", 4, COPY_PLAIN, "abc"},
+        {"plain keeps escapes", "a\"\"b\\\"c", 16, COPY_PLAIN, "a\"\"b\\\"c"},
+        {"unquote undoes both escapes", "a\"\"b\\\"c", 16, COPY_UNQUOTE, "a\"b\"c"},
+        {"unquote counts the written bytes", "a\"\"bc", 3, COPY_UNQUOTE, "a\""},
+        {"unquote keeps a lone quote and backslash", "a\"b\\c", 16, COPY_UNQUOTE, "a\"b\\c"},
+    };
+    for (const Row& row : ROWS) {
+        SCOPED_TRACE(row.id);
+        char dest[16];
+        std::memset(dest, 'x', sizeof dest);
+        EXPECT_EQ(copyValue(dest, row.source, row.size, row.mode), dest);
+        EXPECT_STREQ(dest, row.expected);
+        // nothing written past the bound
+        for (size_t i = row.size; i < sizeof dest; ++i) {
+            ASSERT_EQ(dest[i], 'x') << "byte " << i;
+        }
+    }
+}
+
+}  // namespace
