@@ -29,12 +29,13 @@ int compareTexts(const char* left, const char* right)
     return *l == *r ? 0 : (*l < *r ? -1 : 1);
 }
 
+// Records hold pointers, so a block keeps their alignment wherever the sort puts a copy.
 template <int32_t Size>
-struct RecordBytes {
+struct alignas(8) RecordBytes {
     unsigned char bytes[Size];
 };
 
-// std::stable_sort needs a element type; records of one size are sorted as blocks of bytes.
+// std::stable_sort needs an element type; records of one size are sorted as blocks of bytes.
 // When it cannot get a buffer it merges in place instead of failing.
 template <int32_t Size>
 void sortRecordsOfSize(RecordArray* array, RecordComparison comparison)
