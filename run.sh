@@ -6,7 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake make g++ googletest libgtest-dev libgmock-dev locales binutils clang libclang-rt-14-dev)
+PACKAGES=(cmake make g++ python3 googletest libgtest-dev libgmock-dev locales binutils clang
+          libclang-rt-14-dev)
 
 install_prerequisites() {
     local missing=()
@@ -36,7 +37,7 @@ configure_and_build() {
 run_tests() {
     local dir=$1
     shift
-    configure_and_build "$dir" -DKV_WARNINGS_AS_ERRORS=ON "$@"
+    configure_and_build "$dir" -DKV_BUILD_TESTS=ON -DKV_WARNINGS_AS_ERRORS=ON "$@"
     ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$(nproc)"
 }
 

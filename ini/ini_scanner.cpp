@@ -5,6 +5,7 @@
 #include "allocation.h"
 #include "file_open.h"
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 
@@ -71,6 +72,19 @@ bool reserveWorkingBuffer(WorkingBuffer* buffer, size_t needed)
     return true;
 }
 
+// The bytes the comment walk of a value acts on; the NUL ends it.
+constexpr std::array<bool, 256> makeValueWalkStops()
+{
+    std::array<bool, 256> stops{};
+    stops['\0'] = true;
+    stops[';'] = true;
+    stops['#'] = true;
+    stops['"'] = true;
+    stops['\\'] = true;
+    return stops;
+}
+constexpr std::array<bool, 256> VALUE_WALK_STOPS = makeValueWalkStops();
+
 // The end of text once the blanks before end are taken off; nothing is written.
 char* trimBlanksBefore(char* text, char* end)
 {
@@ -85,7 +99,13 @@ char* cleanValueOfLength(char* text, CopyMode* mode, size_t* length)
 {
     bool inQuotes = false;
     char* at = text;
-    for (; *at != '\0'; ++at) {
+    for (;; ++at) {
+        while (!VALUE_WALK_STOPS[static_cast<unsigned char>(*at)]) {
+            ++at;  // most values hold none of the bytes that matter
+        }
+        if (*at == '\0') {
+            break;
+        }
         if ((*at == ';' || *at == '#') && !inQuotes) {
             break;  // an inline comment ends the value
         }
@@ -280,17 +300,17 @@ IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
         if (separator == nullptr) {
             continue;
         }
-        char* keyEnd = trimBlanksBefore(first, separator);
-        *keyEnd = '\0';
-        size_t keySize = static_cast<size_t>(keyEnd - first) + 1;
-        std::memmove(line, first, keySize);
+        // key and value are cleaned where they stand; unquoting only shortens a value
+        *trimBlanksBefore(first, separator) = '\0';
         CopyMode mode = COPY_PLAIN;
         size_t valueLength = 0;
-        char* value = cleanValueOfLength(skipBlanks(separator + 1), &mode, &valueLength);
-        char* valueArea = line + keySize;
-        copyValueOfLength(valueArea, value, valueLength, buffer.capacity - sectionSize - keySize,
-                          mode);
-        if (handler(buffer.bytes, line, valueArea, userData) == 0) {
+        char* valueStart = skipBlanks(separator + 1);
+        char* value = cleanValueOfLength(valueStart, &mode, &valueLength);
+        if (mode == COPY_UNQUOTE) {
+            copyValueOfLength(valueStart, value, valueLength, valueLength + 1, mode);
+            value = valueStart;
+        }
+        if (handler(buffer.bytes, first, value, userData) == 0) {
             break;
         }
     }

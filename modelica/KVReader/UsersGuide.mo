@@ -1,0 +1,359 @@
+within KVReader;
+package UsersGuide "User's Guide"
+  extends Modelica.Icons.Information;
+
+  class GettingStarted "Getting started"
+    extends Modelica.Icons.Information;
+    annotation (Documentation(info="<html>
+<h4>Installing</h4>
+<p>
+The package needs its two libraries in <code>Resources/Library/&lt;platform&gt;</code>
+(<code>linux64</code> on 64-bit Linux) and their headers in <code>Resources/Include</code>.
+Building the project and installing it puts them there:
+</p>
+<pre>
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake --build build
+cmake --install build --prefix <i>folder</i>
+</pre>
+<p>
+<code><i>folder</i>/KVReader</code> is then the complete library. Open
+<code><i>folder</i>/KVReader/package.mo</code> in the simulation tool, or add
+<code><i>folder</i></code> to the <code>MODELICAPATH</code>. The package uses the Modelica
+Standard Library 4.0.0.
+</p>
+
+<h4>Reading parameters</h4>
+<p>
+A model declares the file name, one file object, and a parameter for each value:
+</p>
+<pre>
+<b>model</b> Pump
+  <b>parameter</b> String fileName = Modelica.Utilities.Files.loadResource(
+    &quot;modelica://MyLibrary/Resources/Data/pump.json&quot;) &quot;Parameter file&quot;
+    <b>annotation</b> (Dialog(loadSelector(filter=&quot;JSON files (*.json)&quot;,
+      caption=&quot;Open JSON parameter file&quot;)));
+  <b>parameter</b> KVReader.JSONFile file = KVReader.JSONFile(fileName);
+  <b>parameter</b> Real speed = KVReader.JSON.getReal(file, &quot;pump.speed&quot;);
+  <b>parameter</b> Integer stages = KVReader.JSON.getInteger(file, &quot;pump.stages&quot;)
+    <b>annotation</b> (Evaluate=true);
+  <b>parameter</b> String name = KVReader.JSON.getString(file, &quot;pump.name&quot;);
+<b>end</b> Pump;
+</pre>
+<p>
+An INI file works the same way with <code>KVReader.INIFile</code> and the functions of
+<code>KVReader.INI</code>, which take the key and then the section:
+<code>KVReader.INI.getReal(file, &quot;speed&quot;, &quot;pump&quot;)</code>.
+</p>
+<p>
+The libraries receive the file name as a plain path; a relative path counts from the folder in
+which the simulation runs, which the tool chooses. A file that belongs to a library is best
+named by a <code>modelica://</code> address turned into a path with
+<code>Modelica.Utilities.Files.loadResource</code>, as above; an absolute path works too.
+</p>
+<p>
+The file is read once, when the file object is made; the values are read from memory after
+that. A file changed during a simulation is seen only by the next one.
+</p>
+</html>"));
+  end GettingStarted;
+
+  class JSONFiles "JSON files"
+    extends Modelica.Icons.Information;
+    annotation (Documentation(info="<html>
+<p>
+The JSON reader reads the usual form of a parameter file, objects of named values nested in
+each other, with a few rules of its own. The file below is read in full:
+</p>
+<pre>
+// Parameters of the test rig
+{
+  &quot;name&quot;: &quot;Main pump&quot;,
+  &quot;pump&quot;: {
+    &quot;speed&quot;: 1450.5,      # rpm
+    &quot;enabled&quot;: true,
+    &quot;limits&quot;: { &quot;min&quot;: -10, &quot;max&quot;: 10 }
+  }
+}
+</pre>
+
+<h4>What is read</h4>
+<ul>
+<li>A value is named by its path: the names of the objects around it and its own name, joined
+  by dots, such as <code>pump.limits.max</code>. The whole path must match, exactly and with
+  upper and lower case apart. A path that ends at an object, such as <code>pump</code>, names
+  no value and is an error.</li>
+<li>Names and values are the text between double quotes. A value written without quotes after
+  its colon, such as <code>2.5</code>, <code>-10</code>, <code>true</code> or
+  <code>null</code>, is kept as it is written: <code>&quot;gain&quot;: 2.5</code> and
+  <code>&quot;gain&quot;: &quot;2.5&quot;</code> read the same, and <code>getString</code>
+  gives <code>true</code> for the value <code>true</code>. A Boolean can be read as
+  <code>KVReader.JSON.getString(file, &quot;pump.enabled&quot;) == &quot;true&quot;</code>.</li>
+<li>Numbers are read with <code>.</code> as the decimal separator, whatever the language
+  settings of the computer, and the whole value must be a number: <code>1450 rpm</code> or a
+  blank after the number is an error. An empty value reads as 0.</li>
+<li><code>getInteger</code> reads decimal digits with an optional sign; <code>2.0</code>,
+  <code>1e3</code> and <code>0x10</code> are errors. Integers beyond &plusmn;2147483647 are cut
+  to that limit, and real numbers too large for a Real become infinite, without a message.</li>
+<li>Comments start with <code>#</code> or <code>//</code> outside double quotes and run to the
+  end of the line. Inside double quotes both are text, so
+  <code>&quot;http://example.org/rig#pump&quot;</code> is read whole.</li>
+<li>Several members may stand on one line, separated by commas.</li>
+<li>When a name occurs twice in the same object, the later one counts.</li>
+<li>Lines may end with a line feed or with a carriage return and a line feed.</li>
+<li>At most 32 objects and arrays may be open at once.</li>
+</ul>
+
+<h4>What is not read</h4>
+<ul>
+<li><b>A value must stand on the same line as its colon.</b> After <code>&quot;a&quot;:</code>
+  at the end of a line, the name <code>a</code> gets an empty value, which reads as 0 without
+  a message, and quoted text on the next line becomes a name of its own.</li>
+<li><b>Arrays hold no readable values.</b> The quoted elements of an array become names with
+  empty values, so <code>[&quot;x&quot;, &quot;y&quot;]</code> cannot be read as values; the
+  numbers of an array written over several lines are dropped; an array of numbers on one line,
+  such as <code>[1, 2, 3]</code>, is rejected with <code>Parser error: 2</code>; objects inside
+  an array have no name and cannot be reached by a path. Write a list as an object with
+  numbered names instead: <code>&quot;gains&quot;: { &quot;1&quot;: 0.5, &quot;2&quot;: 0.7
+  }</code>, read as <code>gains.1</code> and <code>gains.2</code>.</li>
+<li>Escape sequences are not decoded: a backslash is an ordinary character, so
+  <code>\\n</code> stays a backslash and an n, and every double quote starts or ends a text. A
+  value cannot hold a double quote.</li>
+<li>Braces and brackets act as structure also inside double quotes: names and values must not
+  contain <code>{</code>, <code>}</code>, <code>[</code> or <code>]</code>.</li>
+<li>A comma inside a quoted value is kept, except at its end: <code>&quot;a,&quot;</code>
+  is <code>Parser error: 1</code>. A name must not contain a comma.</li>
+<li>Members are separated by commas, also when each stands on a line of its own: a missing
+  comma, as in <code>&quot;a&quot;: 1 &quot;b&quot;: 2</code>, is
+  <code>Parser error: 4</code>.</li>
+<li>A text without any object or array, an empty file and a file of comments only give
+  <code>Cannot parse file</code>.</li>
+</ul>
+<p>
+A closing brace too many is reported as <code>Error: stack underflow</code> on the standard
+error output of the simulation. It stops nothing, but the outermost object ends there: the
+members after it are dropped, and an object after it even takes the place of everything
+before it. At the end of the file a surplus brace does no harm.
+</p>
+</html>"));
+  end JSONFiles;
+
+  class INIFiles "INI files"
+    extends Modelica.Icons.Information;
+    annotation (Documentation(info="<html>
+<p>
+The INI reader reads sections of keys and values:
+</p>
+<pre>
+; Parameters of the test rig
+title = &quot;Pump test rig; bench 2&quot;
+
+[pump]
+speed = 1450.5        ; rpm
+max_flow : 0.012      # m3/s
+name = &quot;Main pump&quot;
+</pre>
+<p>
+Here <code>KVReader.INI.getReal(file, &quot;speed&quot;, &quot;pump&quot;)</code> gives
+1450.5 and <code>KVReader.INI.getString(file, &quot;title&quot;)</code> gives
+<code>Pump test rig; bench 2</code>.
+</p>
+
+<h4>What is read</h4>
+<ul>
+<li>A line <code>[<i>name</i>]</code> starts the section <i>name</i>. The name is taken
+  exactly as it stands between the brackets, blanks included: <code>[ pump ]</code> is the
+  section <code>&quot; pump &quot;</code>, not <code>pump</code>. Text after the closing
+  bracket is ignored. A section that appears twice is one section.</li>
+<li>The lines before the first header belong to the section with the empty name, which is
+  what the functions read when the section is left out. A header <code>[]</code> returns to
+  it.</li>
+<li>An entry is <code>key = value</code> or <code>key: value</code>. When a line holds both
+  characters, the first <code>=</code> separates, even after a <code>:</code>:
+  <code>a:b = c</code> is the key <code>a:b</code>. Blanks around key and value are removed;
+  keys and sections are compared exactly, upper and lower case apart.</li>
+<li>A line whose first character that is not a blank is <code>;</code> or <code>#</code> is
+  a comment. After a value, <code>;</code> or <code>#</code> starts a comment too, unless it
+  stands inside double quotes: <code>x = &quot;a;b&quot; ; note</code> gives
+  <code>a;b</code>.</li>
+<li>A value wholly in double quotes is read without them; inside it, two double quotes
+  (<code>&quot;&quot;</code>) or a backslash and a double quote (<code>\\&quot;</code>) stand
+  for one double quote. A value only partly in quotes, such as <code>a &quot;q&quot; b</code>,
+  is read as it is written, quotes included.</li>
+<li>Numbers follow the rules of the JSON reader: <code>.</code> as the decimal separator,
+  the whole value a number, an empty value 0, integers as decimal digits with an optional
+  sign, cut to &plusmn;2147483647.</li>
+<li>When a key occurs twice in a section, the later one counts.</li>
+<li>Lines may be of any length and may end with a carriage return and a line feed; a UTF-8
+  byte-order mark at the start of the file is skipped.</li>
+</ul>
+
+<h4>What is not read</h4>
+<ul>
+<li>A line that is neither a header nor an entry (no <code>=</code> or <code>:</code>) is
+  skipped without a message, and so is a line that starts with <code>[</code> but has no
+  <code>]</code> and no separator. A misspelt line therefore shows up only as a missing key
+  when the model reads it.</li>
+<li>A key is taken as written: it is not unquoted, and <code>;</code> or <code>#</code> in a
+  key is part of it.</li>
+<li>There is no continuation of a value on the next line and no reference to other
+  entries.</li>
+</ul>
+</html>"));
+  end INIFiles;
+
+  class Messages "Messages"
+    extends Modelica.Icons.Information;
+    annotation (Documentation(info="<html>
+<p>
+Every problem stops the simulation, or its translation, through the tool's error report with
+one of the messages below; <i>file</i> is the file name as the model gave it.
+</p>
+<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">
+<tr><th>Message</th><th>Meaning</th></tr>
+<tr><td><code>Error: Cannot read &quot;<i>file</i>&quot;</code></td>
+  <td>The file does not exist, cannot be opened or cannot be read. Check the path; a relative
+  path counts from the folder in which the simulation runs.</td></tr>
+<tr><td><code>Cannot parse file &quot;<i>file</i>&quot;</code></td>
+  <td>JSON only: the file holds no object or array, for example it is empty or holds only
+  comments.</td></tr>
+<tr><td><code>Parser error: <i>code</i> in line <i>line</i></code></td>
+  <td>JSON only: the text cannot be read, see the codes below. Lines count from 0: line 0 is
+  the first line of the file, so add one for the line number an editor shows.</td></tr>
+<tr><td><code>Memory allocation error</code></td>
+  <td>The computer ran out of memory while reading the file or a value.</td></tr>
+<tr><td><code>Error when reading element &quot;<i>path</i>&quot; from file
+  &quot;<i>file</i>&quot;</code></td>
+  <td>JSON: the path names no value. A name is misspelt, the path stops at an object, or it
+  goes on past a value.</td></tr>
+<tr><td><code>Error when reading empty section from file &quot;<i>file</i>&quot;</code></td>
+  <td>INI: the section was left out (or is empty), but the file has no entries before its
+  first header.</td></tr>
+<tr><td><code>Error when reading section &quot;<i>section</i>&quot; from file
+  &quot;<i>file</i>&quot;</code></td>
+  <td>INI: the file has no header with this name. Check blanks inside the brackets and upper
+  and lower case.</td></tr>
+<tr><td><code>Error when reading key &quot;<i>key</i>&quot; from file
+  &quot;<i>file</i>&quot;</code></td>
+  <td>INI: the section exists but holds no such key. The message does not name the
+  section.</td></tr>
+<tr><td><code>Error when reading double value &quot;<i>value</i>&quot; from file
+  &quot;<i>file</i>&quot;</code></td>
+  <td><code>getReal</code>: the value is not wholly a number, for example <code>3,5</code>,
+  <code>1450 rpm</code> or <code>true</code>.</td></tr>
+<tr><td><code>Error when reading int value &quot;<i>value</i>&quot; from file
+  &quot;<i>file</i>&quot;</code></td>
+  <td><code>getInteger</code>: the value is not wholly an integer, for example
+  <code>2.0</code> or <code>1e3</code>.</td></tr>
+</table>
+
+<h4>Parser error codes</h4>
+<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">
+<tr><th>Code</th><th>Meaning</th><th>Smallest example</th></tr>
+<tr><td>1</td><td>A member ends while a quoted text is still open: a line break inside a
+  quoted value, a missing closing quote, or a comma directly before a closing quote.</td>
+  <td><code>{&quot;a&quot;: &quot;x,&quot;}</code></td></tr>
+<tr><td>2</td><td>A comma outside a value that is followed neither by a line break nor by a
+  quoted text, typically an array of numbers on one line.</td>
+  <td><code>{&quot;v&quot;: [1, 2]}</code></td></tr>
+<tr><td>4</td><td>A quoted text that does not follow a comma, a colon, <code>{</code> or
+  <code>[</code>: two members without a comma between them, a quote inside a value, or a brace
+  or bracket inside a quoted text.</td>
+  <td><code>{&quot;a&quot;: 1 &quot;b&quot;: 2}</code></td></tr>
+<tr><td>5</td><td>More than 32 objects and arrays open at once.</td>
+  <td>33 nested objects</td></tr>
+</table>
+
+<h4>On the standard error output</h4>
+<p>
+The JSON reader also writes two lines to the standard error output of the simulation, where
+the tool may or may not show them:
+</p>
+<ul>
+<li><code>Error: stack overflow</code> comes with <code>Parser error: 5</code>: too many
+  objects and arrays open at once.</li>
+<li><code>Error: stack underflow</code>: a closing brace or bracket too many. It stops nothing
+  and the file is read on, but the outermost object ends at that brace, so the members after
+  it seem to be missing (see <a href=\"modelica://KVReader.UsersGuide.JSONFiles\">JSON
+  files</a>).</li>
+</ul>
+</html>"));
+  end Messages;
+
+  class ArraySizes "Values that size arrays"
+    extends Modelica.Icons.Information;
+    annotation (Documentation(info="<html>
+<p>
+A parameter that sizes an array, or that decides the structure of a model in another way, must
+be known when the model is translated. Give it <code>annotation(Evaluate=true)</code>:
+</p>
+<pre>
+<b>parameter</b> Integer stages(min=1) = KVReader.JSON.getInteger(file, &quot;sensor.stages&quot;)
+  <b>annotation</b> (Evaluate=true);
+Modelica.Blocks.Continuous.FirstOrder sensor[stages](<b>each</b> T=0.1);
+</pre>
+<p>
+The tool then makes the file object and reads the value while it translates the model, so the
+file must be there at that time, and a problem with the file is reported by the translation.
+The value is built into the translated model: after a change in the file, translate the model
+again. Values that do not size anything are read when the simulation starts, so a changed file
+takes effect with the next simulation, unless the tool decides to evaluate them during the
+translation as well.
+</p>
+<p>
+The <a href=\"modelica://KVReader.Examples\">Examples</a> size the stages of their sensors
+this way.
+</p>
+</html>"));
+  end ArraySizes;
+
+  class PureFunctions "Pure functions"
+    extends Modelica.Icons.Information;
+    annotation (Documentation(info="<html>
+<p>
+Modelica asks every external function to be declared <code>pure</code> (its result depends only
+on its inputs, and it may be called as often or as rarely as the tool likes) or
+<code>impure</code> (it has effects, and it may only be called where they are expected). The
+functions of this package are declared as follows.
+</p>
+<ul>
+<li><b>The getters are pure.</b> Their result depends only on the file object and the name
+  asked for, and the content of a file object never changes after it was made: the file is read
+  once, by the constructor. A getter may stop the simulation with a message; a pure function is
+  allowed to fail. A tool may call a getter once and reuse the result, or call it again; the
+  answer is the same.</li>
+<li><b>The constructors are pure.</b> A constructor reads a file, but its result stands for the
+  content of that file, which must not change while a model is translated and simulated. Only a
+  pure constructor lets the tool make the object when it translates the model: a parameter
+  bound to an impure call is computed during the initialization of the simulation, so nothing
+  read through it could size an array (see
+  <a href=\"modelica://KVReader.UsersGuide.ArraySizes\">Values that size arrays</a>).</li>
+<li><b>The destructors are impure.</b> A destructor has no result and only releases the memory
+  of the object; the tool calls it when the model is done.</li>
+</ul>
+<p>
+The getters of one file object must not run at the same time on several threads: each lookup
+reorders the object's internal lists. Separate file objects share nothing.
+</p>
+</html>"));
+  end PureFunctions;
+
+  annotation (DocumentationClass=true, Documentation(info="<html>
+<p>
+KVReader reads model parameters from JSON and INI files. This guide tells
+</p>
+<ul>
+<li><a href=\"modelica://KVReader.UsersGuide.GettingStarted\">Getting started</a>: how to
+  install the package and read a parameter;</li>
+<li><a href=\"modelica://KVReader.UsersGuide.JSONFiles\">JSON files</a> and
+  <a href=\"modelica://KVReader.UsersGuide.INIFiles\">INI files</a>: which parts of a file are
+  read and which are not;</li>
+<li><a href=\"modelica://KVReader.UsersGuide.Messages\">Messages</a>: every message the readers
+  give and what it means;</li>
+<li><a href=\"modelica://KVReader.UsersGuide.ArraySizes\">Values that size arrays</a>: why
+  they need <code>Evaluate=true</code>;</li>
+<li><a href=\"modelica://KVReader.UsersGuide.PureFunctions\">Pure functions</a>: why the
+  functions are declared pure or impure.</li>
+</ul>
+</html>"));
+end UsersGuide;

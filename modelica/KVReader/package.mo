@@ -1,0 +1,38 @@
+within;
+package KVReader "Model parameters read from JSON and INI files"
+  extends Modelica.Icons.Package;
+
+  annotation (
+    version="0.1.0",
+    uses(Modelica(version="4.0.0")),
+    Documentation(info="<html>
+<p>
+KVReader lets a model take its parameters from text files instead of writing them into the
+model. A file is opened once as an external object,
+<a href=\"modelica://KVReader.JSONFile\">JSONFile</a> or
+<a href=\"modelica://KVReader.INIFile\">INIFile</a>, and its values are read with the functions
+of <a href=\"modelica://KVReader.JSON\">JSON</a> (by dotted path, such as
+<code>controller.limits.max</code>) and <a href=\"modelica://KVReader.INI\">INI</a> (by key and
+section) as Real, Integer or String:
+</p>
+<pre>
+  <b>parameter</b> String fileName = Modelica.Utilities.Files.loadResource(
+    &quot;modelica://MyLibrary/Resources/Data/pump.json&quot;);
+  <b>parameter</b> KVReader.JSONFile file = KVReader.JSONFile(fileName);
+  <b>parameter</b> Real gain = KVReader.JSON.getReal(file, &quot;pump.gain&quot;);
+</pre>
+<p>
+The reading is done by two small C libraries, <code>KV_JsonReader</code> and
+<code>KV_IniReader</code>, which this package carries in
+<code>Resources/Library/&lt;platform&gt;</code> with their headers in
+<code>Resources/Include</code>. Every problem, from a missing file to a value that is not a
+number, stops the simulation with a message that names the file and the value.
+</p>
+<p>
+Start with the <a href=\"modelica://KVReader.UsersGuide\">User's Guide</a>: it describes which
+parts of a JSON or INI file are read, every message, and what values that size arrays need.
+<a href=\"modelica://KVReader.Examples\">Examples</a> holds two small control loops that read
+all their parameters from files.
+</p>
+</html>"));
+end KVReader;

@@ -1,0 +1,710 @@
+#!/usr/bin/env python3
+"""Mechanical checks of the Modelica package KVReader, its source and its installed tree.
+
+    check_package.py CHECK [options]    CHECK is syntax, externals, tree or examples
+
+syntax     the class structure of every .mo file, within clauses, package.order, the HTML of
+           the documentation, the uses annotation
+externals  every external "C" call against the public header that its Include names and the
+           library that its Library names (declared, same argument types, exported)
+tree       the installed tree holds what a tool looks for, and every modelica:// address names
+           an existing file or class
+examples   every value that an example model reads can be read from its file through the C host
+
+Each fault is printed on a line of its own; the exit code is 1 when there was one."""
+
+import argparse
+import filecmp
+import html.parser
+import os
+import re
+import subprocess
+import sys
+
+PACKAGE = "KVReader"
+
+KEYWORDS = set("""
+    algorithm and annotation block break class connect connector constant constrainedby der
+    discrete each else elseif elsewhen encapsulated end enumeration equation expandable extends
+    external false final flow for function if import impure in initial inner input loop model not
+    operator or outer output package parameter partial protected public pure record redeclare
+    replaceable return stream then true type when while within""".split())
+CLASS_KEYWORDS = {"class", "model", "record", "block", "connector", "type", "package",
+                  "function", "operator"}
+CLASS_PREFIXES = {"partial", "encapsulated", "final", "replaceable", "redeclare", "inner",
+                  "outer", "pure", "impure", "expandable"}
+# keywords that begin an equation or a declaration
+STARTERS = {"connect", "for", "if", "when", "while", "der", "parameter", "constant", "input",
+            "output", "extends", "import", "final", "each", "discrete", "flow", "stream"}
+SECTION_KEYWORDS = {"public", "protected", "equation", "algorithm"}
+COMPONENT_PREFIXES = {"input", "output", "parameter", "constant", "discrete", "final", "flow",
+                      "stream", "inner", "outer", "replaceable", "redeclare", "each"}
+# what the external "C" interface passes for each Modelica type
+C_TYPES = {"Real": "double", "Integer": "int", "Boolean": "int", "String": "const char*"}
+
+TOKEN = re.compile(r"""
+      (?P<space>\s+)
+    | (?P<comment>//[^\n]*|/\*.*?\*/)
+    | (?P<string>"(?:[^"\\]|\\.)*")
+    | (?P<number>(?:\d+(?:\.\d*)?|\.\d+)(?:[eE][-+]?\d+)?)
+    | (?P<ident>[A-Za-z_]\w*|'(?:[^'\\]|\\.)*')
+    | (?P<op>\.[-+*/^]|==|<>|<=|>=|:=|[-+*/^=<>(){}\[\],;:.])
+    """, re.S | re.X)
+ESCAPES = {"n": "\n", "t": "\t", "\\": "\\", '"': '"', "'": "'", "?": "?", "a": "\a",
+           "b": "\b", "f": "\f", "r": "\r", "v": "\v"}
+
+faults = []
+
+
+def fault(where, message):
+    faults.append(f"{where}: {message}")
+
+
+class Token:
+    def __init__(self, kind, text, line):
+        self.kind = kind  # keyword, ident, string, number, op or end (past the last token)
+        self.text = text  # a string's text with its escapes undone
+        self.line = line
+
+    def __repr__(self):
+        return repr(self.text)
+
+
+def tokenize(text, path):
+    tokens, line, at = [], 1, 0
+    while at < len(text):
+        match = TOKEN.match(text, at)
+        if match is None:
+            fault(f"{path}:{line}", f"unexpected character {text[at]!r}")
+            return None
+        kind, value = match.lastgroup, match.group()
+        if kind == "string":
+            value = re.sub(r"\\(.)", lambda m: ESCAPES.get(m.group(1), "\0"), value[1:-1],
+                           flags=re.S)
+            if "\0" in value:
+                fault(f"{path}:{line}", "unknown escape sequence in a string")
+        if kind == "ident" and value in KEYWORDS:
+            kind = "keyword"
+        if kind not in ("space", "comment"):
+            tokens.append(Token(kind, value, line))
+        line += match.group().count("\n")
+        at = match.end()
+    tokens.append(Token("end", "", line))
+    return tokens
+
+
+class ModelicaClass:
+    def __init__(self, kind, prefixes, name, parent, path, line):
+        self.kind = kind          # class, model, package, function, ...
+        self.prefixes = prefixes  # pure, impure, partial, ...
+        self.name = name
+        self.parent = parent      # the enclosing class, or None
+        self.path = path          # the file
+        self.line = line
+        self.children = []        # classes defined inside, in order
+        self.elements = []        # (section, tokens) of each element up to its semicolon
+
+    def full_name(self):
+        return self.name if self.parent is None else f"{self.parent.full_name()}.{self.name}"
+
+    def where(self):
+        return f"{self.path}:{self.line}"
+
+
+class Parser:
+    """Reads the class structure: definitions, their ends and the elements between them."""
+
+    def __init__(self, tokens, path):
+        self.tokens, self.path, self.at = tokens, path, 0
+
+    def peek(self, offset=0):
+        return self.tokens[min(self.at + offset, len(self.tokens) - 1)]
+
+    def fail(self, message):
+        raise SyntaxError(f"{self.path}:{self.peek().line}: {message}")
+
+    def expect(self, text):
+        if self.peek().text != text or self.peek().kind in ("string", "end"):
+            self.fail(f"expected {text!r}, found {self.peek().text!r}")
+        self.at += 1
+
+    def starts_class(self):
+        offset = 0
+        while self.peek(offset).kind == "keyword" and self.peek(offset).text in CLASS_PREFIXES:
+            offset += 1
+        token = self.peek(offset)
+        return token.kind == "keyword" and token.text in CLASS_KEYWORDS
+
+    def element(self):
+        """The tokens up to the next semicolon outside brackets, the semicolon excluded."""
+        start, depth = self.at, 0
+        while True:
+            token = self.peek()
+            if token.kind == "end":
+                self.fail("a statement is not closed by ';'")
+            before = self.tokens[self.at - 1] if self.at > start else None
+            # a name after a closing bracket or a number, or after a name inside brackets, lacks
+            # the ';' or ',' before it (a redeclaration inside brackets would be an exception)
+            if before and (token.kind == "ident" or depth == 0 and token.text in STARTERS) and (
+                    before.kind == "number" or before.kind == "op" and before.text == ")" or
+                    depth > 0 and before.kind == "ident"):
+                self.fail(f"';' or ',' missing before {token.text!r}")
+            if token.kind == "op" and token.text in "([{":
+                depth += 1
+            elif token.kind == "op" and token.text in ")]}":
+                depth -= 1
+                if depth < 0:
+                    self.fail(f"unbalanced {token.text!r}")
+            elif token.kind == "op" and token.text == ";" and depth == 0:
+                self.at += 1
+                return self.tokens[start:self.at - 1]
+            self.at += 1
+
+    def parse_class(self, parent):
+        prefixes = set()
+        while self.peek().text in CLASS_PREFIXES:
+            prefixes.add(self.peek().text)
+            self.at += 1
+        kind = self.peek().text
+        self.at += 1
+        if kind == "operator" and self.peek().text in ("record", "function"):
+            kind = self.peek().text
+            self.at += 1
+        name = self.peek()
+        if name.kind != "ident":
+            self.fail(f"expected a class name after {kind!r}")
+        self.at += 1
+        defined = ModelicaClass(kind, prefixes, name.text, parent, self.path, name.line)
+        if self.peek().text == "=":  # a short class definition has no end
+            defined.elements.append(("public", self.element()))
+            return defined
+        while self.peek().kind == "string" or self.peek().text == "+":
+            self.at += 1  # the description
+        section = "public"
+        while True:
+            token = self.peek()
+            if token.kind == "end":
+                self.fail(f"class {name.text} has no end")
+            if token.text == "end" and token.kind == "keyword" and self.peek(1).kind == "ident":
+                if self.peek(1).text != name.text:
+                    self.fail(f"'end {self.peek(1).text}' closes class {name.text}")
+                self.at += 2
+                self.expect(";")
+                return defined
+            if token.kind == "keyword" and token.text in SECTION_KEYWORDS:
+                section = token.text
+                self.at += 1
+            elif token.text == "initial" and self.peek(1).text in ("equation", "algorithm"):
+                section = "initial " + self.peek(1).text
+                self.at += 2
+            elif self.starts_class():
+                defined.children.append(self.parse_class(defined))
+            else:
+                element = self.element()
+                defined.elements.append(("external" if element[0].text == "external" else section,
+                                         element))
+
+    def parse_file(self):
+        within = None
+        if self.peek().text == "within":
+            self.at += 1
+            within = "" if self.peek().text == ";" else dotted_name(self.element(), 0)[0]
+            if within == "":
+                self.expect(";")
+        if not self.starts_class():
+            self.fail("expected a class definition")
+        defined = self.parse_class(None)
+        if self.peek().kind != "end":
+            self.fail("text after the end of the class")
+        return within, defined
+
+
+def dotted_name(tokens, at):
+    """The dotted name that starts at tokens[at], and the index after it."""
+    parts = []
+    while at < len(tokens) and tokens[at].kind == "ident":
+        parts.append(tokens[at].text)
+        at += 1
+        if at < len(tokens) and tokens[at].text == "." and tokens[at].kind == "op":
+            at += 1
+        else:
+            break
+    return ".".join(parts), at
+
+
+def matching(tokens, at):
+    """The index of the bracket that closes the one at tokens[at]."""
+    depth = 0
+    for index in range(at, len(tokens)):
+        if tokens[index].kind == "op" and tokens[index].text in "([{":
+            depth += 1
+        elif tokens[index].kind == "op" and tokens[index].text in ")]}":
+            depth -= 1
+            if depth == 0:
+                return index
+    raise SyntaxError(f"line {tokens[at].line}: {tokens[at].text!r} is not closed")
+
+
+def split_arguments(tokens, open_at):
+    """The arguments between tokens[open_at] and its closing bracket, split at top-level commas."""
+    close_at = matching(tokens, open_at)
+    arguments, start, depth = [], open_at + 1, 0
+    for index in range(open_at + 1, close_at):
+        token = tokens[index]
+        if token.kind == "op" and token.text in "([{":
+            depth += 1
+        elif token.kind == "op" and token.text in ")]}":
+            depth -= 1
+        elif token.kind == "op" and token.text == "," and depth == 0:
+            arguments.append(tokens[start:index])
+            start = index + 1
+    if close_at > open_at + 1:
+        arguments.append(tokens[start:close_at])
+    return arguments
+
+
+def named_arguments(tokens, open_at):
+    """The arguments name = value and name(...) of a modification such as annotation(...), by
+    name: the tokens after the = or from the bracket on."""
+    named = {}
+    for argument in split_arguments(tokens, open_at):
+        if len(argument) >= 2 and argument[0].kind == "ident" and argument[1].text in "=(":
+            named[argument[0].text] = argument[2:] if argument[1].text == "=" else argument[1:]
+    return named
+
+
+def find_name(tokens, name):
+    """The index of the first token after which the dotted name stands, or -1."""
+    parts = name.split(".")
+    for index in range(len(tokens)):
+        if [t.text for t in tokens[index:index + 2 * len(parts) - 1:2]] == parts and all(
+                t.text == "." for t in tokens[index + 1:index + 2 * len(parts) - 1:2]):
+            return index + 2 * len(parts) - 1
+    return -1
+
+
+def load_package(root):
+    """Parses every .mo file under root: the classes by full name, and per file its path, its
+    within clause, its class and its tokens."""
+    files = []
+    for folder, subfolders, names in os.walk(root):
+        subfolders.sort()
+        for name in sorted(n for n in names if n.endswith(".mo")):
+            path = os.path.join(folder, name)
+            tokens = tokenize(open(path, encoding="utf-8").read(), path)
+            if tokens is None:
+                continue
+            try:
+                within, defined = Parser(tokens, path).parse_file()
+            except SyntaxError as error:
+                faults.append(str(error))  # it names the file and the line
+                continue
+            files.append((path, within, defined, tokens))
+    # attach each file's class to the class its within clause names
+    classes = {}
+    for path, within, defined, tokens in sorted(files, key=lambda f: f[1].count(".") + 1
+                                                if f[1] else 0):
+        parent = classes.get(within) if within else None
+        defined.parent = parent
+        if parent is not None:
+            parent.children.append(defined)
+        stack = [defined]
+        while stack:
+            current = stack.pop()
+            classes[current.full_name()] = current
+            stack.extend(current.children)
+    return classes, files
+
+
+def component(element):
+    """(causality, type, name, tokens after the name) of a component declaration, or None."""
+    at, causality = 0, None
+    while at < len(element) and element[at].text in COMPONENT_PREFIXES:
+        if element[at].text in ("input", "output"):
+            causality = element[at].text
+        at += 1
+    type_name, at = dotted_name(element, at)
+    if not type_name or at >= len(element) or element[at].kind != "ident":
+        return None
+    return causality, type_name, element[at].text, element[at + 1:]
+
+
+def annotation_arguments(tokens):
+    """The name = value arguments of the annotation among tokens, by name."""
+    for index, token in enumerate(tokens):
+        if token.text == "annotation" and token.kind == "keyword":
+            return named_arguments(tokens, index + 1)
+    return {}
+
+
+# ---------------------------------------------------------------------------------------------
+# syntax
+
+class HtmlBalance(html.parser.HTMLParser):
+    VOID = {"br", "hr", "img", "meta", "input", "link", "col", "area", "base", "wbr"}
+
+    def __init__(self):
+        super().__init__()
+        self.open, self.problems = [], []
+
+    def handle_starttag(self, tag, attributes):
+        if tag not in self.VOID:
+            self.open.append(tag)
+
+    def handle_startendtag(self, tag, attributes):
+        pass  # <br/> and the like open nothing
+
+    def handle_endtag(self, tag):
+        if not self.open or self.open[-1] != tag:
+            closed = f"<{self.open[-1]}>" if self.open else "nothing"
+            self.problems.append(f"</{tag}> closes {closed}")
+        else:
+            self.open.pop()
+
+
+def check_syntax(options):
+    classes, files = load_package(options.source)
+    top = classes.get(PACKAGE)
+    if top is None:
+        fault(options.source, f"no class {PACKAGE} in package.mo")
+        return
+    for path, within, defined, tokens in files:
+        folder = os.path.relpath(os.path.dirname(path), os.path.dirname(options.source))
+        stem = os.path.splitext(os.path.basename(path))[0]
+        own = folder.replace(os.sep, ".") if stem == "package" else None
+        expected_within = ".".join(folder.split(os.sep)[:-1]) if own else \
+            folder.replace(os.sep, ".")
+        if (within or "") != expected_within:
+            fault(path, f"within {within!r}, expected {expected_within!r}")
+        if defined.name != (own.split(".")[-1] if own else stem):
+            fault(path, f"defines {defined.name}, expected the class the file is named after")
+        for token in tokens:
+            if token.kind != "string" or "<html>" not in token.text:
+                continue
+            balance = HtmlBalance()
+            balance.feed(token.text)
+            for problem in balance.problems + [f"<{tag}> not closed" for tag in balance.open]:
+                fault(f"{path}:{token.line}", f"documentation HTML: {problem}")
+    # package.order names every class of its folder once, and nothing else
+    for folder, subfolders, names in os.walk(options.source):
+        if "package.mo" not in names:
+            continue
+        present = {n[:-3] for n in names if n.endswith(".mo") and n != "package.mo"}
+        present |= {d for d in subfolders if os.path.exists(os.path.join(folder, d, "package.mo"))}
+        order_path = os.path.join(folder, "package.order")
+        if not os.path.exists(order_path):
+            fault(folder, "no package.order")
+            continue
+        order = open(order_path, encoding="utf-8").read().split()
+        if sorted(order) != sorted(present) or len(set(order)) != len(order):
+            fault(order_path, f"lists {sorted(order)}, the folder holds {sorted(present)}")
+    # the library names the version of the standard library it uses
+    uses_standard_library = any(t.text == "Modelica" and i + 1 < len(ts) and ts[i + 1].text == "."
+                                for _, _, _, ts in files for i, t in enumerate(ts))
+    annotation = next((tokens for section, tokens in top.elements
+                       if tokens and tokens[0].text == "annotation"), [])
+    uses = annotation_arguments(annotation).get("uses", [])
+    version = named_arguments(uses, 2).get("version") if len(uses) > 2 and uses[0].text == "(" \
+        and uses[1].text == "Modelica" else None
+    if uses_standard_library and not (version and version[0].text == "4.0.0"):
+        fault(top.where(), "uses the Modelica Standard Library without "
+                           'uses(Modelica(version="4.0.0"))')
+
+
+# ---------------------------------------------------------------------------------------------
+# externals
+
+def header_declarations(path):
+    """The functions that a C header declares: name -> (result type, [argument types])."""
+    text = open(path, encoding="utf-8").read()
+    text = re.sub(r"/\*.*?\*/|//[^\n]*", " ", text, flags=re.S)
+    text = re.sub(r"^\s*#(?:[^\n]*\\\n)*[^\n]*", " ", text, flags=re.M)
+    text = re.sub(r"\b\w+_API\b|\bextern\b", " ", text)
+    declared = {}
+    for match in re.finditer(r"([\w\s*]+?)\b(\w+)\s*\(([^()]*)\)\s*;", text):
+        arguments = [] if match.group(3).strip() in ("", "void") else [
+            c_type(argument, named=True) for argument in match.group(3).split(",")]
+        declared[match.group(2)] = (c_type(match.group(1)), arguments)
+    return declared
+
+
+def c_type(text, named=False):
+    """A C type in one spelling: const char*; an argument's name is dropped."""
+    words = re.findall(r"\w+|\*", text)
+    if named and len(words) > 1 and words[-1] != "*":
+        words = words[:-1]
+    return re.sub(r" ?\* ?", "*", " ".join(words))
+
+
+def exported_symbols(nm, library):
+    output = subprocess.run([nm, "-D", "--defined-only", library], capture_output=True,
+                            text=True, check=True).stdout
+    return {line.split()[-1].split("@")[0] for line in output.splitlines() if line.split()}
+
+
+def external_object_names(classes):
+    return {c.full_name() for c in classes.values()
+            if any(tokens and tokens[0].text == "extends" and dotted_name(tokens, 1)[0]
+                   == "ExternalObject" for _, tokens in c.elements)}
+
+
+def resolve(classes, scope, type_name):
+    """The full name of the class that type_name names when seen from scope, or type_name."""
+    while scope is not None:
+        for candidate in (f"{scope.full_name()}.{type_name}", type_name):
+            if candidate in classes:
+                return candidate
+        scope = scope.parent
+    return type_name
+
+
+def check_externals(options):
+    installed = os.path.join(options.prefix, options.package_dir)
+    classes, _ = load_package(installed)
+    include_dir = os.path.join(installed, "Resources", "Include")
+    library_dir = os.path.join(installed, "Resources", "Library", options.platform)
+    objects = external_object_names(classes)
+    headers, exports = {}, {}
+    calls = 0
+    for defined in classes.values():
+        externals = [tokens for section, tokens in defined.elements if section == "external"]
+        if defined.kind != "function" or not externals:
+            continue
+        where, element = defined.where(), externals[0]
+        if len(element) < 2 or element[1].kind != "string" or element[1].text != "C":
+            fault(where, f"{defined.full_name()}: the external language is not \"C\"")
+            continue
+        calls += 1
+        if not defined.prefixes & {"pure", "impure"}:
+            fault(where, f"{defined.full_name()} is declared neither pure nor impure")
+        # the call: [result =] name(arguments) annotation(...)
+        at, result = 2, None
+        if at + 1 < len(element) and element[at + 1].text == "=":
+            result, at = element[at].text, at + 2
+        function = element[at].text if at < len(element) else None
+        if function is None or at + 1 >= len(element) or element[at + 1].text != "(":
+            fault(where, f"{defined.full_name()}: no explicit external call")
+            continue
+        arguments = [a[0].text if len(a) == 1 and a[0].kind == "ident" else None
+                     for a in split_arguments(element, at + 1)]
+        annotation = annotation_arguments(element[matching(element, at + 1) + 1:])
+        for name in ("LibraryDirectory", "IncludeDirectory"):
+            if name in annotation:
+                fault(where, f"{function}: {name} is set; the default Resources folders are meant")
+        library = [t.text for t in annotation.get("Library", []) if t.kind == "string"]
+        include = [t.text for t in annotation.get("Include", []) if t.kind == "string"]
+        if len(library) != 1 or len(include) != 1:
+            fault(where, f"{function}: needs one Library and one Include")
+            continue
+        library, include = library[0], include[0]
+        match = re.fullmatch(r'#include "([^"]+)"', include)
+        if library not in options.libraries:
+            fault(where, f"{function}: Library {library!r} is not a library of the project")
+            continue
+        if match is None or match.group(1) != library + ".h":
+            fault(where, f"{function}: Include {include!r} does not name the header {library}.h")
+            continue
+        header = os.path.join(include_dir, match.group(1))
+        if header not in headers:
+            headers[header] = header_declarations(header) if os.path.exists(header) else {}
+        shared = os.path.join(library_dir, f"lib{library}.so")
+        if shared not in exports:
+            exports[shared] = exported_symbols(options.nm, shared) if os.path.exists(shared) \
+                else set()
+        if function not in headers[header]:
+            fault(where, f"{function} is not declared in {header}")
+            continue
+        if function not in exports[shared]:
+            fault(where, f"{function} is not exported by {shared}")
+        # the types the tool passes, from the declarations of the function's components
+        types = {}
+        for _, tokens in defined.elements:
+            declared = component(tokens)
+            if declared and declared[0]:
+                full = resolve(classes, defined, declared[1])
+                types[declared[2]] = "void*" if full in objects else C_TYPES.get(declared[1])
+        wanted = (types.get(result) if result else "void", [types.get(a) for a in arguments])
+        if None in wanted[1] or wanted[0] is None:
+            fault(where, f"{function}: an argument or result with a type that C cannot take")
+        elif wanted != headers[header][function]:
+            fault(where, f"{function}: the package passes {wanted}, {header} declares "
+                         f"{headers[header][function]}")
+    if calls == 0:
+        fault(installed, "no external \"C\" function found")
+    check_external_objects(classes, objects)
+
+
+def check_external_objects(classes, objects):
+    """Each external object: a constructor that makes it and a destructor that takes it, and a
+    file dialog on each String input of the constructor."""
+    for name in sorted(objects):
+        members = {c.name: c for c in classes[name].children}
+        for function, causality in (("constructor", "output"), ("destructor", "input")):
+            declared = [component(t) for _, t in members[function].elements] \
+                if function in members else []
+            if not any(d and d[0] == causality and resolve(classes, classes[name], d[1]) == name
+                       for d in declared):
+                fault(classes[name].where(), f"{name}.{function} has no {causality} of its type")
+        for declared in [component(t) for _, t in members["constructor"].elements] \
+                if "constructor" in members else []:
+            if not declared or declared[0] != "input" or declared[1] != "String":
+                continue
+            dialog = annotation_arguments(declared[3])
+            text = " ".join(t.text for t in sum(dialog.values(), []))
+            if "loadSelector" not in text or "filter" not in text or "caption" not in text:
+                fault(classes[name].where(), f"{name}.constructor: input {declared[2]} has no "
+                                             "Dialog(loadSelector(filter=..., caption=...))")
+
+
+# ---------------------------------------------------------------------------------------------
+# tree
+
+def check_tree(options):
+    installed = os.path.join(options.prefix, options.package_dir)
+    if not os.path.isfile(os.path.join(installed, "package.mo")):
+        fault(installed, "no package.mo at the top of the installed package")
+        return
+    for folder, _, names in os.walk(options.source):
+        for name in names:
+            source = os.path.join(folder, name)
+            copy = os.path.join(installed, os.path.relpath(source, options.source))
+            if not os.path.isfile(copy) or not filecmp.cmp(source, copy, shallow=False):
+                fault(copy, f"not an exact copy of {source}")
+    library_dir = os.path.join(installed, "Resources", "Library", options.platform)
+    for library, header in zip(options.libraries, options.headers):
+        shared = os.path.join(library_dir, f"lib{library}.so")
+        if not os.path.isfile(shared) or os.path.islink(shared):
+            fault(shared, "missing, or a link instead of the library itself")
+            continue
+        dynamic = subprocess.run([options.readelf, "-d", shared], capture_output=True, text=True,
+                                 check=True).stdout
+        soname = re.search(r"\(SONAME\)\s+Library soname: \[([^\]]*)\]", dynamic)
+        if soname is None or soname.group(1) != os.path.basename(shared):
+            fault(shared, f"soname {soname.group(1) if soname else None}, expected its file name")
+        if re.search(r"\((?:RPATH|RUNPATH)\)", dynamic):
+            fault(shared, "carries a run path; it needs none")
+        copy = os.path.join(installed, "Resources", "Include", os.path.basename(header))
+        if not os.path.isfile(copy) or not filecmp.cmp(header, copy, shallow=False):
+            fault(copy, f"not an exact copy of {header}")
+    config = os.path.join(options.prefix, options.cmake_dir, "KVReaderConfig.cmake")
+    if not os.path.isfile(config):
+        fault(config, "the CMake package is missing")
+    # modelica:// addresses: files under the package, or classes of it
+    classes, files = load_package(installed)
+    for path, _, _, tokens in files:
+        for token in (t for t in tokens if t.kind == "string"):
+            for address in re.findall(r"modelica://([\w.]+)(/[^\"'\s<>&]*)?", token.text):
+                where = f"{path}:{token.line}"
+                if address[0].split(".")[0] != PACKAGE:
+                    continue
+                if address[1] and address[0] == PACKAGE:
+                    if not os.path.exists(os.path.join(installed, address[1].lstrip("/"))):
+                        fault(where, f"modelica://{''.join(address)} names no file")
+                elif address[1] or address[0] not in classes:
+                    fault(where, f"modelica://{''.join(address)} names no class")
+
+
+# ---------------------------------------------------------------------------------------------
+# examples
+
+GETTER = re.compile(rf"{PACKAGE}\.(JSON|INI)\.get(Real|Integer|String)")
+
+
+def binding(tokens):
+    """The tokens after the = of a declaration's binding."""
+    depth = 0
+    for index, token in enumerate(tokens):
+        if token.kind == "op" and token.text in "([{":
+            depth += 1
+        elif token.kind == "op" and token.text in ")]}":
+            depth -= 1
+        elif token.text == "=" and depth == 0:
+            return tokens[index + 1:]
+    return []
+
+
+def check_examples(options):
+    installed = os.path.join(options.prefix, options.package_dir)
+    classes, _ = load_package(installed)
+    models = [c for c in classes.values() if c.parent and c.parent.full_name() ==
+              f"{PACKAGE}.Examples" and c.kind == "model"]
+    if not models:
+        fault(installed, "no example models")
+    for model in models:
+        declared = {d[2]: d for d in (component(t) for s, t in model.elements if s == "public")
+                    if d}
+        reads = 0
+        for _, tokens in model.elements:
+            for index in range(len(tokens)):
+                name, after = dotted_name(tokens, index)
+                match = GETTER.fullmatch(name)
+                if match is None or index > 0 and tokens[index - 1].text == ".":
+                    continue
+                reads += 1
+                if after >= len(tokens) or tokens[after].text != "(":
+                    fault(model.where(), f"{name} is named but not called")
+                    continue
+                check_example_read(options, installed, model, declared, match,
+                                   split_arguments(tokens, after), tokens[index].line)
+        if reads == 0:
+            fault(model.where(), f"{model.full_name()} reads nothing")
+
+
+def check_example_read(options, installed, model, declared, match, arguments, line):
+    where = f"{model.path}:{line}"
+    literal = [a[0].text if len(a) == 1 and a[0].kind == "string" else None
+               for a in arguments[1:]]
+    handle = declared.get(arguments[0][0].text) if arguments and len(arguments[0]) == 1 else None
+    if handle is None or None in literal:
+        fault(where, "a read whose file or names are not plain: cannot check it")
+        return
+    # the handle's binding KVReader.JSONFile(fileName), and fileName's loadResource("...")
+    constructor = binding(handle[3])
+    open_at = find_name(constructor, handle[1])
+    given = split_arguments(constructor, open_at) if 0 <= open_at < len(constructor) and \
+        constructor[open_at].text == "(" else []
+    name = given[0][0].text if len(given) == 1 and len(given[0]) == 1 else None
+    address = [t.text for t in binding(declared[name][3]) if t.kind == "string" and
+               t.text.startswith("modelica://")] if name in declared else []
+    if len(address) != 1 or not address[0].startswith(f"modelica://{PACKAGE}/"):
+        fault(where, f"the file of {handle[2]} is not a modelica://{PACKAGE}/ address")
+        return
+    path = os.path.join(installed, address[0][len(f"modelica://{PACKAGE}/"):])
+    command = [options.host, "read", match.group(1).lower(), path, match.group(2).lower()]
+    command += literal[:2] if match.group(1) == "INI" else literal[:1]
+    run = subprocess.run(command, capture_output=True, text=True)
+    if run.returncode != 0:
+        fault(where, f"{' '.join(command[2:])}: {run.stderr.strip()}")
+
+
+# ---------------------------------------------------------------------------------------------
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("check", choices=["syntax", "externals", "tree", "examples"])
+    parser.add_argument("--source", help="the package folder in the source tree")
+    parser.add_argument("--prefix", help="the install prefix")
+    parser.add_argument("--package-dir", default=PACKAGE, help="the package under the prefix")
+    parser.add_argument("--cmake-dir", default="lib/cmake/KVReader")
+    parser.add_argument("--platform", default="linux64")
+    parser.add_argument("--libraries", nargs="*", default=[], help="the project's libraries")
+    parser.add_argument("--headers", nargs="*", default=[], help="their headers, in that order")
+    parser.add_argument("--nm", default="nm")
+    parser.add_argument("--readelf", default="readelf")
+    parser.add_argument("--host", help="the C host executable")
+    options = parser.parse_args()
+    check = {"syntax": check_syntax, "externals": check_externals, "tree": check_tree,
+             "examples": check_examples}[options.check]
+    try:
+        check(options)
+    except SyntaxError as error:  # text that the structure parse let through
+        fault(options.check, str(error))
+    for line in faults:
+        print(line)
+    if not faults:
+        print(f"{options.check}: no faults")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
