@@ -23,7 +23,7 @@ FileRead readWholeFile(FILE* file, char** text)
     }
     long size = std::ftell(file);
     // the text and its size are 32-bit quantities; a directory gives no usable size
-    if (size < 0 || size > INT32_MAX - 1 || std::fseek(file, 0, SEEK_SET) != 0) {
+    if (size < 0 || size > INT32_MAX || std::fseek(file, 0, SEEK_SET) != 0) {
         return FILE_UNREADABLE;
     }
     *text = static_cast<char*>(allocateMemory(static_cast<size_t>(size) + 1));
