@@ -289,21 +289,73 @@ void applyCommaRule(JsonScanner* scanner, const char* text, int32_t position, in
     }
 }
 
-void applyQuoteRule(JsonScanner* scanner, const char* text, int32_t position, int32_t length)
+// Appends the run of text bytes that starts at position; returns the run's last position.
+int32_t collectRun(JsonScanner* scanner, TextBuffer* target, const char* text, int32_t position,
+                   int32_t length)
 {
-    scanner->inString = 1 - scanner->inString;
-    if (scanner->inString != 0) {
-        scanner->valueStarted |= scanner->inValue;
+    int32_t end = position + 1;
+    while (end < length && TEXT_RUN_TABLE[static_cast<unsigned char>(text[end])]) {
+        ++end;
+    }
+    appendTo(scanner, target, text + position, end - position);
+    return end - 1;
+}
+
+// A string has just opened at position; its text starts with the run after the quote.
+// Returns the last position handled.
+int32_t openString(JsonScanner* scanner, const char* text, int32_t position, int32_t length)
+{
+    scanner->inString = 1;
+    scanner->valueStarted |= scanner->inValue;
+    if (position + 1 < length && TEXT_RUN_TABLE[static_cast<unsigned char>(text[position + 1])]) {
+        TextBuffer* target = scanner->inValue != 0 ? scanner->valueText : scanner->keyText;
+        return collectRun(scanner, target, text, position + 1, length);
+    }
+    return position;
+}
+
+// Returns the last position handled.
+int32_t applyQuoteRule(JsonScanner* scanner, const char* text, int32_t position, int32_t length)
+{
+    if (scanner->inString == 0) {
         int previous = previousNonBlank(text, position);
         if (previous != ',' && previous != ':' && previous != '{' && previous != '[') {
+            scanner->inString = 1;
             scanner->errorCode = SCAN_ERR_MISPLACED_QUOTE;
+            return position;
         }
-        return;
+        return openString(scanner, text, position, length);
     }
+    scanner->inString = 0;
     char next = nextNonBlank(text, position, length);
     if (next == '}' || next == ']') {
         flushPair(scanner);
     }
+    return position;
+}
+
+// A colon outside strings and bare values starts the value; what follows it after blanks is
+// handled here when it opens a string or a bare value. Returns the last position handled.
+int32_t applyColonRule(JsonScanner* scanner, const char* text, int32_t position, int32_t length)
+{
+    scanner->inValue = 1;
+    int32_t at = position + 1;
+    // spaces and tabs after a colon are dropped, carriage returns everywhere
+    while (at < length && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r')) {
+        ++at;
+    }
+    if (at == length) {
+        return at - 1;
+    }
+    if (text[at] == '"') {
+        return openString(scanner, text, at, length);  // the colon is its previous non-blank
+    }
+    if (DROPPED_RUN_TABLE[static_cast<unsigned char>(text[at])]) {
+        scanner->inBareValue = 1;  // an unquoted value such as 2.5 or true
+        scanner->valueStarted = 1;
+        return collectRun(scanner, scanner->valueText, text, at, length);
+    }
+    return at - 1;
 }
 
 void applyLineFeedRule(JsonScanner* scanner, const char* text, int32_t position, int32_t length)
@@ -320,18 +372,6 @@ void applyLineFeedRule(JsonScanner* scanner, const char* text, int32_t position,
         }
         flushPair(scanner);
     }
-}
-
-// Appends the run of text bytes that starts at position; returns the run's last position.
-int32_t collectRun(JsonScanner* scanner, TextBuffer* target, const char* text, int32_t position,
-                   int32_t length)
-{
-    int32_t end = position + 1;
-    while (end < length && TEXT_RUN_TABLE[static_cast<unsigned char>(text[end])]) {
-        ++end;
-    }
-    appendTo(scanner, target, text + position, end - position);
-    return end - 1;
 }
 
 // An ordinary byte, or a colon inside a string or a bare value; returns the last position
@@ -407,14 +447,14 @@ int32_t scanJsonText(JsonScanner* scanner, const char* text, int32_t length)
             if (scanner->inString != 0 || scanner->inBareValue != 0) {
                 position = applyOrdinary(scanner, text, position, length);  // 12:30 stays whole
             } else {
-                scanner->inValue = 1;
+                position = applyColonRule(scanner, text, position, length);
             }
             break;
         case CC_COMMA:
             applyCommaRule(scanner, text, position, length);
             break;
         case CC_QUOTE:
-            applyQuoteRule(scanner, text, position, length);
+            position = applyQuoteRule(scanner, text, position, length);
             break;
         case CC_LINE_FEED:
             applyLineFeedRule(scanner, text, position, length);
