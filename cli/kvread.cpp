@@ -1,7 +1,9 @@
-// kvread: reads one value from a parameter file through the reader libraries, the way a
-// simulation model would, and prints it, or the library's exact message on failure.
+// kvread: reads a value from a parameter file through the reader libraries' own code, the way
+// a simulation model would; dumps every value a model can read; checks a file for what loads
+// but is probably not what its author meant.
 #include "KV_IniReader.h"
 #include "KV_JsonReader.h"
+#include "file_report.h"
 #include "modelica_host.h"
 
 #include <cstdio>
@@ -11,16 +13,43 @@
 namespace {
 
 const char USAGE[] =
-    "usage: kvread FILE NAME [SECTION] [--real | --integer | --string] [--json | --ini]\n"
-    "  Reads one value from the parameter file FILE and prints it as a model would read it:\n"
-    "  a real number, an integer or the text (--string, the default).\n"
-    "  JSON files (FILE ending in .json, or --json): NAME is a dotted element path such as\n"
-    "  pump.speed. INI files (any other FILE, or --ini): NAME is the key and SECTION its\n"
-    "  section; without SECTION, the lines before the first header.\n"
-    "exit codes: 0 the value was read; 1 the library reported a failure (its message is on\n"
-    "  standard error); 2 the command line was not understood.\n";
+    "usage: kvread get FILE NAME [SECTION] [--real | --integer | --string] [--json | --ini]\n"
+    "       kvread dump FILE [--json | --ini]\n"
+    "       kvread check FILE [--json | --ini]\n"
+    "       kvread FILE NAME [SECTION] [...]   the same as get\n";
 
+const char HELP[] =
+    "\n"
+    "get    reads one value as a model reads it and prints it: the text (--string, the\n"
+    "       default), a real number (--real) or an integer (--integer). In a JSON file NAME\n"
+    "       is a dotted path such as pump.speed; in an INI file NAME is the key and SECTION\n"
+    "       its section (without SECTION: the lines before the first header).\n"
+    "dump   prints every value a model can read, in file order, as the getters return it:\n"
+    "       pump.speed = 1450.5 for JSON; [pump] and then speed = 1450.5 for INI, where the\n"
+    "       lines before the first header come first, under no header, and the lines under\n"
+    "       a repeated header join the first. A value that no lookup returns is shown as a\n"
+    "       comment, # NAME = VALUE   [line N: why], such as a duplicate that a later one\n"
+    "       overrides or a JSON value inside an array element, which no path reaches.\n"
+    "check  loads the file as a model does and lists on standard output what loads but is\n"
+    "       probably not meant: a name given twice (the later one is read), a JSON value on\n"
+    "       the line after its colon, JSON text outside quotes that is dropped, JSON values\n"
+    "       that no path reaches, INI lines that are neither entry nor header. A warning\n"
+    "       reads FILE:LINE: warning: ..., its LINE counted from 1 as an editor counts; a\n"
+    "       last line sums up.\n"
+    "\n"
+    "Files ending in .json are read as JSON, all others as INI; --json and --ini choose.\n"
+    "Values, dumps and warnings go to standard output. When the file or the value fails,\n"
+    "the library's message goes to standard error as it stands. A JSON parser error counts\n"
+    "its line from 0, so dump and check add FILE:LINE and what the error means, LINE counted\n"
+    "from 1.\n"
+    "\n"
+    "exit codes: 0 done, and check found nothing to warn about; 1 the file or the value\n"
+    "  failed; 2 the command line was not understood; 3 check found warnings.\n";
+
+enum Command { COMMAND_GET, COMMAND_DUMP, COMMAND_CHECK };
 enum ValueType { VALUE_STRING, VALUE_REAL, VALUE_INTEGER };
+enum FileFormat { FORMAT_BY_NAME, FORMAT_JSON, FORMAT_INI };
+enum ParseOutcome { PARSE_RUN, PARSE_HELP, PARSE_USAGE };
 
 // One reader library as the tool calls it; the JSON getters ignore the section.
 struct ReaderFunctions {
@@ -43,11 +72,13 @@ const ReaderFunctions JSON_READER = {
 };
 
 struct Request {
-    const char* file;               // the parameter file
-    const char* name;               // INI key or JSON element path
-    const char* section;            // INI section; "" when not given
-    ValueType type;                 // how the value is read
-    const ReaderFunctions* reader;  // the library for the file's format
+    Command command;     // what to do
+    const char* file;    // the parameter file
+    const char* name;    // get: INI key or JSON element path
+    const char* section; // get: INI section; "" when not given
+    ValueType type;      // get: how the value is read
+    bool typeGiven;      // --real, --integer or --string was given
+    FileFormat format;   // --json, --ini, or by the file's name
 };
 
 bool endsWithJson(const char* file)
@@ -56,45 +87,68 @@ bool endsWithJson(const char* file)
     return length >= 5 && strcasecmp(file + length - 5, ".json") == 0;
 }
 
-bool parseArguments(int argc, char** argv, Request* request)
+bool isJsonRequest(const Request* request)
+{
+    return request->format == FORMAT_JSON ||
+           (request->format == FORMAT_BY_NAME && endsWithJson(request->file));
+}
+
+// The first argument names the command; without one the arguments are those of get.
+ParseOutcome parseArguments(int argc, char** argv, Request* request)
 {
     const char* positional[3] = {nullptr, nullptr, nullptr};
     int positionalCount = 0;
+    request->command = COMMAND_GET;
     request->type = VALUE_STRING;
-    request->reader = nullptr;
-    for (int i = 1; i < argc; ++i) {
+    request->typeGiven = false;
+    request->format = FORMAT_BY_NAME;
+    int first = 1;
+    if (argc > 1 && std::strcmp(argv[1], "get") == 0) {
+        first = 2;
+    } else if (argc > 1 && std::strcmp(argv[1], "dump") == 0) {
+        request->command = COMMAND_DUMP;
+        first = 2;
+    } else if (argc > 1 && std::strcmp(argv[1], "check") == 0) {
+        request->command = COMMAND_CHECK;
+        first = 2;
+    }
+    for (int i = first; i < argc; ++i) {
         const char* argument = argv[i];
-        if (std::strcmp(argument, "--real") == 0) {
+        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+            return PARSE_HELP;
+        } else if (std::strcmp(argument, "--real") == 0) {
             request->type = VALUE_REAL;
+            request->typeGiven = true;
         } else if (std::strcmp(argument, "--integer") == 0) {
             request->type = VALUE_INTEGER;
+            request->typeGiven = true;
         } else if (std::strcmp(argument, "--string") == 0) {
             request->type = VALUE_STRING;
+            request->typeGiven = true;
         } else if (std::strcmp(argument, "--json") == 0) {
-            request->reader = &JSON_READER;
+            request->format = FORMAT_JSON;
         } else if (std::strcmp(argument, "--ini") == 0) {
-            request->reader = &INI_READER;
+            request->format = FORMAT_INI;
         } else if (std::strncmp(argument, "--", 2) == 0 || positionalCount == 3) {
-            return false;
+            return PARSE_USAGE;
         } else {
             positional[positionalCount++] = argument;
         }
     }
-    if (positionalCount < 2) {
-        return false;
-    }
     request->file = positional[0];
     request->name = positional[1];
     request->section = positional[2] != nullptr ? positional[2] : "";
-    if (request->reader == nullptr) {
-        request->reader = endsWithJson(request->file) ? &JSON_READER : &INI_READER;
+    if (request->command != COMMAND_GET) {
+        return positionalCount == 1 && !request->typeGiven ? PARSE_RUN : PARSE_USAGE;
     }
-    return request->reader == &INI_READER || positional[2] == nullptr;
+    if (positionalCount < 2 || (positional[2] != nullptr && isJsonRequest(request))) {
+        return PARSE_USAGE;  // a JSON path names its sections itself
+    }
+    return PARSE_RUN;
 }
 
-void printValue(void* handle, const Request* request)
+void printValue(void* handle, const Request* request, const ReaderFunctions* reader)
 {
-    const ReaderFunctions* reader = request->reader;
     switch (request->type) {
     case VALUE_REAL:
         std::printf("%.17g\n", reader->getDouble(handle, request->name, request->section));
@@ -111,17 +165,53 @@ void printValue(void* handle, const Request* request)
 // Prints the value; false when the library reported, with its message on standard error.
 bool readValue(const Request* request)
 {
+    const ReaderFunctions* reader = isJsonRequest(request) ? &JSON_READER : &INI_READER;
     void* handle = nullptr;
-    if (endsWithReport([&] { handle = request->reader->create(request->file); })) {
+    if (endsWithReport([&] { handle = reader->create(request->file); })) {
         std::fputs(lastHostReport(), stderr);
         return false;
     }
-    bool reported = endsWithReport([&] { printValue(handle, request); });
-    request->reader->destroy(handle);
+    bool reported = endsWithReport([&] { printValue(handle, request, reader); });
+    reader->destroy(handle);
     if (reported) {
         std::fputs(lastHostReport(), stderr);
     }
     return !reported;
+}
+
+// Dump or check; returns the exit code.
+int reportFile(const Request* request)
+{
+    FileReport report{};
+    if (isJsonRequest(request)) {
+        reportJsonFile(request->file, &report);
+    } else {
+        reportIniFile(request->file, &report);
+    }
+    if (!report.loaded) {
+        std::fputs(report.failure.c_str(), stderr);
+        if (report.failureLine > 0) {
+            std::fprintf(stderr, "%s:%d: %s\n", request->file, report.failureLine,
+                         report.failureHint.c_str());
+        }
+        return 1;
+    }
+    if (request->command == COMMAND_DUMP) {
+        for (const std::string& line : report.dump) {
+            std::printf("%s\n", line.c_str());
+        }
+        return 0;
+    }
+    for (const FileWarning& warning : report.warnings) {
+        std::printf("%s:%d: warning: %s\n", request->file, warning.line, warning.text.c_str());
+    }
+    size_t count = report.warnings.size();
+    if (count == 0) {
+        std::printf("%s: loads, no warnings\n", request->file);
+        return 0;
+    }
+    std::printf("%s: loads, %zu warning%s\n", request->file, count, count == 1 ? "" : "s");
+    return 3;
 }
 
 }  // namespace
@@ -129,11 +219,24 @@ bool readValue(const Request* request)
 int main(int argc, char** argv)
 {
     Request request;
-    if (!parseArguments(argc, argv, &request)) {
+    switch (parseArguments(argc, argv, &request)) {
+    case PARSE_HELP:
+        std::fputs(USAGE, stdout);
+        std::fputs(HELP, stdout);
+        return 0;
+    case PARSE_USAGE:
         std::fputs(USAGE, stderr);
+        std::fputs("kvread --help tells more.\n", stderr);
         return 2;
+    case PARSE_RUN:
+        break;
     }
-    bool read = readValue(&request);
+    int exitCode = 0;
+    if (request.command == COMMAND_GET) {
+        exitCode = readValue(&request) ? 0 : 1;
+    } else {
+        exitCode = reportFile(&request);
+    }
     releaseHostStrings();
-    return read ? 0 : 1;
+    return exitCode;
 }

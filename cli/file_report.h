@@ -1,0 +1,34 @@
+// What kvread's dump and check show of one parameter file: the values as a model reads them,
+// in file order, and the warnings about what loads but is probably not what the author meant.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FileWarning {
+    int32_t line;      // the line it is about, counted from 1 as an editor counts
+    std::string text;  // what is wrong, without the file and line in front
+};
+
+struct FileReport {
+    bool loaded;                        // the library created a handle from the file
+    std::string failure;                // the library's exact message when it did not
+    int32_t failureLine;                // where a parser error stands, from 1; 0 for none
+    std::string failureHint;            // what that parser error means
+    std::vector<std::string> dump;      // the lines of dump, in file order
+    std::vector<FileWarning> warnings;  // the findings of check, in file order
+};
+
+// Load file as the reader library does and fill report. The library's own diagnostics on the
+// standard error stream appear once, from that load.
+void reportJsonFile(const char* file, FileReport* report);
+void reportIniFile(const char* file, FileReport* report);
+
+// Stops the standard error stream for a second pass over a file whose diagnostics the first
+// pass has already shown; returns what restoreStandardError needs.
+int silenceStandardError();
+void restoreStandardError(int saved);
+
+// Orders warnings by line; warnings on one line keep the order they were found in.
+void sortWarnings(std::vector<FileWarning>* warnings);

@@ -1,0 +1,490 @@
+// kvread's view of a JSON file: one pass of the reader's scanner drives the reader's tree
+// builder and records lines and levels, and the reader's path lookup then tells for every pair
+// whether a model can read it.
+#include "file_report.h"
+
+#include "KV_JsonReader.h"
+#include "file_open.h"
+#include "json_reader.h"
+#include "modelica_host.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// What becomes of a pair when a model asks for its path.
+enum PairFate {
+    FATE_READ,              // the lookup of its path returns it
+    FATE_OVERRIDDEN,        // a later pair with the same path is returned instead
+    FATE_LEVEL_OVERRIDDEN,  // a level on its way is given again later, and the path goes there
+    FATE_SHADOWED,          // an object or array of the same name takes the path
+    FATE_UNNAMED,           // a level on its way has no name: an element of an array
+    FATE_DOTTED_NAME,       // a name on its way contains a dot, which the path splits at
+    FATE_EMPTY_NAME,        // its key is empty, and a path has no empty segment
+    FATE_REPLACED,          // a later top-level value replaces the one it stands in
+    FATE_OUTSIDE,           // it stands outside every object and array
+    FATE_NOT_FOUND,         // no path reaches it for another reason
+};
+
+struct LevelSeen {
+    std::string name;  // the key it opened under, "" for none
+    int32_t kind;      // KIND_OBJECT or KIND_ARRAY, by its opening bracket
+    int32_t parent;    // index of the enclosing level, -1 for a top-level value
+    int32_t line;      // the line of its opening bracket
+};
+
+struct PairSeen {
+    std::string key;        // as the scanner delivered it
+    int32_t level;          // index of the innermost open level, -1 outside every level
+    int32_t line;           // the line the pair ends on
+    const char* treeValue;  // the builder's copy, what the lookup returns; none if dropped
+    std::string value;      // as the scanner delivered it, for a pair the builder dropped
+};
+
+struct NoteSeen {
+    ScanNote note;     // what the scanner passed over
+    int32_t line;      // where
+    std::string path;  // the pending key's path
+};
+
+struct JsonWalk {
+    const JsonScanner* scanner;     // for the line count at each event
+    JsonBuilder builder;            // the reader's builder, fed every event
+    std::vector<LevelSeen> levels;  // every level opened, in file order
+    std::vector<int32_t> open;      // indices of the open levels, innermost last
+    std::vector<PairSeen> pairs;    // every pair delivered, in file order
+    std::vector<NoteSeen> notes;    // in file order
+};
+
+// The pass scans the text with every line feed doubled (see scanForReport), so the scanner's
+// count is twice the lines before the event, plus one while a line feed ends a pair.
+int32_t lineOfEvent(int32_t lineCount) { return lineCount / 2 + 1; }
+
+// The names from below the top-level value down to level, joined by dots as a path takes them;
+// a level without a name shows as [].
+std::string pathOfLevel(const JsonWalk& walk, int32_t level)
+{
+    std::string path;
+    for (; level >= 0 && walk.levels[level].parent >= 0; level = walk.levels[level].parent) {
+        const std::string& name = walk.levels[level].name;
+        path = (name.empty() ? std::string("[]") : name) + (path.empty() ? "" : "." + path);
+    }
+    return path;
+}
+
+std::string joinPath(const std::string& path, const std::string& key)
+{
+    std::string name = key.empty() ? std::string("\"\"") : key;
+    return path.empty() ? name : path + "." + name;
+}
+
+std::string pathOfPair(const JsonWalk& walk, const PairSeen& pair)
+{
+    return joinPath(pathOfLevel(walk, pair.level), pair.key);
+}
+
+void walkBegin(void* userData, const char* name, int32_t kind)
+{
+    auto* walk = static_cast<JsonWalk*>(userData);
+    onBegin(&walk->builder, name, kind);
+    int32_t parent = walk->open.empty() ? -1 : walk->open.back();
+    walk->levels.push_back({name, kind, parent, lineOfEvent(walk->scanner->lineCount)});
+    walk->open.push_back(static_cast<int32_t>(walk->levels.size()) - 1);
+}
+
+void walkEnd(void* userData, const char* name, int32_t kind)
+{
+    auto* walk = static_cast<JsonWalk*>(userData);
+    onEnd(&walk->builder, name, kind);
+    if (!walk->open.empty()) {  // the scanner ends only a level it has begun
+        walk->open.pop_back();
+    }
+}
+
+void walkPair(void* userData, const char* key, const char* value)
+{
+    auto* walk = static_cast<JsonWalk*>(userData);
+    onPair(&walk->builder, key, value);
+    // the builder has just appended the pair to the innermost open node
+    const char* treeValue = nullptr;
+    const RecordArray* stack = walk->builder.nodeStack;
+    if (!walk->builder.outOfMemory && stack->count > 0) {
+        const JsonNode* node = static_cast<JsonNode**>(stack->items)[stack->count - 1];
+        treeValue = static_cast<JsonPair*>(node->pairs->items)[node->pairs->count - 1].value;
+    }
+    int32_t level = walk->open.empty() ? -1 : walk->open.back();
+    walk->pairs.push_back({key, level, lineOfEvent(walk->scanner->lineCount), treeValue,
+                           treeValue == nullptr ? value : ""});
+}
+
+void walkNote(void* userData, ScanNote note, int32_t line, const char* key)
+{
+    auto* walk = static_cast<JsonWalk*>(userData);
+    int32_t level = walk->open.empty() ? -1 : walk->open.back();
+    walk->notes.push_back({note, lineOfEvent(line), joinPath(pathOfLevel(*walk, level), key)});
+}
+
+// The file's text as the loader parses it: the bytes up to the first NUL, comments blanked.
+bool readJsonText(const char* file, std::string* text)
+{
+    FILE* stream = openFileForReading(file);
+    if (stream == nullptr) {
+        return false;
+    }
+    char chunk[65536];
+    size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
+        text->append(chunk, count);
+    }
+    bool read = std::ferror(stream) == 0;
+    std::fclose(stream);
+    text->resize(std::strlen(text->c_str()));
+    blankJsonComments(text->data());
+    return read;
+}
+
+// Scans text into walk's builder as the reader's parse does, with the walk's callbacks around
+// the builder's. Every line feed is doubled first: the scanner skips line feeds wherever it
+// looks ahead or back, and a second line feed finds the pair already delivered, so the events
+// stay the same, while the parity of the count tells a pair that ends at its line feed (then
+// counted already) from one that ends at a character of its line. Returns the scan result;
+// the line count goes to lineCount.
+int32_t scanForReport(const std::string& text, JsonWalk* walk, int32_t* lineCount)
+{
+    std::string doubled;
+    doubled.reserve(text.size() + text.size() / 8);
+    for (char character : text) {
+        doubled += character;
+        if (character == '\n') {
+            doubled += '\n';
+        }
+    }
+    JsonScanner scanner;
+    scanner.userData = walk;
+    initJsonScanner(&scanner);
+    scanner.onBegin = walkBegin;
+    scanner.onEnd = walkEnd;
+    scanner.onPair = walkPair;
+    scanner.onNote = walkNote;
+    walk->scanner = &scanner;
+    JsonBuilder* builder = &walk->builder;
+    builder->root = nullptr;
+    initStringPool(&builder->strings);
+    builder->outOfMemory = false;
+    builder->nodeStack = createRecordArray(MAX_JSON_DEPTH, sizeof(JsonNode*));
+    if (builder->nodeStack == nullptr) {
+        builder->outOfMemory = true;
+    } else {
+        size_t length = doubled.size() < INT32_MAX ? doubled.size() : INT32_MAX;
+        scanJsonText(&scanner, doubled.c_str(), static_cast<int32_t>(length));
+    }
+    int32_t code = builder->outOfMemory ? SCAN_ERR_NO_MEMORY : scanner.errorCode;
+    *lineCount = scanner.lineCount;
+    releaseJsonScanner(&scanner);
+    walk->scanner = nullptr;
+    destroyRecordArray(builder->nodeStack);
+    builder->nodeStack = nullptr;
+    return code;
+}
+
+const char* describeParserError(int32_t code)
+{
+    switch (code) {
+    case SCAN_ERR_OPEN_STRING:
+        return "parser error 1: a quoted text is still open where its pair ends (a closing "
+               "quote missing, or a line break, a comma or a brace inside quotes)";
+    case SCAN_ERR_STRAY_COMMA:
+        return "parser error 2: a comma outside quotes that is followed neither by a line break "
+               "nor by a quote (write the elements of an array one to a line)";
+    case SCAN_ERR_BRACKET_KIND:
+        return "parser error 3: a bracket of the wrong kind";
+    case SCAN_ERR_MISPLACED_QUOTE:
+        return "parser error 4: a quote that follows no comma, colon, \"{\" or \"[\" (a comma "
+               "missing at the end of the line before?)";
+    case SCAN_ERR_TOO_DEEP:
+        return "parser error 5: more than 32 objects and arrays open at once";
+    default:
+        return nullptr;
+    }
+}
+
+// The value text that the reader's lookup returns for path, or none when it reports.
+const char* lookUpValue(JsonNode* root, const char* path, const char* file)
+{
+    const char* found = nullptr;
+    if (endsWithReport([&] { found = findElementValue(root, path, file); })) {
+        return nullptr;
+    }
+    return found;
+}
+
+struct PairVerdict {
+    PairFate fate;  // what a model gets
+    int32_t cause;  // the pair or level that explains it, by the fate; -1 for none
+};
+
+// What the verdicts refer to, worked out once for the whole walk.
+struct WalkIndex {
+    std::vector<int32_t> topLevels;                              // top-level levels, in order
+    std::vector<int32_t> topOf;                                  // each level's top-level level
+    std::vector<int32_t> overriddenBy;                           // the later level of the same
+                                                                 // name the lookup takes, or -1
+    std::map<std::pair<int32_t, std::string>, int32_t> lastNamed;  // (parent, name): last level
+    std::unordered_map<const char*, int32_t> pairOfValue;          // tree value: pair index
+};
+
+WalkIndex indexWalk(const JsonWalk& walk)
+{
+    WalkIndex index;
+    for (size_t i = 0; i < walk.levels.size(); ++i) {
+        const LevelSeen& level = walk.levels[i];
+        auto self = static_cast<int32_t>(i);
+        if (level.parent < 0) {
+            index.topLevels.push_back(self);
+        }
+        index.topOf.push_back(level.parent < 0 ? self : index.topOf[level.parent]);
+        index.lastNamed[{level.parent, level.name}] = self;
+    }
+    for (size_t i = 0; i < walk.levels.size(); ++i) {
+        const LevelSeen& level = walk.levels[i];
+        int32_t last = index.lastNamed[{level.parent, level.name}];
+        bool named = level.parent >= 0 && !level.name.empty();
+        index.overriddenBy.push_back(named && last != static_cast<int32_t>(i) ? last : -1);
+    }
+    for (size_t i = 0; i < walk.pairs.size(); ++i) {
+        if (walk.pairs[i].treeValue != nullptr) {
+            index.pairOfValue[walk.pairs[i].treeValue] = static_cast<int32_t>(i);
+        }
+    }
+    return index;
+}
+
+PairVerdict judgePair(const JsonWalk& walk, const WalkIndex& index, const PairSeen& pair,
+                      const char* file)
+{
+    if (pair.level < 0) {
+        return {FATE_OUTSIDE, -1};
+    }
+    int32_t top = index.topOf[pair.level];
+    if (top != index.topLevels.back()) {
+        return {FATE_REPLACED, top};  // the builder keeps the last top-level value only
+    }
+    int32_t unnamed = -1;
+    int32_t overridden = -1;
+    bool dotted = pair.key.find('.') != std::string::npos;
+    for (int32_t level = pair.level; walk.levels[level].parent >= 0;
+         level = walk.levels[level].parent) {
+        const std::string& name = walk.levels[level].name;
+        dotted = dotted || name.find('.') != std::string::npos;
+        if (name.empty()) {
+            unnamed = level;
+        } else if (index.overriddenBy[level] >= 0) {
+            overridden = level;
+        }
+    }
+    if (unnamed >= 0) {
+        return {FATE_UNNAMED, unnamed};
+    }
+    if (dotted) {
+        return {FATE_DOTTED_NAME, -1};
+    }
+    if (pair.key.empty()) {
+        return {FATE_EMPTY_NAME, -1};
+    }
+    std::string path = pathOfPair(walk, pair);
+    const char* found = lookUpValue(walk.builder.root, path.c_str(), file);
+    if (found == pair.treeValue) {
+        return {FATE_READ, -1};
+    }
+    if (overridden >= 0) {
+        return {FATE_LEVEL_OVERRIDDEN, overridden};
+    }
+    auto winner = index.pairOfValue.find(found);
+    if (found != nullptr && winner != index.pairOfValue.end()) {
+        return {FATE_OVERRIDDEN, winner->second};
+    }
+    auto child = index.lastNamed.find({pair.level, pair.key});
+    if (child != index.lastNamed.end()) {
+        return {FATE_SHADOWED, child->second};
+    }
+    return {FATE_NOT_FOUND, -1};
+}
+
+std::string lineText(int32_t line) { return "line " + std::to_string(line); }
+
+// Why a pair is not read, as a phrase that follows "is" ("overridden by line 9").
+std::string describeFate(const JsonWalk& walk, const WalkIndex& index, PairVerdict verdict)
+{
+    switch (verdict.fate) {
+    case FATE_READ:
+        return "read";
+    case FATE_OVERRIDDEN:
+        return "overridden by " + lineText(walk.pairs[verdict.cause].line);
+    case FATE_LEVEL_OVERRIDDEN: {
+        int32_t later = index.overriddenBy[verdict.cause];
+        return "not read: its path leads into \"" + pathOfLevel(walk, later) + "\" on " +
+               lineText(walk.levels[later].line);
+    }
+    case FATE_SHADOWED: {
+        const LevelSeen& child = walk.levels[verdict.cause];
+        return std::string("not read: its path leads to the ") +
+               (child.kind == KIND_ARRAY ? "array" : "object") + " on " + lineText(child.line);
+    }
+    case FATE_UNNAMED:
+        return "not read: it is inside an object or array without a name";
+    case FATE_DOTTED_NAME:
+        return "not read: a name on its path contains a dot";
+    case FATE_EMPTY_NAME:
+        return "not read: its name is empty";
+    case FATE_REPLACED: {
+        size_t next = 0;
+        while (index.topLevels[next] != verdict.cause) {
+            ++next;
+        }
+        return "not read: the top-level value on " +
+               lineText(walk.levels[index.topLevels[next + 1]].line) + " replaces this one";
+    }
+    case FATE_OUTSIDE:
+        return "not read: it stands outside every object";
+    case FATE_NOT_FOUND:
+        return "not read: no path reaches it";
+    }
+    return "";
+}
+
+// "1 value in it is" or "3 values in it are".
+std::string describeValueCount(size_t count, const char* where)
+{
+    return std::to_string(count) + (count == 1 ? " value in " : " values in ") + where +
+           (count == 1 ? " is" : " are");
+}
+
+// One warning for each level that makes the values inside it unreadable, with their count.
+void warnAboutLevels(const JsonWalk& walk, const WalkIndex& index,
+                     const std::map<int32_t, size_t>& counts, PairFate fate,
+                     std::vector<FileWarning>* warnings)
+{
+    for (const auto& [level, count] : counts) {
+        std::string text;
+        if (fate == FATE_UNNAMED) {
+            std::string holder = walk.levels[level].parent >= 0
+                                     ? "\"" + pathOfLevel(walk, level) + "\""
+                                     : std::string("the top-level value");
+            text = holder + " holds objects or arrays without a name: " +
+                   describeValueCount(count, "them");
+        } else if (fate == FATE_LEVEL_OVERRIDDEN) {
+            int32_t later = index.overriddenBy[level];
+            text = "a later \"" + pathOfLevel(walk, level) + "\" on " +
+                   lineText(walk.levels[later].line) + " takes its paths: " +
+                   describeValueCount(count, "this one");
+        } else {
+            std::string phrase = describeFate(walk, index, {FATE_REPLACED, level});
+            text = phrase.substr(std::strlen("not read: ")) + ": " +
+                   describeValueCount(count, "it");
+        }
+        warnings->push_back({walk.levels[level].line, text + " not read"});
+    }
+}
+
+void reportWalk(const JsonWalk& walk, const char* file, FileReport* report)
+{
+    WalkIndex index = indexWalk(walk);
+    std::map<int32_t, size_t> unnamed;
+    std::map<int32_t, size_t> overriddenLevels;
+    std::map<int32_t, size_t> replaced;
+    for (const PairSeen& pair : walk.pairs) {
+        PairVerdict verdict = judgePair(walk, index, pair, file);
+        std::string value = pair.treeValue != nullptr ? pair.treeValue : pair.value;
+        std::string path = pathOfPair(walk, pair);
+        if (verdict.fate == FATE_READ) {
+            report->dump.push_back(path + " = " + value);
+            continue;
+        }
+        std::string phrase = describeFate(walk, index, verdict);
+        report->dump.push_back("# " + path + " = " + value + "   [" + lineText(pair.line) + ": " +
+                               phrase + "]");
+        switch (verdict.fate) {
+        case FATE_UNNAMED:
+            ++unnamed[walk.levels[verdict.cause].parent];  // one warning for what holds them
+            break;
+        case FATE_LEVEL_OVERRIDDEN:
+            ++overriddenLevels[verdict.cause];
+            break;
+        case FATE_REPLACED:
+            ++replaced[verdict.cause];
+            break;
+        case FATE_EMPTY_NAME:
+            report->warnings.push_back({pair.line, "a name is empty: its value is not read"});
+            break;
+        default:
+            report->warnings.push_back({pair.line, "\"" + path + "\" is " + phrase});
+            break;
+        }
+    }
+    warnAboutLevels(walk, index, unnamed, FATE_UNNAMED, &report->warnings);
+    warnAboutLevels(walk, index, overriddenLevels, FATE_LEVEL_OVERRIDDEN, &report->warnings);
+    warnAboutLevels(walk, index, replaced, FATE_REPLACED, &report->warnings);
+    int32_t droppedLine = 0;
+    for (const NoteSeen& note : walk.notes) {
+        if (note.note == NOTE_VALUE_ON_NEXT_LINE) {
+            report->warnings.push_back({note.line, "\"" + note.path +
+                                                       "\" has its value on the next line: it "
+                                                       "reads as empty, and that value as a name"});
+        } else if (note.line != droppedLine) {
+            droppedLine = note.line;  // one warning for a line, however many runs it drops
+            report->warnings.push_back(
+                {note.line, "text outside quotes is dropped; unquoted, only a value right after "
+                            "its colon is read"});
+        }
+    }
+    sortWarnings(&report->warnings);
+}
+
+}  // namespace
+
+void reportJsonFile(const char* file, FileReport* report)
+{
+    void* handle = nullptr;
+    report->loaded = !endsWithReport([&] { handle = KV_createJSON(file); });
+    if (report->loaded) {
+        KV_destroyJSON(handle);
+    } else {
+        report->failure = lastHostReport();
+    }
+    std::string text;
+    if (!readJsonText(file, &text)) {
+        if (report->loaded) {
+            report->loaded = false;
+            report->failure = "kvread: cannot read \"" + std::string(file) + "\" again\n";
+        }
+        return;
+    }
+    JsonWalk walk{};
+    int32_t lineCount = 0;
+    int saved = silenceStandardError();  // the load above has shown the scanner's diagnostics
+    int32_t code = scanForReport(text, &walk, &lineCount);
+    restoreStandardError(saved);
+    if (!report->loaded) {
+        const char* hint = describeParserError(code);
+        if (hint != nullptr) {
+            report->failureLine = lineOfEvent(lineCount);
+            report->failureHint = hint;
+        }
+    } else if (code != SCAN_OK) {
+        // the load above succeeded: memory ran out, or the file changed in between
+        report->loaded = false;
+        report->failure = code == SCAN_ERR_NO_MEMORY
+                              ? "Memory allocation error\n"
+                              : "kvread: \"" + std::string(file) + "\" changed while it was read\n";
+    } else if (walk.builder.root != nullptr) {
+        reportWalk(walk, file, report);
+    }
+    releaseNode(walk.builder.root);
+    releaseStringPool(&walk.builder.strings);
+}

@@ -1,0 +1,485 @@
+// kvread run as a modeller runs it, from the folder that holds the file: each case writes its
+// file, runs the tool and compares the whole standard output, standard error and exit code.
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ToolRun {
+    std::string out;  // standard output
+    std::string err;  // standard error
+    int exitCode;     // -1 when the tool did not exit normally
+};
+
+std::string readWholeFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs kvread with the arguments, split at blanks, in folder.
+ToolRun runTool(const std::string& folder, const std::string& arguments)
+{
+    std::vector<std::string> words;
+    std::istringstream splitter(arguments);
+    for (std::string word; splitter >> word;) {
+        words.push_back(word);
+    }
+    std::vector<char*> argv{const_cast<char*>(KVREAD_PATH)};
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    std::string outPath = testFilePath("kvread.out");
+    std::string errPath = testFilePath("kvread.err");
+    pid_t child = fork();
+    if (child == 0) {
+        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || chdir(folder.c_str()) != 0 || dup2(out, STDOUT_FILENO) < 0 ||
+            dup2(err, STDERR_FILENO) < 0) {
+            _exit(126);
+        }
+        execv(KVREAD_PATH, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) {
+        return {"", "(the tool could not be run)", -1};
+    }
+    int exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return {readWholeFile(outPath), readWholeFile(errPath), exitCode};
+}
+
+struct ToolCase {
+    const char* id;
+    const char* fileName;   // the file the case writes into its folder, or none
+    const char* fileText;   // its bytes
+    const char* arguments;  // split at blanks
+    const char* out;        // the whole standard output
+    const char* err;        // the whole standard error
+    int exitCode;
+};
+
+int casesRun = 0;  // each case gets a fresh folder of its own
+
+template <size_t count>
+void expectRuns(const ToolCase (&cases)[count])
+{
+    for (const ToolCase& row : cases) {
+        SCOPED_TRACE(row.id);
+        std::string folderName = "case-" + std::to_string(++casesRun);
+        std::filesystem::create_directories(testFilePath(folderName));
+        if (row.fileName != nullptr) {
+            writeTestFile(folderName + "/" + row.fileName, row.fileText);
+        }
+        ToolRun run = runTool(testFilePath(folderName), row.arguments);
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(run.exitCode, row.exitCode);
+    }
+}
+
+const char PUMP_JSON[] = R"({
+  "pump": {
+    "speed": 1450.5,
+    "name": "Main pump",
+    "stages": "3"
+  }
+})";
+
+const char PUMP_INI[] = R"(title = "Rig; bench 2"
+[pump]
+speed = 1450.5
+stages = 3
+)";
+
+const char USAGE[] =
+    "usage: kvread get FILE NAME [SECTION] [--real | --integer | --string] [--json | --ini]\n"
+    "       kvread dump FILE [--json | --ini]\n"
+    "       kvread check FILE [--json | --ini]\n"
+    "       kvread FILE NAME [SECTION] [...]   the same as get\n"
+    "kvread --help tells more.\n";
+
+TEST(KvreadTest, GetReadsOneValueAsAModelDoes)
+{
+    static const ToolCase cases[] = {
+        {"JSON text", "p.json", PUMP_JSON, "get p.json pump.name", "Main pump\n", "", 0},
+        {"JSON real", "p.json", PUMP_JSON, "get p.json pump.speed --real", "1450.5\n", "", 0},
+        {"JSON integer", "p.json", PUMP_JSON, "get p.json pump.stages --integer", "3\n", "", 0},
+        {"INI text before the first header", "p.ini", PUMP_INI, "get p.ini title",
+         "Rig; bench 2\n", "", 0},
+        {"INI real", "p.ini", PUMP_INI, "get p.ini speed pump --real", "1450.5\n", "", 0},
+        {"INI integer", "p.ini", PUMP_INI, "get p.ini stages pump --integer", "3\n", "", 0},
+        {"the form without get", "p.ini", PUMP_INI, "p.ini speed pump --real", "1450.5\n", "", 0},
+        {"--json for a name without .json", "p.txt", PUMP_JSON, "get p.txt pump.name --json",
+         "Main pump\n", "", 0},
+        {"JSON path that names an object", "p.json", PUMP_JSON, "get p.json pump", "",
+         "Error when reading element \"pump\" from file \"p.json\"\n", 1},
+        {"JSON text that is no integer", "p.json", PUMP_JSON, "get p.json pump.speed --integer",
+         "", "Error when reading int value \"1450.5\" from file \"p.json\"\n", 1},
+        {"INI section that is not there", "p.ini", PUMP_INI, "get p.ini speed motor", "",
+         "Error when reading section \"motor\" from file \"p.ini\"\n", 1},
+        {"INI text that is no real", "p.ini", PUMP_INI, "get p.ini title --real", "",
+         "Error when reading double value \"Rig; bench 2\" from file \"p.ini\"\n", 1},
+        {"missing file", nullptr, "", "get gone.json a", "", "Error: Cannot read \"gone.json\"\n",
+         1},
+    };
+    expectRuns(cases);
+}
+
+TEST(KvreadTest, DumpShowsEveryJsonValueAsALookupReturnsIt)
+{
+    static const ToolCase cases[] = {
+        {"nested objects, bare and quoted values, comment markers inside quotes", "n.json",
+         R"(// rig
+{
+  "title": "Rig # 2, see http://x.org/a",
+  "pump": {
+    "speed": 1450.5,   # rpm
+    "limits": {"min": -1, "max": true}
+  },
+  "last": 7
+})",
+         "dump n.json",
+         R"(title = Rig # 2, see http://x.org/a
+pump.speed = 1450.5
+pump.limits.min = -1
+pump.limits.max = true
+last = 7
+)",
+         "", 0},
+        {"strings in an array are names with empty values; objects in one have no path",
+         "a.json", R"({
+  "list": [
+    "x",
+    "y"
+  ],
+  "servers": [
+    {"host": "a"},
+    {"host": "b"}
+  ]
+})",
+         "dump a.json",
+         "list.x = \nlist.y = \n"
+         "# servers.[].host = a   [line 7: not read: it is inside an object or array without a "
+         "name]\n"
+         "# servers.[].host = b   [line 8: not read: it is inside an object or array without a "
+         "name]\n",
+         "", 0},
+        // the second pair ends at its line feed, where the scanner has counted that line
+        {"a duplicate pair: the later one is read", "d.json", R"({
+  "gain": 1,
+  "gain": 2
+})",
+         "dump d.json", "# gain = 1   [line 2: overridden by line 3]\ngain = 2\n", "", 0},
+        {"a duplicate object: the path leads into the later one", "o.json", R"({
+  "pump": {
+    "speed": 1,
+    "name": "old"
+  },
+  "pump": {
+    "speed": 2
+  }
+})",
+         "dump o.json",
+         R"(# pump.speed = 1   [line 3: not read: its path leads into "pump" on line 6]
+# pump.name = old   [line 4: not read: its path leads into "pump" on line 6]
+pump.speed = 2
+)",
+         "", 0},
+        {"a pair that is also an object's name", "s.json", R"({
+  "pump": "P1",
+  "pump": {
+    "speed": 1
+  }
+})",
+         "dump s.json",
+         "# pump = P1   [line 2: not read: its path leads to the object on line 3]\n"
+         "pump.speed = 1\n",
+         "", 0},
+        {"names that no path can give", "k.json", R"({
+  "a.b": 1,
+  "": 2,
+  "a": {"b": 3}
+})",
+         "dump k.json",
+         R"(# a.b = 1   [line 2: not read: a name on its path contains a dot]
+# "" = 2   [line 3: not read: its name is empty]
+a.b = 3
+)",
+         "", 0},
+        {"a second top-level value replaces the first", "t.json", "{\"a\": 1}\n{\"b\": 2}\n",
+         "dump t.json",
+         "# a = 1   [line 1: not read: the top-level value on line 2 replaces this one]\n"
+         "b = 2\n",
+         "", 0},
+        // the library's diagnostic appears once, although the tool scans the text twice
+        {"a pair after a surplus brace", "u.json", "{\"a\": 1}}\n, \"b\": 2\n", "dump u.json",
+         "a = 1\n# b = 2   [line 2: not read: it stands outside every object]\n",
+         "Error: stack underflow\n", 0},
+        {"a file that does not parse", "e.json", "{\n  \"a\": \"x\n}\n", "dump e.json", "",
+         "Parser error: 1 in line 2\n"
+         "e.json:2: parser error 1: a quoted text is still open where its pair ends (a closing "
+         "quote missing, or a line break, a comma or a brace inside quotes)\n",
+         1},
+    };
+    expectRuns(cases);
+}
+
+TEST(KvreadTest, DumpShowsEveryIniValueAsTheGettersReturnIt)
+{
+    static const ToolCase cases[] = {
+        {"sections in file order, the unnamed one first and repeated headers joined", "s.ini",
+         R"(revision = 7
+[pump]
+speed = 1450.5
+[controller]
+gain = 0.75
+[pump]
+name = P1
+[]
+late = 1
+)",
+         "dump s.ini",
+         R"(revision = 7
+late = 1
+[pump]
+speed = 1450.5
+name = P1
+[controller]
+gain = 0.75
+)",
+         "", 0},
+        {"quotes, escapes and comments as the scanner cleans them", "q.ini",
+         R"([q]
+title = "Rig; bench 2"   ; where
+mode = "PI ""fast"""
+escaped = "a \"b\""
+partly = a "b" c
+cut = 5 # rpm
+empty =
+colon : 3
+)",
+         "dump q.ini",
+         R"([q]
+title = Rig; bench 2
+mode = PI "fast"
+escaped = a "b"
+partly = a "b" c
+cut = 5
+empty = 
+colon = 3
+)",
+         "", 0},
+        {"a duplicate key: the later one is read", "d.ini", "[p]\nk = 1\nk = 2\n[p]\nk = 3\n",
+         "dump d.ini",
+         "[p]\n# k = 1   [line 2: overridden by line 5]\n# k = 2   [line 3: overridden by line "
+         "5]\nk = 3\n",
+         "", 0},
+        {"a byte-order mark and carriage returns", "b.ini", "\xEF\xBB\xBF[p]\r\nk = v\r\n",
+         "dump b.ini", "[p]\nk = v\n", "", 0},
+        {"missing file", nullptr, "", "dump gone.ini", "", "Error: Cannot read \"gone.ini\"\n",
+         1},
+    };
+    expectRuns(cases);
+}
+
+TEST(KvreadTest, CheckWarnsAboutWhatIsProbablyNotMeant)
+{
+    static const ToolCase cases[] = {
+        {"a clean JSON file", "p.json", PUMP_JSON, "check p.json", "p.json: loads, no warnings\n",
+         "", 0},
+        {"a clean INI file", "p.ini", PUMP_INI, "check p.ini", "p.ini: loads, no warnings\n", "",
+         0},
+        {"a JSON name given twice, each occurrence with its line", "d.json", R"({
+  "pump": {
+    "speed": 1,
+    "speed": 2,
+    "speed": 3
+  }
+})",
+         "check d.json",
+         R"(d.json:3: warning: "pump.speed" is overridden by line 5
+d.json:4: warning: "pump.speed" is overridden by line 5
+d.json: loads, 2 warnings
+)",
+         "", 3},
+        {"a JSON value on the line after its colon", "n.json", "{\n  \"gain\":\n    \"2\"\n}\n",
+         "check n.json",
+         "n.json:2: warning: \"gain\" has its value on the next line: it reads as empty, and "
+         "that value as a name\n"
+         "n.json: loads, 1 warning\n",
+         "", 3},
+        {"JSON text outside quotes, one warning a line", "t.json", R"({
+  "gains": [
+    1,
+    2
+  ],
+  "a": "v" x, "b": "w" y
+})",
+         "check t.json",
+         "t.json:3: warning: text outside quotes is dropped; unquoted, only a value right after "
+         "its colon is read\n"
+         "t.json:4: warning: text outside quotes is dropped; unquoted, only a value right after "
+         "its colon is read\n"
+         "t.json:6: warning: text outside quotes is dropped; unquoted, only a value right after "
+         "its colon is read\n"
+         "t.json: loads, 3 warnings\n",
+         "", 3},
+        {"JSON values that no path reaches, one warning for what holds them", "u.json", R"({
+  "a.b": 1,
+  "pump": {
+    "speed": 1
+  },
+  "servers": [
+    {"host": "a", "port": 1},
+    {"host": "b"}
+  ],
+  "pump": {
+    "speed": 2
+  }
+})",
+         "check u.json",
+         "u.json:2: warning: \"a.b\" is not read: a name on its path contains a dot\n"
+         "u.json:3: warning: a later \"pump\" on line 10 takes its paths: 1 value in this one "
+         "is not read\n"
+         "u.json:6: warning: \"servers\" holds objects or arrays without a name: 3 values in "
+         "them are not read\n"
+         "u.json: loads, 3 warnings\n",
+         "", 3},
+        {"an INI key given twice and a line without a separator", "d.ini", R"(k = 0
+[pump]
+speed = 1
+speed 2
+speed = 3
+)",
+         "check d.ini",
+         R"(d.ini:3: warning: "speed" in [pump] is overridden by line 5
+d.ini:4: warning: the line is ignored: it has no "=" or ":" and is no [section] header
+d.ini: loads, 2 warnings
+)",
+         "", 3},
+        {"a JSON parser error at a character: the library counts from 0", "c.json", R"({
+  "a": "1"
+  "b": "2"
+})",
+         "check c.json", "",
+         "Parser error: 4 in line 2\n"
+         "c.json:3: parser error 4: a quote that follows no comma, colon, \"{\" or \"[\" (a comma "
+         "missing at the end of the line before?)\n",
+         1},
+        // the failing line feed is already counted, so the library's number is the editor's
+        {"a JSON parser error at a line feed", "f.json", "{\n  \"a\": \"x\n}\n", "check f.json",
+         "",
+         "Parser error: 1 in line 2\n"
+         "f.json:2: parser error 1: a quoted text is still open where its pair ends (a closing "
+         "quote missing, or a line break, a comma or a brace inside quotes)\n",
+         1},
+        {"JSON nested too deep", "deep.json",
+         "{\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": "
+         "{\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": "
+         "{\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": "
+         "{\"a\": 1}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}\n",
+         "check deep.json", "",
+         "Error: stack overflow\n"
+         "Parser error: 5 in line 0\n"
+         "deep.json:1: parser error 5: more than 32 objects and arrays open at once\n",
+         1},
+        {"a JSON file without an object", "w.json", "// nothing yet\n", "check w.json", "",
+         "Cannot parse file \"w.json\"\n", 1},
+        {"a missing file", nullptr, "", "check gone.ini", "", "Error: Cannot read \"gone.ini\"\n",
+         1},
+    };
+    expectRuns(cases);
+}
+
+TEST(KvreadTest, CommandLineErrorsGiveTheUsage)
+{
+    static const ToolCase cases[] = {
+        {"no arguments", nullptr, "", "", "", USAGE, 2},
+        {"a name without a file", nullptr, "", "get p.ini", "", USAGE, 2},
+        {"an unknown option", "p.ini", PUMP_INI, "get p.ini speed --float", "", USAGE, 2},
+        {"too many arguments", "p.ini", PUMP_INI, "get p.ini speed pump extra", "", USAGE, 2},
+        {"a section for a JSON path", "p.json", PUMP_JSON, "get p.json speed pump", "", USAGE,
+         2},
+        {"a value type for dump", "p.ini", PUMP_INI, "dump p.ini --real", "", USAGE, 2},
+        {"a name for check", "p.ini", PUMP_INI, "check p.ini speed", "", USAGE, 2},
+    };
+    expectRuns(cases);
+}
+
+TEST(KvreadTest, HelpGoesToStandardOutputWithTheExitCodes)
+{
+    ToolRun run = runTool(testFilePath(""), "check --help");
+    EXPECT_EQ(run.out.rfind("usage: kvread get FILE NAME", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("exit codes: 0 done"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("3 check found warnings"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("counted from 1"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+// The README reads these files; a model must read every value in them, and check finds nothing.
+TEST(KvreadTest, ExamplesAreReadWholeAndCheckClean)
+{
+    ToolRun json = runTool(KV_EXAMPLES_DIR, "dump params.json");
+    EXPECT_EQ(json.out, R"(title = Pump test rig, bench 2
+revision = 7
+pump.speed = 1450.5
+pump.gain = 2.5e-1
+pump.max_flow = 0.012
+pump.name = Main pump
+pump.enabled = true
+controller.gain = 0.75
+controller.integral_time = 12.5
+controller.limits.min = -10
+controller.limits.max = 10
+controller.mode = PI
+documentation = http://example.org/rig#pump
+)");
+    EXPECT_EQ(json.err, "");
+    EXPECT_EQ(json.exitCode, 0);
+
+    ToolRun ini = runTool(KV_EXAMPLES_DIR, "dump params.ini");
+    EXPECT_EQ(ini.out, R"(title = Pump test rig; bench 2
+revision = 7
+[pump]
+speed = 1450.5
+gain = 2.5e-1
+max_flow = 0.012
+name = Main pump
+[controller]
+gain = 0.75
+integral_time = 12.5
+enabled = 1
+mode = PI "fast"
+[sensor.pressure]
+offset = -0.02
+label = inlet pressure
+)");
+    EXPECT_EQ(ini.err, "");
+    EXPECT_EQ(ini.exitCode, 0);
+
+    for (const char* file : {"params.json", "params.ini"}) {
+        SCOPED_TRACE(file);
+        ToolRun check = runTool(KV_EXAMPLES_DIR, std::string("check ") + file);
+        EXPECT_EQ(check.out, std::string(file) + ": loads, no warnings\n");
+        EXPECT_EQ(check.err, "");
+        EXPECT_EQ(check.exitCode, 0);
+    }
+}
+
+}  // namespace
