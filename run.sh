@@ -7,7 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 PACKAGES=(cmake make g++ python3 googletest libgtest-dev libgmock-dev locales binutils clang
-          libclang-rt-14-dev)
+          libclang-rt-14-dev
+          # benchmark-only: the peers the benchmarks compare with, and the benchmark library
+          rapidjson-dev nlohmann-json3-dev libsimdjson-dev libbenchmark-dev)
 
 install_prerequisites() {
     local missing=()
@@ -52,7 +54,7 @@ demo)
     ;;
 test)
     install_prerequisites
-    run_tests build
+    run_tests build -DKV_BUILD_BENCH=ON  # the benchmarks' smoke run keeps them building
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         run_tests build-sanitize -DKV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     ;;

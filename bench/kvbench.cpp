@@ -1,0 +1,758 @@
+// kvbench: the two readers timed against peer parsers, a raw line loop and a hash map on seeded
+// files, medians of several rounds, a checksum of every value read, and numbered ratios at the
+// end. --smoke runs every case once on small files, so that CI keeps them all building.
+#include "KV_IniReader.h"
+#include "KV_JsonReader.h"
+#include "bench_inputs.h"
+#include "child_runs.h"
+#include "modelica_host.h"
+#include "peer_readers.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr size_t MIB = size_t{1} << 20;
+
+struct Options {
+    bool smoke = false;                      // small files, one round, one iteration
+    std::string scratch = KV_BENCH_SCRATCH;  // where the inputs are written
+    int rounds = 5;                          // repetitions; their median is reported
+    double limitSeconds = 60.0;              // longest create of ours before its case is dropped
+    double lookupRoundSeconds = 2.0;         // a round of our lookups reads fewer paths beyond it
+    double checkSeconds = 2.0;               // a check of our create reads fewer values beyond it
+};
+
+Options options;
+
+// What one case read, checked outside the timed rounds or at the end of every round.
+struct CaseCheck {
+    std::string name;      // benchmark name
+    Checksum expected;     // what the generator wrote, for the values read
+    Checksum read;         // what the reader gave back
+    bool done = false;     // read has been filled in
+    bool failed = false;   // a report, a wrong checksum, a failed trial
+    bool tooSlow = false;  // the trial create outlasted the limit: not timed
+    std::string note;      // why the case was not timed, or how much of it was checked
+};
+
+std::deque<CaseCheck> caseChecks;             // addresses stay put for the benchmark lambdas
+std::map<std::string, double> medianSeconds;  // benchmark name -> median seconds per iteration
+std::map<std::string, size_t> callsPerRound;  // lookup benchmark name -> calls per iteration
+
+// One numbered line of the summary: ours against one peer.
+struct Figure {
+    std::string label;  // what is compared
+    std::string ours;   // benchmark name of ours
+    std::string peer;   // benchmark name of the peer
+    size_t bytes;       // file size, for MB/s; 0 for lookups
+};
+
+std::vector<Figure> figures;
+
+struct LookupCase {
+    bool ini = false;                         // the handle is KV_IniReader's, else KV_JsonReader's
+    void* handle = nullptr;                   // ours, made at setup, destroyed at the end
+    std::vector<std::string> mapKeys;         // the path, or section and key, per call
+    std::unordered_map<std::string, std::string> map;  // mapKeys -> value text
+    size_t calls = 0;                         // calls per round of ours
+    Checksum expected;                        // what one round of ours must read
+    Checksum mapExpected;                     // what one round of the map reads: every value
+};
+
+std::deque<LookupCase> lookupCases;
+std::map<std::string, std::unique_ptr<JsonInput>> jsonInputs;
+std::map<std::string, std::unique_ptr<IniInput>> iniInputs;
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+CaseCheck* addCheck(const std::string& name, const Checksum& expected)
+{
+    for (CaseCheck& check : caseChecks) {
+        if (check.name == name) {
+            return nullptr;  // in the smoke run several figures share one file
+        }
+    }
+    caseChecks.push_back(CaseCheck{name, expected, Checksum(), false, false, false, ""});
+    return &caseChecks.back();
+}
+
+void noteRound(CaseCheck* check, const Checksum& round)
+{
+    if (!check->done) {
+        check->read = round;
+        check->done = true;
+    }
+    if (!(round == check->expected)) {
+        check->read = round;
+        check->failed = true;
+    }
+}
+
+void configure(benchmark::internal::Benchmark* benchmark, benchmark::TimeUnit unit)
+{
+    benchmark->Unit(unit)->UseRealTime()->Repetitions(options.rounds)->DisplayAggregatesOnly();
+    if (options.smoke) {
+        benchmark->Iterations(1);
+    }
+}
+
+// A trial of ours in a child: drops the case when it fails or outlasts the limit.
+bool passesTrial(CaseCheck* check, const std::function<bool()>& work)
+{
+    TrialOutcome trial = runTrial(options.limitSeconds, work);
+    if (trial.end == TRIAL_TOO_SLOW) {
+        char note[96];
+        std::snprintf(note, sizeof note, "not timed: one create took over the %g s limit",
+                      options.limitSeconds);
+        check->note = note;
+        check->tooSlow = true;
+        std::fprintf(stderr, "kvbench: %s: %s\n", check->name.c_str(), note);
+        return false;
+    }
+    if (trial.end == TRIAL_FAILED) {
+        check->note = "not timed: the trial create failed";
+        check->failed = true;
+        return false;
+    }
+    return true;
+}
+
+bool reportsNothing(const std::function<void()>& call)
+{
+    if (endsWithReport(call)) {
+        std::fprintf(stderr, "kvbench: report: %s", lastHostReport());
+        return false;
+    }
+    return true;
+}
+
+// Reads values until all are read or the time is up; tells how many were read.
+template <typename Read>
+size_t readWithin(double seconds, size_t count, Checksum* sum, bool* reported, Read&& read)
+{
+    auto start = std::chrono::steady_clock::now();
+    size_t done = 0;
+    *reported = false;
+    while (done < count && (done == 0 || secondsSince(start) < seconds)) {
+        double value = 0.0;
+        if (endsWithReport([&] { value = read(done); })) {
+            std::fprintf(stderr, "kvbench: report: %s", lastHostReport());
+            *reported = true;
+            break;
+        }
+        sum->addValue(value);
+        ++done;
+    }
+    return done;
+}
+
+void noteSampleCheck(CaseCheck* check, const std::vector<double>& values, size_t done,
+                     bool reported, const Checksum& sum)
+{
+    check->expected = sumValues(values, done);
+    check->read = sum;
+    check->done = true;
+    check->failed = reported || !(sum == check->expected);
+    if (done < values.size()) {
+        check->note = "read " + std::to_string(done) + " of " + std::to_string(values.size()) +
+                      " values within the check time";
+    }
+}
+
+// ---- JSON create ----
+
+void checkOursJsonCreate(const JsonInput* input, CaseCheck* check)
+{
+    void* handle = nullptr;
+    if (!reportsNothing([&] { handle = KV_createJSON(input->file.c_str()); })) {
+        check->failed = true;
+        return;
+    }
+    Checksum sum;
+    bool reported = false;
+    size_t done = readWithin(options.checkSeconds, input->paths.size(), &sum, &reported,
+                             [&](size_t i) {
+                                 return KV_getDoubleFromJSON(handle, input->paths[i].c_str());
+                             });
+    KV_destroyJSON(handle);
+    noteSampleCheck(check, input->values, done, reported, sum);
+}
+
+std::string registerOursJsonCreate(const JsonInput* input)
+{
+    std::string name = "json_create/" + input->name + "/ours";
+    CaseCheck* check = addCheck(name, sumValues(input->values, input->values.size()));
+    if (check == nullptr) {
+        return name;
+    }
+    const char* file = input->file.c_str();
+    if (!passesTrial(check, [file] {
+            return reportsNothing([file] { KV_destroyJSON(KV_createJSON(file)); });
+        })) {
+        return name;
+    }
+    auto* benchmark = benchmark::RegisterBenchmark(
+        name.c_str(), [input, check](benchmark::State& state) {
+            for (auto _ : state) {
+                KV_destroyJSON(KV_createJSON(input->file.c_str()));
+            }
+            state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->bytes));
+            if (!check->done) {
+                checkOursJsonCreate(input, check);
+            }
+        });
+    configure(benchmark, benchmark::kMillisecond);
+    return name;
+}
+
+std::string registerPeerJsonCreate(const JsonInput* input, JsonPeer peer)
+{
+    std::string name = "json_create/" + input->name + "/" + nameJsonPeer(peer);
+    CaseCheck* check = addCheck(name, sumValues(input->values, input->values.size()));
+    if (check == nullptr) {
+        return name;
+    }
+    auto* benchmark = benchmark::RegisterBenchmark(
+        name.c_str(), [input, check, peer](benchmark::State& state) {
+            for (auto _ : state) {
+                benchmark::DoNotOptimize(parseWithPeer(peer, input->file.c_str()));
+            }
+            state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->bytes));
+            if (!check->done) {
+                Checksum every;
+                checkWithPeer(peer, *input, &check->read, &every);
+                check->done = true;
+                bool allRight = every == input->every;
+                check->failed = !(check->read == check->expected) || !allRight;
+                check->note = "every value " + describeChecksum(every) +
+                              (allRight ? " ok" : " WRONG");
+            }
+        });
+    configure(benchmark, benchmark::kMillisecond);
+    return name;
+}
+
+void addCreateFigures(const JsonInput* input, const std::vector<JsonPeer>& peers,
+                      const std::string& label)
+{
+    std::string ours = registerOursJsonCreate(input);
+    for (JsonPeer peer : peers) {
+        std::string peerName = registerPeerJsonCreate(input, peer);
+        figures.push_back(Figure{label + " " + input->name + " vs " + nameJsonPeer(peer), ours,
+                                 peerName, input->bytes});
+    }
+}
+
+// ---- lookups: ours against a hash map of value texts ----
+
+template <typename Read>
+void registerLookupPair(const std::string& group, const std::string& label,
+                        const std::string& inputName, LookupCase* lookup, CaseCheck* oursCheck,
+                        Read&& read)
+{
+    std::string oursName = group + "/" + inputName + "/ours";
+    std::string mapName = group + "/" + inputName + "/map";
+    // the map always makes every call: it is the rate to reach, also when ours is cut short
+    CaseCheck* mapCheck = addCheck(mapName, lookup->mapExpected);
+    callsPerRound[oursName] = lookup->calls;
+    callsPerRound[mapName] = lookup->mapKeys.size();
+    auto* ours = benchmark::RegisterBenchmark(
+        oursName.c_str(), [lookup, oursCheck, read](benchmark::State& state) {
+            for (auto _ : state) {
+                Checksum round;
+                for (size_t i = 0; i < lookup->calls; ++i) {
+                    round.addValue(read(i));
+                }
+                noteRound(oursCheck, round);
+            }
+            state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lookup->calls));
+        });
+    configure(ours, benchmark::kMicrosecond);
+    auto* map = benchmark::RegisterBenchmark(
+        mapName.c_str(), [lookup, mapCheck](benchmark::State& state) {
+            for (auto _ : state) {
+                Checksum round;
+                for (size_t i = 0; i < lookup->mapKeys.size(); ++i) {
+                    auto found = lookup->map.find(lookup->mapKeys[i]);
+                    const char* text = found != lookup->map.end() ? found->second.c_str() : "";
+                    round.addValue(readCNumber(text));  // strtod_l in the "C" locale
+                }
+                noteRound(mapCheck, round);
+            }
+            state.SetItemsProcessed(static_cast<int64_t>(state.iterations() *
+                                                         lookup->mapKeys.size()));
+        });
+    configure(map, benchmark::kMicrosecond);
+    figures.push_back(Figure{label + " " + inputName + " vs unordered_map", oursName, mapName, 0});
+}
+
+// The first round, untimed and with every report caught, also sets how many calls a round
+// makes: all of them, or as many as fit in the round time.
+template <typename Read>
+bool probeLookups(LookupCase* lookup, CaseCheck* check, const std::vector<double>& values,
+                  Read&& read)
+{
+    Checksum sum;
+    bool reported = false;
+    size_t done = readWithin(options.lookupRoundSeconds, values.size(), &sum, &reported, read);
+    noteSampleCheck(check, values, done, reported, sum);
+    check->note.clear();
+    if (check->failed) {
+        check->note = "not timed: the first round read wrong values";
+        return false;
+    }
+    check->done = false;  // the timed rounds fill it in again
+    lookup->calls = done;
+    lookup->expected = check->expected;
+    lookup->mapExpected = sumValues(values, values.size());
+    if (done < values.size()) {
+        check->note = std::to_string(done) + " of " + std::to_string(values.size()) +
+                      " calls per round, to stay within the round time";
+    }
+    return true;
+}
+
+void addJsonLookupFigure(const JsonInput* input)
+{
+    std::string group = "json_lookup";
+    CaseCheck* check = addCheck(group + "/" + input->name + "/ours", Checksum());
+    const char* file = input->file.c_str();
+    if (check == nullptr || !passesTrial(check, [file] {
+            return reportsNothing([file] { KV_destroyJSON(KV_createJSON(file)); });
+        })) {
+        return;
+    }
+    lookupCases.emplace_back();
+    LookupCase* lookup = &lookupCases.back();
+    if (!reportsNothing([&] { lookup->handle = KV_createJSON(file); })) {
+        check->failed = true;
+        return;
+    }
+    for (size_t i = 0; i < input->paths.size(); ++i) {
+        lookup->mapKeys.push_back(input->paths[i]);
+        lookup->map.emplace(input->paths[i], input->texts[i]);
+    }
+    auto read = [lookup, input](size_t i) {
+        return KV_getDoubleFromJSON(lookup->handle, input->paths[i].c_str());
+    };
+    if (probeLookups(lookup, check, input->values, read)) {
+        registerLookupPair(group, "JSON lookup", input->name, lookup, check, read);
+    }
+}
+
+// ---- INI ----
+
+void checkOursIniCreate(const IniInput* input, CaseCheck* check)
+{
+    void* handle = nullptr;
+    if (!reportsNothing([&] { handle = KV_createINI(input->file.c_str()); })) {
+        check->failed = true;
+        return;
+    }
+    Checksum sum;
+    bool reported = false;
+    size_t done = readWithin(options.checkSeconds, input->keys.size(), &sum, &reported,
+                             [&](size_t i) {
+                                 return KV_getDoubleFromINI(handle, input->keys[i].c_str(),
+                                                            input->sections[i].c_str());
+                             });
+    KV_destroyINI(handle);
+    noteSampleCheck(check, input->values, done, reported, sum);
+}
+
+void addIniCreateFigure(const IniInput* input)
+{
+    std::string oursName = "ini_create/" + input->name + "/ours";
+    std::string loopName = "ini_create/" + input->name + "/getline";
+    figures.push_back(Figure{"INI create " + input->name + " vs getline loop", oursName,
+                             loopName, input->bytes});
+    CaseCheck* check = addCheck(oursName, Checksum());
+    const char* file = input->file.c_str();
+    if (check != nullptr && passesTrial(check, [file] {
+            return reportsNothing([file] { KV_destroyINI(KV_createINI(file)); });
+        })) {
+        auto* ours = benchmark::RegisterBenchmark(
+            oursName.c_str(), [input, check](benchmark::State& state) {
+                for (auto _ : state) {
+                    KV_destroyINI(KV_createINI(input->file.c_str()));
+                }
+                state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->bytes));
+                if (!check->done) {
+                    checkOursIniCreate(input, check);
+                }
+            });
+        configure(ours, benchmark::kMillisecond);
+    }
+    CaseCheck* loopCheck = addCheck(loopName, input->lines);
+    if (loopCheck != nullptr) {
+        auto* loop = benchmark::RegisterBenchmark(
+            loopName.c_str(), [input, loopCheck](benchmark::State& state) {
+                for (auto _ : state) {
+                    noteRound(loopCheck, scanIniLines(input->file.c_str()));
+                }
+                state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->bytes));
+            });
+        configure(loop, benchmark::kMillisecond);
+    }
+}
+
+void addIniLookupFigure(const IniInput* input)
+{
+    std::string group = "ini_lookup";
+    CaseCheck* check = addCheck(group + "/" + input->name + "/ours", Checksum());
+    const char* file = input->file.c_str();
+    if (check == nullptr || !passesTrial(check, [file] {
+            return reportsNothing([file] { KV_destroyINI(KV_createINI(file)); });
+        })) {
+        return;
+    }
+    lookupCases.emplace_back();
+    LookupCase* lookup = &lookupCases.back();
+    lookup->ini = true;
+    if (!reportsNothing([&] { lookup->handle = KV_createINI(file); })) {
+        check->failed = true;
+        return;
+    }
+    for (size_t i = 0; i < input->keys.size(); ++i) {
+        std::string key = input->sections[i] + "\n" + input->keys[i];
+        lookup->mapKeys.push_back(key);
+        lookup->map.emplace(key, input->texts[i]);
+    }
+    auto read = [lookup, input](size_t i) {
+        return KV_getDoubleFromINI(lookup->handle, input->keys[i].c_str(),
+                                   input->sections[i].c_str());
+    };
+    if (probeLookups(lookup, check, input->values, read)) {
+        registerLookupPair(group, "INI lookup", input->name, lookup, check, read);
+    }
+}
+
+// ---- results ----
+
+// Keeps the median of every benchmark as it is reported, and shows the usual table.
+class MedianReporter : public benchmark::ConsoleReporter {
+  public:
+    // a reporter handed over by the caller does not follow --benchmark_color, so decide here
+    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular)
+    {
+    }
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (!run.error_occurred && (median || single)) {
+                medianSeconds[run.run_name.function_name] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
+        }
+    }
+};
+
+std::string describeTime(double seconds)
+{
+    char text[32];
+    if (seconds >= 1.0) {
+        std::snprintf(text, sizeof text, "%.3f s", seconds);
+    } else if (seconds >= 1e-3) {
+        std::snprintf(text, sizeof text, "%.2f ms", seconds * 1e3);
+    } else if (seconds >= 1e-6) {
+        std::snprintf(text, sizeof text, "%.2f us", seconds * 1e6);
+    } else {
+        std::snprintf(text, sizeof text, "%.1f ns", seconds * 1e9);
+    }
+    return text;
+}
+
+// The time per file (with MB/s) or per call of one benchmark; empty when it did not run.
+std::string describeResult(const std::string& name, size_t bytes, double* seconds)
+{
+    auto found = medianSeconds.find(name);
+    if (found == medianSeconds.end()) {
+        return "";
+    }
+    *seconds = found->second;
+    if (bytes > 0) {
+        char rate[32];
+        std::snprintf(rate, sizeof rate, " (%.1f MB/s)",
+                      static_cast<double>(bytes) / static_cast<double>(MIB) / *seconds);
+        return describeTime(*seconds) + rate;
+    }
+    *seconds /= static_cast<double>(std::max<size_t>(callsPerRound[name], 1));
+    return describeTime(*seconds) + " per call";
+}
+
+const CaseCheck* findCheck(const std::string& name)
+{
+    for (const CaseCheck& check : caseChecks) {
+        if (check.name == name) {
+            return &check;
+        }
+    }
+    return nullptr;
+}
+
+std::string noteOf(const std::string& name)
+{
+    const CaseCheck* check = findCheck(name);
+    return check != nullptr ? check->note : "";
+}
+
+int printFigure(int number, const Figure& figure)
+{
+    double oursSeconds = 0.0;
+    double peerSeconds = 0.0;
+    std::string ours = describeResult(figure.ours, figure.bytes, &oursSeconds);
+    std::string peer = describeResult(figure.peer, figure.bytes, &peerSeconds);
+    if (ours.empty()) {
+        std::string why = noteOf(figure.ours);
+        ours = "ours " + (why.empty() ? std::string("not run") : why);
+    }
+    if (peer.empty()) {
+        peer = "not run";
+    }
+    std::printf("%3d. %s: %s vs %s", number, figure.label.c_str(), ours.c_str(), peer.c_str());
+    const CaseCheck* oursCheck = findCheck(figure.ours);
+    bool tooSlow = oursCheck != nullptr && oursCheck->tooSlow;
+    if (tooSlow && figure.bytes > 0 && peerSeconds > 0.0) {
+        std::printf(", ratio > %.3g", options.limitSeconds / peerSeconds);
+    } else if (oursSeconds > 0.0 && peerSeconds > 0.0) {
+        std::printf(", ratio %.2f", oursSeconds / peerSeconds);
+        std::string note = figure.bytes == 0 ? noteOf(figure.ours) : "";  // a cut-short round
+        if (!note.empty()) {
+            std::printf(" (ours: %s)", note.c_str());
+        }
+    }
+    std::printf("\n");
+    return number + 1;
+}
+
+struct MemoryRow {
+    std::string file;   // input name
+    MemoryFigure ours;  // a handle of ours alive
+    MemoryFigure peer;  // a RapidJSON document alive
+};
+
+const char* describeEnd(TrialEnd end)
+{
+    switch (end) {
+    case TRIAL_DONE: return "measured";
+    case TRIAL_FAILED: return "failed";
+    case TRIAL_TOO_SLOW: return "over the time limit";
+    }
+    return "?";
+}
+
+int printMemoryFigures(int number, const MemoryFigure& bare, const std::vector<MemoryRow>& rows)
+{
+    for (const MemoryRow& row : rows) {
+        for (int held = 0; held < 2; ++held) {
+            const char* what = held != 0 ? "held while alive" : "peak";
+            std::printf("%3d. memory %s %s vs rapidjson: ", number++, what, row.file.c_str());
+            if (bare.end != TRIAL_DONE || row.ours.end != TRIAL_DONE ||
+                row.peer.end != TRIAL_DONE) {
+                std::printf("bare process %s, ours %s, rapidjson %s\n", describeEnd(bare.end),
+                            describeEnd(row.ours.end), describeEnd(row.peer.end));
+                continue;
+            }
+            int64_t base = held != 0 ? bare.heldKiB : bare.peakKiB;
+            double ours = static_cast<double>((held != 0 ? row.ours.heldKiB : row.ours.peakKiB)
+                                              - base) / 1024.0;
+            double peer = static_cast<double>((held != 0 ? row.peer.heldKiB : row.peer.peakKiB)
+                                              - base) / 1024.0;
+            std::printf("%.1f MB vs %.1f MB above the bare process, ratio %.2f\n", ours, peer,
+                        peer > 0.0 ? ours / peer : 0.0);
+        }
+    }
+    return number;
+}
+
+std::string cpuModel()
+{
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(cpuinfo, line)) {
+        if (line.rfind("model name", 0) == 0) {
+            return line.substr(line.find(':') + 2);
+        }
+    }
+    return "unknown CPU";
+}
+
+bool printChecks()
+{
+    std::printf("\nchecks (checksum: wrapping sum of the bit patterns of every double read; the "
+                "getline loop sums value lengths)\n");
+    bool allRight = true;
+    int number = 1;
+    for (const CaseCheck& check : caseChecks) {
+        const char* verdict = check.failed ? "WRONG" : check.done ? "ok" : "not checked";
+        std::printf("%3d. %-48s %s  %s", number++, check.name.c_str(),
+                    check.done ? describeChecksum(check.read).c_str() : "-", verdict);
+        if (check.failed && check.done) {
+            std::printf(" (expected %s)", describeChecksum(check.expected).c_str());
+        }
+        if (!check.note.empty()) {
+            std::printf("; %s", check.note.c_str());
+        }
+        std::printf("\n");
+        allRight = allRight && !check.failed;
+    }
+    return allRight;
+}
+
+// Strips the options of kvbench from argv, leaving those of the benchmark library.
+void takeOptions(int* argc, char** argv)
+{
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        std::string option = argv[i];
+        if (option == "--smoke") {
+            options.smoke = true;
+        } else if (option.rfind("--scratch=", 0) == 0) {
+            options.scratch = option.substr(10);
+        } else if (option.rfind("--limit=", 0) == 0) {
+            options.limitSeconds = std::atof(option.c_str() + 8);
+        } else if (option.rfind("--rounds=", 0) == 0) {
+            options.rounds = std::max(1, std::atoi(option.c_str() + 9));
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    *argc = kept;
+    if (std::getenv("KV_BENCH_SMOKE") != nullptr) {
+        options.smoke = true;
+    }
+    if (options.smoke) {
+        options.rounds = 1;
+        options.limitSeconds = std::min(options.limitSeconds, 20.0);
+        options.lookupRoundSeconds = 0.2;
+        options.checkSeconds = 0.5;
+    }
+}
+
+const JsonInput* jsonInput(JsonShape shape, bool quoted, size_t mib, int64_t valueLimit = 0)
+{
+    JsonRequest request{shape, quoted, options.smoke ? MIB : mib * MIB,
+                        options.smoke && valueLimit > 0 ? valueLimit / 10 : valueLimit,
+                        valueLimit > 0};
+    std::string name = nameJsonInput(request);
+    auto found = jsonInputs.find(name);
+    if (found == jsonInputs.end()) {
+        std::fprintf(stderr, "kvbench: writing %s.json\n", name.c_str());
+        auto input = std::make_unique<JsonInput>(makeJsonInput(options.scratch, request));
+        found = jsonInputs.emplace(name, std::move(input)).first;
+    }
+    return found->second.get();
+}
+
+const IniInput* iniInput(int64_t sections, int64_t keys, bool lookup)
+{
+    int64_t scale = options.smoke ? 100 : 1;  // smoke: a hundredth of the entries
+    sections = std::max<int64_t>(sections / (sections >= 1000 ? scale : 1), 1);
+    keys = std::max<int64_t>(keys / (keys >= 1000 ? scale : 1), 1);
+    std::string name = std::to_string(sections) + "x" + std::to_string(keys);
+    auto found = iniInputs.find(name);
+    if (found == iniInputs.end()) {
+        std::fprintf(stderr, "kvbench: writing ini-%s.ini\n", name.c_str());
+        auto input = std::make_unique<IniInput>(makeIniInput(options.scratch, sections, keys,
+                                                             lookup));
+        found = iniInputs.emplace(name, std::move(input)).first;
+    }
+    return found->second.get();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 4 && std::strcmp(argv[1], "--memory-child") == 0) {
+        return runMemoryChild(argv[2], argv[3]);
+    }
+    takeOptions(&argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 2;
+    }
+    std::filesystem::create_directories(options.scratch);
+
+    const std::vector<JsonPeer> allPeers{PEER_RAPIDJSON, PEER_RAPIDJSON_INSITU, PEER_SIMDJSON,
+                                         PEER_NLOHMANN};
+    for (bool quoted : {true, false}) {
+        addCreateFigures(jsonInput(SHAPE_NESTED, quoted, 20), allPeers, "JSON create");
+    }
+    for (bool quoted : {true, false}) {
+        addCreateFigures(jsonInput(SHAPE_WIDE, quoted, 100), allPeers, "JSON create");
+    }
+    for (size_t mib : {1, 20, 100}) {
+        addCreateFigures(jsonInput(SHAPE_NESTED, true, mib), {PEER_RAPIDJSON},
+                         "JSON throughput");
+    }
+    addJsonLookupFigure(jsonInput(SHAPE_WIDE, false, 100, 100000));
+    addJsonLookupFigure(jsonInput(SHAPE_NESTED, false, 100, 100000));
+    addIniCreateFigure(iniInput(100000, 10, false));
+    addIniCreateFigure(iniInput(10, 100000, false));
+    addIniLookupFigure(iniInput(10000, 10, true));
+
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::fprintf(stderr, "kvbench: measuring memory in child processes\n");
+    MemoryFigure bare = measureMemory(HOLD_NOTHING, "", options.limitSeconds);
+    std::vector<MemoryRow> memoryRows;
+    for (bool quoted : {true, false}) {
+        const JsonInput* input = jsonInput(SHAPE_WIDE, quoted, 100);
+        const char* file = input->file.c_str();
+        memoryRows.push_back(MemoryRow{input->name,
+                                       measureMemory(HOLD_OURS, file, options.limitSeconds),
+                                       measureMemory(HOLD_RAPIDJSON, file, options.limitSeconds)});
+    }
+
+    bool allRight = printChecks();
+    std::printf("\nfigures (%s run, median of %d round%s; ratio = ours / peer, below 1 means ours "
+                "takes less)\n",
+                options.smoke ? "smoke" : "full", options.rounds, options.rounds > 1 ? "s" : "");
+    std::printf("     machine: %ld cores, %s, compiler %s\n", sysconf(_SC_NPROCESSORS_ONLN),
+                cpuModel().c_str(), __VERSION__);
+    int number = 1;
+    std::vector<std::string> printed;  // the smoke run's small files repeat some figures
+    for (const Figure& figure : figures) {
+        std::string key = figure.label + "\n" + figure.ours + "\n" + figure.peer;
+        if (std::find(printed.begin(), printed.end(), key) == printed.end()) {
+            printed.push_back(key);
+            number = printFigure(number, figure);
+        }
+    }
+    printMemoryFigures(number, bare, memoryRows);
+
+    for (LookupCase& lookup : lookupCases) {
+        if (lookup.ini) {
+            KV_destroyINI(lookup.handle);
+        } else {
+            KV_destroyJSON(lookup.handle);
+        }
+    }
+    std::printf("%s\n", allRight ? "all checksums agree" : "SOME CHECKSUMS DISAGREE");
+    return allRight ? 0 : 1;
+}

@@ -1,0 +1,31 @@
+// The peers the readers are measured against: three JSON DOM parsers and a raw INI line loop,
+// each timed as the readers are (file read from disk, document built, dropped), and each able
+// to read the checked values back so that its checksum can be compared with ours.
+#pragma once
+
+#include "bench_inputs.h"
+
+#include <cstddef>
+
+enum JsonPeer {
+    PEER_RAPIDJSON,         // DOM parse of a copy of the file text
+    PEER_RAPIDJSON_INSITU,  // DOM parse in the file text itself
+    PEER_SIMDJSON,          // DOM parse, a new parser each time
+    PEER_NLOHMANN,          // parse of the file text into a json value
+};
+
+const char* nameJsonPeer(JsonPeer peer);
+
+// Reads file whole and parses it; returns a figure of the document (its member count) so
+// that nothing is optimised away. Exits when the file cannot be read or parsed.
+size_t parseWithPeer(JsonPeer peer, const char* file);
+
+// Parses the input's file once more and reads every path of input.paths (sample) and every
+// value in the document (every); quoted values convert with strtod_l in the "C" locale.
+void checkWithPeer(JsonPeer peer, const JsonInput& input, Checksum* sample, Checksum* every);
+
+// std::getline and strchr('=') over the file: entries and value lengths.
+Checksum scanIniLines(const char* file);
+
+// strtod_l in the "C" locale, whatever the process locale.
+double readCNumber(const char* text);
