@@ -15,18 +15,42 @@ char* recordAt(const RecordArray* array, int32_t index)
     return static_cast<char*>(array->items) + static_cast<int64_t>(index) * array->recordSize;
 }
 
-int compareTexts(const char* left, const char* right)
+// strcmp compares bytes as unsigned values, which is the order wanted.
+inline int compareTexts(const char* left, const char* right)
 {
     if (left == nullptr || right == nullptr) {
         return left == right ? 0 : (left == nullptr ? -1 : 1);
     }
-    const auto* l = reinterpret_cast<const unsigned char*>(left);
-    const auto* r = reinterpret_cast<const unsigned char*>(right);
-    while (*l != 0 && *l == *r) {
-        ++l;
-        ++r;
+    int order = std::strcmp(left, right);
+    return (order > 0) - (order < 0);
+}
+
+inline const char* keyOf(const void* record) { return *static_cast<const char* const*>(record); }
+
+inline const char* nameOf(const void* record)
+{
+    return static_cast<const NamedRecordHead*>(record)->name;
+}
+
+// The last record that compareWithKey finds equal in a sorted array, or none.
+template <typename CompareWithKey>
+void* searchLastEqual(const RecordArray* array, CompareWithKey compareWithKey)
+{
+    // the first record that sorts after the key; the one before it is the last equal record
+    int32_t low = 0;
+    int32_t high = array->count;
+    while (low < high) {
+        int32_t middle = low + (high - low) / 2;
+        if (compareWithKey(recordAt(array, middle)) < 0) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
     }
-    return *l == *r ? 0 : (*l < *r ? -1 : 1);
+    if (low > 0 && compareWithKey(recordAt(array, low - 1)) == 0) {
+        return recordAt(array, low - 1);
+    }
+    return nullptr;
 }
 
 // Records hold pointers, so a block keeps their alignment wherever the sort puts a copy.
@@ -169,14 +193,12 @@ void destroyRecordArray(RecordArray* array)
 
 int compareByKey(const void* left, const void* right)
 {
-    return compareTexts(*static_cast<const char* const*>(left),
-                        *static_cast<const char* const*>(right));
+    return compareTexts(keyOf(left), keyOf(right));
 }
 
 int compareByName(const void* left, const void* right)
 {
-    return compareTexts(static_cast<const NamedRecordHead*>(left)->name,
-                        static_cast<const NamedRecordHead*>(right)->name);
+    return compareTexts(nameOf(left), nameOf(right));
 }
 
 void sortRecordArray(RecordArray* array, RecordComparison comparison)
@@ -190,19 +212,20 @@ void sortRecordArray(RecordArray* array, RecordComparison comparison)
 void* findRecord(RecordArray* array, const void* keyRecord, RecordComparison comparison)
 {
     sortRecordArray(array, comparison);
-    // The first record that sorts after the key; the one before it is the last equal record.
-    int32_t low = 0;
-    int32_t high = array->count;
-    while (low < high) {
-        int32_t middle = low + (high - low) / 2;
-        if (comparison(keyRecord, recordAt(array, middle)) < 0) {
-            high = middle;
-        } else {
-            low = middle + 1;
-        }
+    // the two comparisons of the system are searched with the string reads inlined
+    if (comparison == compareByKey) {
+        const char* key = keyOf(keyRecord);
+        return searchLastEqual(array, [key](const void* record) {
+            return compareTexts(key, keyOf(record));
+        });
     }
-    if (low > 0 && comparison(keyRecord, recordAt(array, low - 1)) == 0) {
-        return recordAt(array, low - 1);
+    if (comparison == compareByName) {
+        const char* name = nameOf(keyRecord);
+        return searchLastEqual(array, [name](const void* record) {
+            return compareTexts(name, nameOf(record));
+        });
     }
-    return nullptr;
+    return searchLastEqual(array, [keyRecord, comparison](const void* record) {
+        return comparison(keyRecord, record);
+    });
 }
