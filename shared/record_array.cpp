@@ -15,6 +15,10 @@ char* recordAt(const RecordArray* array, int32_t index)
     return static_cast<char*>(array->items) + static_cast<int64_t>(index) * array->recordSize;
 }
 
+// Where the first storage of an array made by createRecordArray lies: right behind the record.
+// An embedded array's storage is a heap block of its own, never there.
+inline void* inlineStorage(RecordArray* array) { return array + 1; }
+
 // strcmp compares bytes as unsigned values, which is the order wanted.
 inline int compareTexts(const char* left, const char* right)
 {
@@ -124,14 +128,22 @@ void releaseRecordStorage(RecordArray* array)
 
 RecordArray* createRecordArray(int32_t capacity, int32_t recordSize)
 {
-    auto* array = static_cast<RecordArray*>(allocateMemory(sizeof(RecordArray)));
+    if (!isSortableRecordSize(recordSize) || capacity < 0 ||
+        static_cast<int64_t>(capacity) * recordSize > STORAGE_LIMIT) {
+        return nullptr;
+    }
+    // the first storage lies in the same block as the record: one allocation an array
+    size_t storageSize = static_cast<size_t>(capacity) * static_cast<size_t>(recordSize);
+    auto* array = static_cast<RecordArray*>(allocateMemory(sizeof(RecordArray) + storageSize));
     if (array == nullptr) {
         return nullptr;
     }
-    if (!initRecordArray(array, capacity, recordSize)) {
-        releaseMemory(array);
-        return nullptr;
-    }
+    array->count = 0;
+    array->capacity = capacity;
+    array->items = inlineStorage(array);
+    array->recordSize = recordSize;
+    array->sortedBy = nullptr;
+    std::memset(array->items, 0, storageSize);
     return array;
 }
 
@@ -148,7 +160,17 @@ bool reserveRecords(RecordArray* array, int32_t total)
     if (storageSize > STORAGE_LIMIT) {
         return false;
     }
-    void* items = resizeMemory(array->items, static_cast<size_t>(storageSize));
+    void* items = nullptr;
+    if (array->items == inlineStorage(array)) {
+        // storage in the array's own block moves to a block of its own
+        items = allocateMemory(static_cast<size_t>(storageSize));
+        if (items != nullptr) {
+            std::memcpy(items, array->items,
+                        static_cast<size_t>(array->capacity) * static_cast<size_t>(array->recordSize));
+        }
+    } else {
+        items = resizeMemory(array->items, static_cast<size_t>(storageSize));
+    }
     if (items == nullptr) {
         return false;
     }
@@ -187,7 +209,9 @@ void destroyRecordArray(RecordArray* array)
     if (array == nullptr) {
         return;
     }
-    releaseMemory(array->items);
+    if (array->items != inlineStorage(array)) {
+        releaseMemory(array->items);
+    }
     releaseMemory(array);
 }
 

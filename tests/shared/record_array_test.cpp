@@ -95,13 +95,19 @@ TEST_F(RecordArrayTest, CreateGivesZeroFilledStorageAndRefusesUnsortableSizes)
 
 TEST_F(RecordArrayTest, CreateFailsWholeWhenMemoryRunsOut)
 {
-    // the array record first, then its storage; the fixture checks that nothing is left over
-    for (long n = 1; n <= 2; ++n) {
+    // every allocation of a create fails in turn; the fixture checks that nothing is left over
+    for (long n = 1;; ++n) {
         SCOPED_TRACE(testing::Message() << "failing allocation " << n);
         failAllocation(n);
-        EXPECT_EQ(createRecordArray(4, sizeof(KeyedRecord)), nullptr);
-        EXPECT_TRUE(allocationFailureInjected());
+        RecordArray* array = createRecordArray(4, sizeof(KeyedRecord));
+        bool injected = allocationFailureInjected();
         failAllocation(0);
+        if (!injected) {
+            ASSERT_NE(array, nullptr);
+            destroyRecordArray(array);
+            break;
+        }
+        EXPECT_EQ(array, nullptr);
     }
 }
 
