@@ -3,6 +3,8 @@
 #   ./run.sh demo   reads values from the shipped examples with the command-line tool
 #   ./run.sh test   builds and runs the whole test suite, plain and under the sanitizers
 #   ./run.sh fuzz   runs every fuzz target for a bounded time (FUZZ_SECONDS, default 60 in all)
+#   ./run.sh windows cross-compiles the Windows DLLs, static libraries and tests with mingw-w64
+#                    and runs the test suite under wine
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,18 +13,35 @@ PACKAGES=(cmake make g++ python3 googletest libgtest-dev libgmock-dev locales bi
           # benchmark-only: the peers the benchmarks compare with, and the benchmark library
           rapidjson-dev nlohmann-json3-dev libsimdjson-dev libbenchmark-dev)
 
-install_prerequisites() {
-    local missing=()
-    for package in "${PACKAGES[@]}"; do
-        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" || missing+=("$package")
+# the cross compiler and wine, without the desktop parts that wine recommends
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
+# install_missing [APT-OPTION...] -- PACKAGE...
+install_missing() {
+    local options=()
+    while [ "$1" != "--" ]; do
+        options+=("$1")
+        shift
     done
-    local sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    shift
+    local missing=()
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "ok installed" ||
+            missing+=("$package")
+    done
     if [ ${#missing[@]} -gt 0 ]; then
         echo "installing: ${missing[*]}"
         $sudo apt-get update -q
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q ${options[@]+"${options[@]}"} \
+            "${missing[@]}"
     fi
+}
+
+install_prerequisites() {
+    install_missing -- "${PACKAGES[@]}"
     # the locale tests need a locale whose decimal separator is a comma
     if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
         $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
@@ -43,6 +62,27 @@ run_tests() {
     ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$(nproc)"
 }
 
+# The Windows build in build-windows, its tests run under wine with a wine configuration of
+# their own in build-windows/wine-prefix, made before any test program starts.
+run_windows_tests() {
+    local dir=build-windows
+    export PATH="$PATH:/usr/lib/wine"  # where Debian's wine64 keeps wine64 and wineserver
+    export WINEPREFIX="$PWD/$dir/wine-prefix" WINEDEBUG=-all
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        mkdir -p "$dir"
+        windows/run_under_wine.sh wineboot --init
+        wineserver -w
+    fi
+    local status=0
+    cmake -S . -B "$dir" --toolchain cmake/toolchain-mingw64.cmake \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WARNINGS_AS_ERRORS=ON \
+        -DKV_GTEST_SOURCE_DIR=/usr/src/googletest >/dev/null
+    cmake --build "$dir" -j "$(nproc)" &&
+        ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$(nproc)" || status=$?
+    wineserver -w  # leave no wine process behind
+    return $status
+}
+
 case "${1:-}" in
 demo)
     install_prerequisites
@@ -58,13 +98,18 @@ test)
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
         run_tests build-sanitize -DKV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     ;;
+windows)
+    install_prerequisites
+    install_missing --no-install-recommends -- "${WINDOWS_PACKAGES[@]}"
+    run_windows_tests
+    ;;
 fuzz)
     install_prerequisites
     CC=clang CXX=clang++ configure_and_build build-fuzz -DKV_BUILD_FUZZ=ON -DKV_BUILD_TESTS=OFF
     fuzz/run_fuzzers.sh build-fuzz "${FUZZ_SECONDS:-60}"
     ;;
 *)
-    sed -n '2,6p' "$0"
+    sed -n '2,8p' "$0"
     exit 2
     ;;
 esac

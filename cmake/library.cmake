@@ -6,13 +6,19 @@ endfunction()
 
 # A reader library: its object code, the shared support and the plain allocation seam, exporting
 # exactly the names in its linker version script. The Modelica utility functions stay undefined:
-# the simulation tool that loads the library provides them.
+# the simulation tool that loads the library provides them. On Windows the DLL imports them
+# from ModelicaExternalC.dll, and a static library is made beside it (cmake/windows.cmake).
 function(kv_reader_library name objects version_script)
   add_library(${name} SHARED
     $<TARGET_OBJECTS:${objects}>
     $<TARGET_OBJECTS:kv_shared>
     $<TARGET_OBJECTS:kv_plain_allocation>)
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>)
-  target_link_options(${name} PRIVATE "LINKER:--version-script=${version_script}")
-  set_target_properties(${name} PROPERTIES LINK_DEPENDS ${version_script})
+  if(WIN32)
+    kv_windows_reader_dll(${name})
+    kv_windows_static_library(${name} ${objects} ${version_script})
+  else()
+    target_link_options(${name} PRIVATE "LINKER:--version-script=${version_script}")
+    set_target_properties(${name} PROPERTIES LINK_DEPENDS ${version_script})
+  endif()
 endfunction()

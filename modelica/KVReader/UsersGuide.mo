@@ -23,6 +23,19 @@ cmake --install build --prefix <i>folder</i>
 Standard Library 4.0.0.
 </p>
 
+<h4>Windows</h4>
+<p>
+<code>Resources/Library/win64</code> holds each reader in two forms. Tools that load external
+libraries as DLLs at run time use <code>KV_JsonReader.dll</code> and <code>KV_IniReader.dll</code>
+(linked through <code>KV_JsonReader.lib</code> and <code>KV_IniReader.lib</code> where the tool
+links import libraries); the DLLs take <code>ModelicaError</code>, <code>ModelicaFormatError</code>
+and <code>ModelicaAllocateString</code> from the tool's <code>ModelicaExternalC.dll</code> and need
+nothing else beyond Windows itself. Tools that compile the model with a GCC-compatible compiler
+(MinGW) and link it into one program use <code>libKV_JsonReader.a</code> and
+<code>libKV_IniReader.a</code>: the program provides the three functions, and the static
+libraries leave them to its link. Both forms read files exactly as on Linux, with file names in
+UTF-8.
+</p>
 <h4>Reading parameters</h4>
 <p>
 A model declares the file name, one file object, and a parameter for each value:

@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#if defined(_WIN32)
+#define HOST_EXPORT HOST_API
+#else
 #define HOST_EXPORT __attribute__((visibility("default")))
+#endif
 
 namespace {
 

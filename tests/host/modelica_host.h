@@ -6,16 +6,25 @@
 #include <csetjmp>
 #include <cstddef>
 
+// On Windows the stand-in is the DLL ModelicaExternalC.dll, and these names cross into it.
+#if defined(_WIN32) && defined(KV_HOST_BUILD)
+#define HOST_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define HOST_API __declspec(dllimport)
+#else
+#define HOST_API
+#endif
+
 extern "C" {
-extern std::jmp_buf* hostCatchPoint;  // where a report jumps to; none aborts the process
+extern HOST_API std::jmp_buf* hostCatchPoint;  // where a report jumps to; none aborts the process
 }
 
 // The text of the last report.
-const char* lastHostReport();
+HOST_API const char* lastHostReport();
 
 // How many strings ModelicaAllocateString has handed out and not yet seen released.
-size_t countHostStrings();
-void releaseHostStrings();
+HOST_API size_t countHostStrings();
+HOST_API void releaseHostStrings();
 
 // Runs call() and tells whether it ended with a report (then see lastHostReport()). The call
 // must leave no object with a destructor on the frames that a report jumps over.

@@ -5,6 +5,7 @@
 
 #include "fault_injection.h"
 #include "test_files.h"
+#include "test_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -402,7 +403,8 @@ TEST_F(IniReaderLocaleTest, NumbersIgnoreTheProcessLocale)
     void* madeBefore = load("dot = 1.5\ncomma = 1,5\nbig = 1500\n");
     std::string madeBeforeTail = fromFile();
     // run.sh generates this locale; without it the test proves nothing, so it fails
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "locale de_DE.UTF-8 missing";
+    ASSERT_NE(std::setlocale(LC_ALL, DECIMAL_COMMA_LOCALE), nullptr)
+        << "locale " << DECIMAL_COMMA_LOCALE << " missing";
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     void* madeAfter = load("dot = 1.5\ncomma = 1,5\nbig = 1500\n");
     std::string madeAfterTail = fromFile();

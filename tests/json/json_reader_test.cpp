@@ -6,6 +6,7 @@
 
 #include "fault_injection.h"
 #include "test_files.h"
+#include "test_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -370,8 +371,9 @@ TEST_F(JsonReaderTest, NumbersUseThePointWhateverTheProcessLocale)
         ~RestoreLocale() { std::setlocale(LC_ALL, "C"); }
     } restore;
     // a failure here means the machine lacks the locale: run.sh generates it
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr)
-        << "localedef -i de_DE -f UTF-8 de_DE.UTF-8 is needed";
+    ASSERT_NE(std::setlocale(LC_ALL, DECIMAL_COMMA_LOCALE), nullptr)
+        << "locale " << DECIMAL_COMMA_LOCALE << " missing (on Linux: localedef -i de_DE -f UTF-8 "
+        << "de_DE.UTF-8)";
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     OpenedJson json("locale.json", "{\n\"point\": \"3.5\",\n\"comma\": \"3,5\"\n}\n");
     EXPECT_EQ(readReal(json.handle, "point"), 3.5);
@@ -521,7 +523,8 @@ TEST_F(JsonReaderTest, TheTextEndsAtItsFirstNul)
     EXPECT_EQ(readText(plain.handle, "b"), "2");
     expectReport([&] { KV_getStringFromJSON(plain.handle, "a"); }, elementError("a", plain.path));
 
-    OpenedJson cut("nul.json", "{\"a\": \"1\"}\n\0{\"b\": \"2\"}\n"sv);
+    // not "nul.json": NUL names a device on Windows, whatever follows its dot
+    OpenedJson cut("cut-at-nul.json", "{\"a\": \"1\"}\n\0{\"b\": \"2\"}\n"sv);
     EXPECT_EQ(readText(cut.handle, "a"), "1");
     expectReport([&] { KV_getStringFromJSON(cut.handle, "b"); }, elementError("b", cut.path));
 

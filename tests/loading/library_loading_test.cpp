@@ -1,6 +1,7 @@
-// Loads the shipped reader libraries with dlopen, as a simulation tool does: the libraries'
-// host functions must bind to the ones this executable exports, and the five functions of each
-// must be found by their plain names. Several libraries can be open side by side.
+// Loads the shipped reader libraries with dlopen (LoadLibrary on Windows), as a simulation tool
+// does: the libraries' host functions must bind to the ones this executable exports (on Windows
+// to the stand-in ModelicaExternalC.dll it links), and the five functions of each must be found
+// by their plain names. Several libraries can be open side by side.
 #include "KV_IniReader.h"
 #include "KV_JsonReader.h"
 
@@ -8,29 +9,68 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
 
+#if defined(_WIN32)
+#include <process.h>
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+#if defined(_WIN32)
+using LibraryHandle = HMODULE;
+
+// The build passes paths with forward slashes; LoadLibrary wants backslashes.
+LibraryHandle openLibrary(const char* path)
+{
+    std::filesystem::path native = std::filesystem::path(path).make_preferred();
+    return LoadLibraryW(native.c_str());
+}
+
+std::string lastLoadError() { return "error " + std::to_string(GetLastError()); }
+
+void* findSymbol(LibraryHandle library, const char* name)
+{
+    return reinterpret_cast<void*>(GetProcAddress(library, name));
+}
+
+void closeLibrary(LibraryHandle library) { FreeLibrary(library); }
+
+int processId() { return _getpid(); }
+#else
+using LibraryHandle = void*;
+
+LibraryHandle openLibrary(const char* path) { return dlopen(path, RTLD_NOW | RTLD_LOCAL); }
+
+std::string lastLoadError() { return dlerror(); }
+
+void* findSymbol(LibraryHandle library, const char* name) { return dlsym(library, name); }
+
+void closeLibrary(LibraryHandle library) { dlclose(library); }
+
+int processId() { return getpid(); }
+#endif
 
 // A shared library opened with every symbol bound at once, closed at the end of its scope.
 class LoadedLibrary {
 public:
-    explicit LoadedLibrary(const char* path) : library(dlopen(path, RTLD_NOW | RTLD_LOCAL))
+    explicit LoadedLibrary(const char* path) : library(openLibrary(path))
     {
         if (library == nullptr) {
-            ADD_FAILURE() << "cannot load " << path << ": " << dlerror();
+            ADD_FAILURE() << "cannot load " << path << ": " << lastLoadError();
         }
     }
     ~LoadedLibrary()
     {
         if (library != nullptr) {
-            dlclose(library);
+            closeLibrary(library);
         }
     }
     LoadedLibrary(const LoadedLibrary&) = delete;
@@ -42,7 +82,7 @@ public:
     template <typename Function>
     Function find(const char* name) const
     {
-        void* symbol = library != nullptr ? dlsym(library, name) : nullptr;
+        void* symbol = library != nullptr ? findSymbol(library, name) : nullptr;
         if (symbol == nullptr) {
             ADD_FAILURE() << "no exported function " << name;
         }
@@ -50,7 +90,7 @@ public:
     }
 
 private:
-    void* library;  // from dlopen, owned
+    LibraryHandle library;  // from openLibrary, owned
 };
 
 // The five functions of KV_IniReader, looked up in a loaded copy.
@@ -106,7 +146,7 @@ class TestFolder {
 public:
     TestFolder()
         : path(std::filesystem::temp_directory_path() /
-               ("kvreader-loading-" + std::to_string(getpid())))
+               ("kvreader-loading-" + std::to_string(processId())))
     {
         std::filesystem::create_directories(path);
     }

@@ -1,0 +1,144 @@
+// The "C" numeric layer on each platform's C runtime: the number forms both platforms convert
+// alike, whole-text conversion, saturation, independence from the process locale, and that the
+// locale object goes through the counting seam (so allocation failures reach it).
+#include "c_numeric.h"
+
+#include "fault_injection.h"
+#include "test_locale.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+// A locale object for one test, released at its end.
+struct CLocale {
+    NumericLocale locale = createNumericLocale();
+    ~CLocale() { releaseNumericLocale(locale); }
+};
+
+struct DoubleRow {
+    const char* id;
+    const char* text;
+    bool whole;  // the conversion reaches the end of the text
+    double value;
+};
+
+const DoubleRow DOUBLE_ROWS[] = {
+    {"a decimal fraction", "1.5", true, 1.5},
+    {"a sign and a negative exponent", "-2.5e-1", true, -0.25},
+    {"a plus sign", "+7", true, 7.0},
+    {"a capital exponent", "2E3", true, 2000.0},
+    {"no digit before the point", ".5", true, 0.5},
+    {"no digit after the point", "5.", true, 5.0},
+    {"leading blanks", " \t2.5", true, 2.5},
+    // a wrongly rounded conversion gives a neighbouring double
+    {"more digits than a double holds", "3.14159265358979323846264338", true,
+     3.14159265358979323846264338},
+    {"a tenth", "0.1", true, 0.1},
+    {"the largest double", "1.7976931348623157e308", true, std::numeric_limits<double>::max()},
+    {"beyond the range", "1e999", true, std::numeric_limits<double>::infinity()},
+    {"beyond the range, negative", "-1e999", true, -std::numeric_limits<double>::infinity()},
+    {"below the smallest fraction", "1e-400", true, 0.0},
+    {"an empty text", "", true, 0.0},
+    {"a decimal comma", "1,5", false, 1.0},
+    {"a trailing blank", "2.5 ", false, 2.5},
+    {"an exponent without digits", "1e", false, 1.0},
+    {"a point alone", ".", false, 0.0},
+    {"a sign alone", "-", false, 0.0},
+    {"a word", "pump", false, 0.0},
+};
+
+TEST(ReadDouble, ConvertsTheCommonFormsAlikeOnEveryPlatform)
+{
+    CLocale c;
+    ASSERT_NE(c.locale, nullptr);
+    for (const DoubleRow& row : DOUBLE_ROWS) {
+        SCOPED_TRACE(row.id);
+        double number = -99.0;
+        EXPECT_EQ(readDouble(row.text, c.locale, &number), row.whole);
+        EXPECT_EQ(number, row.value);
+    }
+}
+
+struct IntegerRow {
+    const char* id;
+    const char* text;
+    bool whole;
+    int32_t value;
+};
+
+const IntegerRow INTEGER_ROWS[] = {
+    {"digits", "42", true, 42},
+    {"a minus sign", "-7", true, -7},
+    {"a plus sign", "+7", true, 7},
+    {"leading blanks", " \t42", true, 42},
+    {"a leading zero is not octal", "010", true, 10},
+    {"the largest", "2147483647", true, INT32_MAX},
+    // Windows' long has 32 bits and Linux' 64: both must saturate at the 32-bit limits
+    {"one above the largest", "2147483648", true, INT32_MAX},
+    {"beyond 64 bits", "99999999999999999999", true, INT32_MAX},
+    {"the smallest", "-2147483648", true, INT32_MIN},
+    {"one below the smallest", "-2147483649", true, INT32_MIN},
+    {"beyond 64 bits, negative", "-99999999999999999999", true, INT32_MIN},
+    {"an empty text", "", true, 0},
+    {"a fraction", "1.5", false, 1},
+    {"an exponent", "1e3", false, 1},
+    {"a hexadecimal form", "0x10", false, 0},
+    {"a trailing blank", "12 ", false, 12},
+};
+
+TEST(ReadInt32, ConvertsBase10AndSaturatesAlikeOnEveryPlatform)
+{
+    CLocale c;
+    ASSERT_NE(c.locale, nullptr);
+    for (const IntegerRow& row : INTEGER_ROWS) {
+        SCOPED_TRACE(row.id);
+        int32_t number = -99;
+        EXPECT_EQ(readInt32(row.text, c.locale, &number), row.whole);
+        EXPECT_EQ(number, row.value);
+    }
+}
+
+TEST(NumericLocale, ConversionsIgnoreTheProcessLocale)
+{
+    struct RestoreLocale {
+        ~RestoreLocale() { std::setlocale(LC_ALL, "C"); }
+    } restore;
+    CLocale before;
+    ASSERT_NE(std::setlocale(LC_ALL, DECIMAL_COMMA_LOCALE), nullptr)
+        << "locale " << DECIMAL_COMMA_LOCALE << " missing";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    CLocale after;
+    for (NumericLocale locale : {before.locale, after.locale}) {
+        SCOPED_TRACE(locale == before.locale ? "made before the switch" : "made after");
+        double number = 0.0;
+        EXPECT_TRUE(readDouble("1.5", locale, &number));
+        EXPECT_EQ(number, 1.5);
+        EXPECT_FALSE(readDouble("1,5", locale, &number));
+    }
+}
+
+// Without this the allocation-failure tests would never fail the locale object.
+TEST(NumericLocale, TheLocaleObjectIsCountedAndItsFailureInjected)
+{
+    long before = outstandingAllocations();
+    NumericLocale locale = createNumericLocale();
+    ASSERT_NE(locale, nullptr);
+    EXPECT_EQ(outstandingAllocations(), before + 1);
+    releaseNumericLocale(locale);
+    EXPECT_EQ(outstandingAllocations(), before);
+
+    failAllocation(1);
+    locale = createNumericLocale();
+    EXPECT_TRUE(allocationFailureInjected());
+    failAllocation(0);
+    EXPECT_EQ(locale, nullptr);
+    releaseNumericLocale(locale);
+    EXPECT_EQ(outstandingAllocations(), before);
+}
+
+}  // namespace
