@@ -24,8 +24,34 @@ void releaseNumericLocale(NumericLocale locale)
 #endif
 }
 
+namespace {
+
+// Whether text, after the blanks and the sign that the conversion skips, starts like a decimal
+// number. The words for infinity and not-a-number and the hexadecimal forms are read by some C
+// runtimes and not by others; they are never numbers here, so a file reads alike everywhere.
+bool startsDecimal(const char* text)
+{
+    const char* at = text;
+    while (*at == ' ' || (*at >= '\t' && *at <= '\r')) {
+        ++at;
+    }
+    if (*at == '+' || *at == '-') {
+        ++at;
+    }
+    if (at[0] == '0' && (at[1] == 'x' || at[1] == 'X')) {
+        return false;
+    }
+    return (*at >= '0' && *at <= '9') || *at == '.';
+}
+
+}  // namespace
+
 bool readDouble(const char* text, NumericLocale locale, double* number)
 {
+    if (text[0] != '\0' && !startsDecimal(text)) {
+        *number = 0.0;
+        return false;
+    }
     char* stop = nullptr;
 #if defined(_WIN32)
     *number = _strtod_l(text, &stop, locale);

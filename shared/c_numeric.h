@@ -16,8 +16,9 @@ using NumericLocale = locale_t;
 NumericLocale createNumericLocale();
 void releaseNumericLocale(NumericLocale locale);
 
-// Converts the whole of text as strtod does; false when the conversion stops before the end.
-// An empty text converts to 0.0; out-of-range values give the conversion's overflow result.
+// Converts the whole of text as strtod does, in decimal forms only; false when the conversion
+// stops before the end. An empty text converts to 0.0; out-of-range values give the
+// conversion's overflow result; inf, nan and hexadecimal forms are not numbers.
 bool readDouble(const char* text, NumericLocale locale, double* number);
 
 // Converts the whole of text as a base-10 strtol; false when the conversion stops before the

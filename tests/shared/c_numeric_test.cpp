@@ -50,6 +50,12 @@ const DoubleRow DOUBLE_ROWS[] = {
     {"a point alone", ".", false, 0.0},
     {"a sign alone", "-", false, 0.0},
     {"a word", "pump", false, 0.0},
+    // only some C runtimes read these; a file must read alike everywhere
+    {"infinity as a word", "inf", false, 0.0},
+    {"infinity as a signed word", "-Infinity", false, 0.0},
+    {"not a number", "nan", false, 0.0},
+    {"a hexadecimal form", "0x10", false, 0.0},
+    {"a signed hexadecimal form", " -0X1p3", false, 0.0},
 };
 
 TEST(ReadDouble, ConvertsTheCommonFormsAlikeOnEveryPlatform)
