@@ -252,8 +252,9 @@ one of the messages below; <i>file</i> is the file name as the model gave it.
   section.</td></tr>
 <tr><td><code>Error when reading double value &quot;<i>value</i>&quot; from file
   &quot;<i>file</i>&quot;</code></td>
-  <td><code>getReal</code>: the value is not wholly a number, for example <code>3,5</code>,
-  <code>1450 rpm</code> or <code>true</code>.</td></tr>
+  <td><code>getReal</code>: the value is not wholly a decimal number, for example
+  <code>3,5</code>, <code>1450 rpm</code> or <code>true</code>; <code>inf</code>,
+  <code>nan</code> and hexadecimal forms are not numbers either, on every platform.</td></tr>
 <tr><td><code>Error when reading int value &quot;<i>value</i>&quot; from file
   &quot;<i>file</i>&quot;</code></td>
   <td><code>getInteger</code>: the value is not wholly an integer, for example
