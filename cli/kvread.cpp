@@ -43,8 +43,8 @@ const char HELP[] =
     "its line from 0, so dump and check add FILE:LINE and what the error means, LINE counted\n"
     "from 1.\n"
     "\n"
-    "exit codes: 0 done, and check found nothing to warn about; 1 the file or the value\n"
-    "  failed; 2 the command line was not understood; 3 check found warnings.\n";
+    "exit codes: 0 done (for check: the file loads, with or without warnings); 1 the file\n"
+    "  or the value failed; 2 the command line was not understood.\n";
 
 enum Command { COMMAND_GET, COMMAND_DUMP, COMMAND_CHECK };
 enum ValueType { VALUE_STRING, VALUE_REAL, VALUE_INTEGER };
@@ -211,7 +211,7 @@ int reportFile(const Request* request)
         return 0;
     }
     std::printf("%s: loads, %zu warning%s\n", request->file, count, count == 1 ? "" : "s");
-    return 3;
+    return 0;  // it loads: the warnings are for the author to judge
 }
 
 }  // namespace

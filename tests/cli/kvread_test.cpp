@@ -316,13 +316,13 @@ TEST(KvreadTest, CheckWarnsAboutWhatIsProbablyNotMeant)
 d.json:4: warning: "pump.speed" is overridden by line 5
 d.json: loads, 2 warnings
 )",
-         "", 3},
+         "", 0},
         {"a JSON value on the line after its colon", "n.json", "{\n  \"gain\":\n    \"2\"\n}\n",
          "check n.json",
          "n.json:2: warning: \"gain\" has its value on the next line: it reads as empty, and "
          "that value as a name\n"
          "n.json: loads, 1 warning\n",
-         "", 3},
+         "", 0},
         {"JSON text outside quotes, one warning a line", "t.json", R"({
   "gains": [
     1,
@@ -338,7 +338,7 @@ d.json: loads, 2 warnings
          "t.json:6: warning: text outside quotes is dropped; unquoted, only a value right after "
          "its colon is read\n"
          "t.json: loads, 3 warnings\n",
-         "", 3},
+         "", 0},
         {"JSON values that no path reaches, one warning for what holds them", "u.json", R"({
   "a.b": 1,
   "pump": {
@@ -359,7 +359,7 @@ d.json: loads, 2 warnings
          "u.json:6: warning: \"servers\" holds objects or arrays without a name: 3 values in "
          "them are not read\n"
          "u.json: loads, 3 warnings\n",
-         "", 3},
+         "", 0},
         {"an INI key given twice and a line without a separator", "d.ini", R"(k = 0
 [pump]
 speed = 1
@@ -371,7 +371,7 @@ speed = 3
 d.ini:4: warning: the line is ignored: it has no "=" or ":" and is no [section] header
 d.ini: loads, 2 warnings
 )",
-         "", 3},
+         "", 0},
         {"a JSON parser error at a character: the library counts from 0", "c.json", R"({
   "a": "1"
   "b": "2"
@@ -426,7 +426,7 @@ TEST(KvreadTest, HelpGoesToStandardOutputWithTheExitCodes)
     ToolRun run = runTool(testFilePath(""), "check --help");
     EXPECT_EQ(run.out.rfind("usage: kvread get FILE NAME", 0), 0u) << run.out;
     EXPECT_NE(run.out.find("exit codes: 0 done"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("3 check found warnings"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("2 the command line was not understood"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("counted from 1"), std::string::npos) << run.out;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.exitCode, 0);
