@@ -64,15 +64,38 @@ struct alignas(8) RecordBytes {
 };
 
 // std::stable_sort needs an element type; records of one size are sorted as blocks of bytes.
-// When it cannot get a buffer it merges in place instead of failing.
+// When it cannot get a buffer it merges in place instead of failing. An array that is in order
+// already (sections written in order, or records added in order) is left as it is.
+template <int32_t Size, typename Less>
+void sortBlocks(RecordArray* array, Less less)
+{
+    auto* first = static_cast<RecordBytes<Size>*>(array->items);
+    auto* last = first + array->count;
+    auto lessBlock = [less](const RecordBytes<Size>& left, const RecordBytes<Size>& right) {
+        return less(&left, &right);
+    };
+    if (!std::is_sorted(first, last, lessBlock)) {
+        std::stable_sort(first, last, lessBlock);
+    }
+}
+
+// The two comparisons of the readers are sorted with the string reads inlined.
 template <int32_t Size>
 void sortRecordsOfSize(RecordArray* array, RecordComparison comparison)
 {
-    auto* first = static_cast<RecordBytes<Size>*>(array->items);
-    std::stable_sort(first, first + array->count,
-                     [comparison](const RecordBytes<Size>& left, const RecordBytes<Size>& right) {
-                         return comparison(&left, &right) < 0;
-                     });
+    if (comparison == compareByKey) {
+        sortBlocks<Size>(array, [](const void* left, const void* right) {
+            return compareTexts(keyOf(left), keyOf(right)) < 0;
+        });
+    } else if (comparison == compareByName) {
+        sortBlocks<Size>(array, [](const void* left, const void* right) {
+            return compareTexts(nameOf(left), nameOf(right)) < 0;
+        });
+    } else {
+        sortBlocks<Size>(array, [comparison](const void* left, const void* right) {
+            return comparison(left, right) < 0;
+        });
+    }
 }
 
 void sortRecords(RecordArray* array, RecordComparison comparison)
