@@ -385,19 +385,8 @@ int32_t applyOrdinary(JsonScanner* scanner, const char* text, int32_t position, 
     if (scanner->inBareValue != 0) {
         return collectRun(scanner, scanner->valueText, text, position, length);
     }
-    char character = text[position];
-    if (scanner->inValue != 0) {
-        if (character == ' ' || character == '\t') {
-            return position;
-        }
-        if (previousNonBlank(text, position) == ':') {
-            // an unquoted value such as 2.5 or true starts right after its colon
-            scanner->inBareValue = 1;
-            scanner->valueStarted = 1;
-            return collectRun(scanner, scanner->valueText, text, position, length);
-        }
-    }
-    // outside quotes and values text is dropped, up to the next colon or structure
+    // outside quotes and values text is dropped, up to the next colon or structure: a bare
+    // value starts at its colon, and what follows a closing quote is not the value
     int32_t end = position + 1;
     while (end < length && DROPPED_RUN_TABLE[static_cast<unsigned char>(text[end])]) {
         ++end;

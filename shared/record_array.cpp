@@ -87,15 +87,19 @@ void sortRecordsOfSize(RecordArray* array, RecordComparison comparison)
         sortBlocks<Size>(array, [](const void* left, const void* right) {
             return compareTexts(keyOf(left), keyOf(right)) < 0;
         });
-    } else if (comparison == compareByName) {
-        sortBlocks<Size>(array, [](const void* left, const void* right) {
-            return compareTexts(nameOf(left), nameOf(right)) < 0;
-        });
-    } else {
-        sortBlocks<Size>(array, [comparison](const void* left, const void* right) {
-            return comparison(left, right) < 0;
-        });
+        return;
     }
+    if constexpr (Size >= sizeof(NamedRecordHead)) {  // smaller records hold no name
+        if (comparison == compareByName) {
+            sortBlocks<Size>(array, [](const void* left, const void* right) {
+                return compareTexts(nameOf(left), nameOf(right)) < 0;
+            });
+            return;
+        }
+    }
+    sortBlocks<Size>(array, [comparison](const void* left, const void* right) {
+        return comparison(left, right) < 0;
+    });
 }
 
 void sortRecords(RecordArray* array, RecordComparison comparison)
