@@ -56,7 +56,7 @@ const std::string& inputPath()
                       ("kvreader-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder, error);
         if (error) {
-            std::fprintf(stderr, "fuzz_ini_reader: cannot create %s\n", folder.c_str());
+            std::fprintf(stderr, "fuzz_ini_reader: cannot create %s\n", folder.string().c_str());
             std::abort();
         }
         inputFolder = folder.string();

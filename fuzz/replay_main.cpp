@@ -41,7 +41,7 @@ bool collectInputs(const fs::path& argument, std::vector<fs::path>* inputs)
 // does, so that a read past the end meets the address sanitizer's red zone.
 bool replay(const fs::path& input)
 {
-    FILE* file = std::fopen(input.c_str(), "rb");
+    FILE* file = std::fopen(input.string().c_str(), "rb");
     if (file == nullptr) {
         return false;
     }
@@ -85,9 +85,9 @@ int main(int argc, char** argv)
     }
     for (const fs::path& input : inputs) {
         // named before it runs, so that a crash shows which input it was
-        std::fprintf(stderr, "replay: %s\n", input.c_str());
+        std::fprintf(stderr, "replay: %s\n", input.string().c_str());
         if (!replay(input)) {
-            std::fprintf(stderr, "replay: cannot read %s\n", input.c_str());
+            std::fprintf(stderr, "replay: cannot read %s\n", input.string().c_str());
             return 1;
         }
     }

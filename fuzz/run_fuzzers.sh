@@ -7,6 +7,8 @@ set -euo pipefail
 # One line per target: binary name, seed corpus and dictionary (relative to fuzz/).
 TARGETS=(
     "fuzz_ini_reader corpus/ini dictionaries/ini.dict"
+    "fuzz_json_scanner corpus/json dictionaries/json.dict"
+    "fuzz_json_reader corpus/json dictionaries/json.dict"
 )
 
 RSS_LIMIT_MB=2048  # the sanitizers' own memory counts too
