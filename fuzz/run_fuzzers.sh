@@ -4,11 +4,12 @@
 #   fuzz/run_fuzzers.sh BUILD_DIR SECONDS     (crash inputs land in fuzz/artifacts/)
 set -euo pipefail
 
-# One line per target: binary name, seed corpus and dictionary (relative to fuzz/).
+# One line per target: binary name, seed corpus and dictionary (relative to fuzz/), and its
+# weight in the budget: the slower a target reaches its full coverage, the more time it gets.
 TARGETS=(
-    "fuzz_ini_reader corpus/ini dictionaries/ini.dict"
-    "fuzz_json_scanner corpus/json dictionaries/json.dict"
-    "fuzz_json_reader corpus/json dictionaries/json.dict"
+    "fuzz_ini_reader corpus/ini dictionaries/ini.dict 2"
+    "fuzz_json_scanner corpus/json dictionaries/json.dict 1"
+    "fuzz_json_reader corpus/json dictionaries/json.dict 3"
 )
 
 RSS_LIMIT_MB=2048  # the sanitizers' own memory counts too
@@ -32,12 +33,17 @@ scratch_parent=${TMPDIR:-/tmp}
 scratch=$(mktemp -d "$scratch_parent/kvreader-fuzz.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
-share=$((budget / ${#TARGETS[@]}))
-[ "$share" -ge 1 ] || share=1
+total_weight=0
+for entry in "${TARGETS[@]}"; do
+    read -r _ _ _ weight <<<"$entry"
+    total_weight=$((total_weight + weight))
+done
 
 failed=0
 for entry in "${TARGETS[@]}"; do
-    read -r name corpus dictionary <<<"$entry"
+    read -r name corpus dictionary weight <<<"$entry"
+    share=$((budget * weight / total_weight))
+    [ "$share" -ge 1 ] || share=1
     binary="$build_dir/fuzz/$name"
     if [ ! -x "$binary" ]; then
         echo "$name: FAILED, $binary is missing (configure with clang and -DKV_BUILD_FUZZ=ON)"
