@@ -173,24 +173,16 @@ int32_t scanForReport(const std::string& text, JsonWalk* walk, int32_t* lineCoun
     scanner.onPair = walkPair;
     scanner.onNote = walkNote;
     walk->scanner = &scanner;
-    JsonBuilder* builder = &walk->builder;
-    builder->root = nullptr;
-    initStringPool(&builder->strings);
-    builder->outOfMemory = false;
-    builder->nodeStack = createRecordArray(MAX_JSON_DEPTH, sizeof(JsonNode*));
-    if (builder->nodeStack == nullptr) {
-        builder->outOfMemory = true;
-    } else {
+    if (startJsonBuild(&walk->builder)) {
         size_t length = doubled.size() < INT32_MAX ? doubled.size() : INT32_MAX;
         scanJsonText(&scanner, doubled.c_str(), static_cast<int32_t>(length));
     }
-    int32_t code = builder->outOfMemory ? SCAN_ERR_NO_MEMORY : scanner.errorCode;
-    *lineCount = scanner.lineCount;
+    JsonParseOutcome outcome;
+    finishJsonBuild(&walk->builder, &scanner, &outcome);
+    *lineCount = outcome.lineCount;
     releaseJsonScanner(&scanner);
     walk->scanner = nullptr;
-    destroyRecordArray(builder->nodeStack);
-    builder->nodeStack = nullptr;
-    return code;
+    return outcome.errorCode;
 }
 
 const char* describeParserError(int32_t code)

@@ -154,6 +154,28 @@ void onPair(void* userData, const char* key, const char* value)
     }
 }
 
+bool startJsonBuild(JsonBuilder* builder)
+{
+    builder->root = nullptr;
+    initStringPool(&builder->strings);
+    builder->nodeStack = createRecordArray(MAX_JSON_DEPTH, sizeof(JsonNode*));
+    builder->outOfMemory = builder->nodeStack == nullptr;
+    return !builder->outOfMemory;
+}
+
+void finishJsonBuild(JsonBuilder* builder, const JsonScanner* scanner, JsonParseOutcome* outcome)
+{
+    outcome->errorCode = builder->outOfMemory ? SCAN_ERR_NO_MEMORY : scanner->errorCode;
+    outcome->lineCount = scanner->lineCount;
+    destroyRecordArray(builder->nodeStack);
+    builder->nodeStack = nullptr;
+    if (outcome->errorCode != SCAN_OK) {
+        releaseNode(builder->root);
+        releaseStringPool(&builder->strings);
+        builder->root = nullptr;
+    }
+}
+
 JsonNode* parseJsonText(JsonBuilder* builder, const char* text, JsonParseOutcome* outcome)
 {
     JsonScanner scanner;
@@ -162,26 +184,12 @@ JsonNode* parseJsonText(JsonBuilder* builder, const char* text, JsonParseOutcome
     scanner.onBegin = onBegin;
     scanner.onEnd = onEnd;
     scanner.onPair = onPair;
-    builder->root = nullptr;
-    initStringPool(&builder->strings);
-    builder->outOfMemory = false;
-    builder->nodeStack = createRecordArray(MAX_JSON_DEPTH, sizeof(JsonNode*));
-    if (builder->nodeStack == nullptr) {
-        builder->outOfMemory = true;
-    } else {
+    if (startJsonBuild(builder)) {
         size_t length = std::strlen(text);
         scanJsonText(&scanner, text, length < INT32_MAX ? static_cast<int32_t>(length) : INT32_MAX);
     }
-    outcome->errorCode = builder->outOfMemory ? SCAN_ERR_NO_MEMORY : scanner.errorCode;
-    outcome->lineCount = scanner.lineCount;
+    finishJsonBuild(builder, &scanner, outcome);
     releaseJsonScanner(&scanner);
-    destroyRecordArray(builder->nodeStack);
-    builder->nodeStack = nullptr;
-    if (outcome->errorCode != SCAN_OK) {
-        releaseNode(builder->root);
-        releaseStringPool(&builder->strings);
-        builder->root = nullptr;
-    }
     return builder->root;
 }
 

@@ -71,5 +71,13 @@ void onPair(void* userData, const char* key, const char* value);
 // the parse is released, and outcome says why; the caller reports it.
 JsonNode* parseJsonText(JsonBuilder* builder, const char* text, JsonParseOutcome* outcome);
 
+// The two halves of a parse around the scan, for a caller that runs the scanner with callbacks
+// of its own around the builder's: startJsonBuild readies the builder (no root, an empty string
+// pool, a fresh node stack; false when the stack cannot be allocated, and the builder then
+// counts as out of memory); finishJsonBuild sets outcome from the scanner and the builder,
+// releases the node stack and, when the parse failed, the tree and its strings.
+bool startJsonBuild(JsonBuilder* builder);
+void finishJsonBuild(JsonBuilder* builder, const JsonScanner* scanner, JsonParseOutcome* outcome);
+
 // Reports a failed parse: "Parser error: %d in line %d\n", or "Memory allocation error\n".
 [[noreturn]] void reportParseFailure(const JsonParseOutcome* outcome);
