@@ -28,7 +28,7 @@ char* skipBlanks(char* text)
     return text;
 }
 
-// Section name, line and value, back to back.
+// The current section name, then the line, whose key and value are cleaned where they stand.
 struct WorkingBuffer {
     char* bytes;                       // initial, or heap storage owned here after a growth
     size_t capacity;                   // bytes of storage at bytes
