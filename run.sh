@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs KVReader on a fresh clone, installing what is missing first.
-#   ./run.sh demo   reads values from the shipped examples with the command-line tool
-#   ./run.sh test   builds and runs the whole test suite, plain and under the sanitizers
-#   ./run.sh fuzz   runs every fuzz target for a bounded time (FUZZ_SECONDS, default 60 in all)
-#   ./run.sh windows cross-compiles the Windows DLLs, static libraries and tests with mingw-w64
-#                    and runs the test suite under wine
+#   ./run.sh demo    reads values from the shipped examples with the command-line tool
+#   ./run.sh test    builds and runs the whole test suite: on Linux plain and under the
+#                    sanitizers, then cross-compiled for Windows under wine
+#   ./run.sh linux   the Linux half of test alone
+#   ./run.sh windows the Windows half of test alone: the DLLs, static libraries and tests
+#                    cross-compiled with mingw-w64, the tests run under wine
+#   ./run.sh fuzz    runs every fuzz target for a bounded time (FUZZ_SECONDS, default 60 in all)
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -92,16 +94,17 @@ demo)
     build/cli/kvread examples/params.json controller.limits.max --real
     build/cli/kvread examples/params.json pump.name
     ;;
-test)
+test | linux | windows)
     install_prerequisites
-    run_tests build -DKV_BUILD_BENCH=ON  # the benchmarks' smoke run keeps them building
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-        run_tests build-sanitize -DKV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-    ;;
-windows)
-    install_prerequisites
-    install_missing --no-install-recommends -- "${WINDOWS_PACKAGES[@]}"
-    run_windows_tests
+    if [ "$1" != windows ]; then
+        run_tests build -DKV_BUILD_BENCH=ON  # the benchmarks' smoke run keeps them building
+        ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+            run_tests build-sanitize -DKV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+    fi
+    if [ "$1" != linux ]; then
+        install_missing --no-install-recommends -- "${WINDOWS_PACKAGES[@]}"
+        run_windows_tests
+    fi
     ;;
 fuzz)
     install_prerequisites
@@ -109,7 +112,7 @@ fuzz)
     fuzz/run_fuzzers.sh build-fuzz "${FUZZ_SECONDS:-60}"
     ;;
 *)
-    sed -n '2,8p' "$0"
+    sed -n '2,9p' "$0"
     exit 2
     ;;
 esac
