@@ -88,7 +88,7 @@ run_windows_tests() {
 case "${1:-}" in
 demo)
     install_prerequisites
-    configure_and_build build
+    configure_and_build build -DKV_BUILD_TESTS=OFF  # the main job needs no tests
     set -x
     build/cli/kvread examples/params.ini speed pump --real
     build/cli/kvread examples/params.json controller.limits.max --real
