@@ -94,8 +94,9 @@ char* trimBlanksBefore(char* text, char* end)
     return end;
 }
 
-// cleanValue, also giving the length of the cleaned value.
-char* cleanValueOfLength(char* text, CopyMode* mode, size_t* length)
+}  // namespace
+
+char* cleanValue(char* text, CopyMode* mode, size_t* length)
 {
     bool inQuotes = false;
     char* at = text;
@@ -130,14 +131,13 @@ char* cleanValueOfLength(char* text, CopyMode* mode, size_t* length)
     return text;
 }
 
-// copyValue of a source whose length is known; the copy may overlap a later source.
-void copyValueOfLength(char* dest, const char* source, size_t length, size_t size, CopyMode mode)
+char* copyValue(char* dest, const char* source, size_t length, size_t size, CopyMode mode)
 {
     size_t limit = length < size - 1 ? length : size - 1;
     if (mode == COPY_PLAIN) {
         std::memmove(dest, source, limit);
         dest[limit] = '\0';
-        return;
+        return dest;
     }
     const char* end = source + length;
     size_t written = 0;
@@ -148,7 +148,10 @@ void copyValueOfLength(char* dest, const char* source, size_t length, size_t siz
         dest[written++] = *source++;
     }
     dest[written] = '\0';
+    return dest;
 }
+
+namespace {
 
 struct FileReader {
     FILE* file;                          // open for binary reading, owned by the caller
@@ -212,24 +215,6 @@ void skipByteOrderMark(FileReader* reader)
 }
 
 }  // namespace
-
-char* trimTrailingBlanks(char* text)
-{
-    *trimBlanksBefore(text, text + std::strlen(text)) = '\0';
-    return text;
-}
-
-char* cleanValue(char* text, CopyMode* mode)
-{
-    size_t length = 0;
-    return cleanValueOfLength(text, mode, &length);
-}
-
-char* copyValue(char* dest, const char* source, size_t size, CopyMode mode)
-{
-    copyValueOfLength(dest, source, std::strlen(source), size, mode);
-    return dest;
-}
 
 IniParseResult parseIniFile(const char* path, IniEntryHandler handler, void* userData)
 {
@@ -305,9 +290,9 @@ IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
         CopyMode mode = COPY_PLAIN;
         size_t valueLength = 0;
         char* valueStart = skipBlanks(separator + 1);
-        char* value = cleanValueOfLength(valueStart, &mode, &valueLength);
+        char* value = cleanValue(valueStart, &mode, &valueLength);
         if (mode == COPY_UNQUOTE) {
-            copyValueOfLength(valueStart, value, valueLength, valueLength + 1, mode);
+            copyValue(valueStart, value, valueLength, valueLength + 1, mode);
             value = valueStart;
         }
         if (handler(buffer.bytes, first, value, userData) == 0) {

@@ -44,12 +44,11 @@ using IniLineObserver = void (*)(int32_t lineNumber, IniLineKind kind, const cha
 IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
                                     IniLineObserver observer, void* userData);
 
-// Ends text after its last byte that is not a blank (1 to 32); returns text.
-char* trimTrailingBlanks(char* text);
-
 // Cuts an inline comment, trims trailing blanks and detects a wholly quoted value; returns the
-// start of the cleaned value (text or the byte after it) and sets mode. Works in place.
-char* cleanValue(char* text, CopyMode* mode);
+// start of the cleaned value (text or the byte after it) and sets mode and the cleaned length.
+// Works in place.
+char* cleanValue(char* text, CopyMode* mode, size_t* length);
 
-// Copies source to dest in mode, writing at most size - 1 bytes and a terminator; size >= 1.
-char* copyValue(char* dest, const char* source, size_t size, CopyMode mode);
+// Copies the length bytes of source to dest in mode, writing at most size - 1 bytes and a
+// terminator; size >= 1. The copy may overlap a source that lies after dest. Returns dest.
+char* copyValue(char* dest, const char* source, size_t length, size_t size, CopyMode mode);

@@ -234,7 +234,7 @@ TEST(CopyValue, WritesAtMostSizeLessOneBytes)
         SCOPED_TRACE(row.id);
         char dest[16];
         std::memset(dest, 'x', sizeof dest);
-        EXPECT_EQ(copyValue(dest, row.source, row.size, row.mode), dest);
+        EXPECT_EQ(copyValue(dest, row.source, std::strlen(row.source), row.size, row.mode), dest);
         EXPECT_STREQ(dest, row.expected);
         // nothing written past the bound
         for (size_t i = row.size; i < sizeof dest; ++i) {

@@ -63,15 +63,21 @@ struct ScanResult {
     std::string diagnostics;  // what the scan wrote to standard error
 };
 
+// Sets scanner up to record its events into recorder.
+void initRecordingScanner(JsonScanner* scanner, Recorder* recorder)
+{
+    scanner->userData = recorder;
+    initJsonScanner(scanner);
+    scanner->onBegin = recordBegin;
+    scanner->onEnd = recordEnd;
+    scanner->onPair = recordPair;
+}
+
 ScanResult scan(const std::string& text)
 {
     Recorder recorder;
     JsonScanner scanner;
-    scanner.userData = &recorder;
-    initJsonScanner(&scanner);
-    scanner.onBegin = recordBegin;
-    scanner.onEnd = recordEnd;
-    scanner.onPair = recordPair;
+    initRecordingScanner(&scanner, &recorder);
     testing::internal::CaptureStderr();
     int32_t code = scanJsonText(&scanner, text.c_str(), static_cast<int32_t>(text.size()));
     std::string diagnostics = testing::internal::GetCapturedStderr();
@@ -251,11 +257,7 @@ TEST(JsonScannerTest, ExhaustedMemoryStopsTheScanAndLeavesNothing)
         failAllocation(n);
         Recorder recorder;
         JsonScanner scanner;
-        scanner.userData = &recorder;
-        initJsonScanner(&scanner);
-        scanner.onBegin = recordBegin;
-        scanner.onEnd = recordEnd;
-        scanner.onPair = recordPair;
+        initRecordingScanner(&scanner, &recorder);
         int32_t code = scanJsonText(&scanner, text.c_str(), static_cast<int32_t>(text.size()));
         releaseJsonScanner(&scanner);
         bool injected = allocationFailureInjected();
