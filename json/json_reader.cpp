@@ -6,8 +6,13 @@
 #include "json_reader.h"
 #include "modelica_utilities.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -62,25 +67,58 @@ char* nextSegment(char** cursor)
     return segment;
 }
 
+// The first byte at or after from that equals wanted, or end.
+const char* findByte(const char* from, char wanted, const char* end)
+{
+    const void* found = std::memchr(from, wanted, static_cast<size_t>(end - from));
+    return found != nullptr ? static_cast<const char*>(found) : end;
+}
+
+// Whether the bytes from first up to last hold an odd number of double quotes.
+bool hasOddQuoteCount(const char* first, const char* last)
+{
+    unsigned parity = 0;
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    unsigned quoteBits = 0;  // bit i of the XOR of the masks: parity of the quotes at offset i
+    for (; last - first >= 16; first += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first));
+        quoteBits ^= static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+    }
+    parity = static_cast<unsigned>(std::popcount(quoteBits));
+#endif
+    for (; first < last; ++first) {
+        parity += *first == '"' ? 1U : 0U;
+    }
+    return (parity & 1U) != 0;
+}
+
 }  // namespace
 
 void blankJsonComments(char* text)
 {
-    char* end = text + std::strlen(text);
+    const char* end = text + std::strlen(text);
+    // comment markers are rare and quotes common: jump from marker to marker and tell from
+    // the parity of the quotes passed whether the marker stands inside quotes
+    const char* hash = findByte(text, '#', end);
+    const char* slash = findByte(text, '/', end);
+    const char* from = text;
     bool inQuotes = false;  // tracked exactly as the scanner sees quotes: no escapes
-    for (char* at = text; at < end; ++at) {
-        at += std::strcspn(at, "\"#/");  // the next byte that can start or end something
-        if (at == end) {
-            break;
-        }
-        if (*at == '"') {
-            inQuotes = !inQuotes;
-        } else if (!inQuotes && (*at == '#' || (at[0] == '/' && at[1] == '/'))) {
+    while (hash != end || slash != end) {
+        char* marker = text + ((hash < slash ? hash : slash) - text);
+        inQuotes ^= hasOddQuoteCount(from, marker);
+        from = marker + 1;
+        if (!inQuotes && (*marker == '#' || marker[1] == '/')) {
             // the line feed stays, so line numbers still match the file
-            auto* lineFeed = static_cast<char*>(std::memchr(at, '\n', static_cast<size_t>(end - at)));
-            char* commentEnd = lineFeed != nullptr ? lineFeed : end;
-            std::memset(at, ' ', static_cast<size_t>(commentEnd - at));
-            at = commentEnd;
+            const char* commentEnd = findByte(marker, '\n', end);
+            std::memset(marker, ' ', static_cast<size_t>(commentEnd - marker));
+            from = commentEnd;  // the quotes inside the comment are gone
+        }
+        if (hash < from) {
+            hash = findByte(from, '#', end);
+        }
+        if (slash < from) {
+            slash = findByte(from, '/', end);
         }
     }
 }

@@ -443,6 +443,13 @@ TEST_F(JsonReaderTest, CommentBlankingKeepsQuotedMarkersAndLineFeeds)
         {"quotes inside a comment do not toggle", "# \"x\n\"#\"", "    \n\"#\""},
         {"a backslash escapes nothing", R"("a\" # b)", R"("a\"    )"},
         {"the text ends at its first NUL", "# a\0# b"sv, "   \0# b"sv},
+        // quotes counted over stretches longer than one block of the quote search
+        {"many quoted texts before a comment",
+         R"({"k1": "v1", "k2": "v2", "k3": "v3", "k4": "v4"} // c "d")" "\n\"#\"",
+         R"({"k1": "v1", "k2": "v2", "k3": "v3", "k4": "v4"}         )" "\n\"#\""},
+        {"a marker deep inside a long quoted text",
+         R"("a text that runs past thirty-two bytes # before its marker" # c)",
+         R"("a text that runs past thirty-two bytes # before its marker"    )"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
