@@ -3,6 +3,7 @@
 #include "json_scanner.h"
 
 #include "allocation.h"
+#include "json_runs.h"
 
 #include <cstdio>
 #include <cstring>
@@ -56,25 +57,32 @@ void emptyText(TextBuffer* buffer)
     buffer->text[0] = '\0';
 }
 
+// Makes room for needed characters and the NUL; false when the storage cannot grow. The
+// capacity doubles as often as appending the bytes one at a time would double it.
+bool growText(TextBuffer* buffer, int64_t needed)
+{
+    int64_t capacity = buffer->capacity;
+    while (needed >= capacity) {
+        capacity *= 2;
+    }
+    if (capacity >= INT32_MAX) {
+        return false;
+    }
+    auto* text = static_cast<char*>(resizeMemory(buffer->text, static_cast<size_t>(capacity) + 1));
+    if (text == nullptr) {
+        return false;
+    }
+    buffer->text = text;
+    buffer->capacity = static_cast<int32_t>(capacity);
+    return true;
+}
+
 // Appends count bytes; false when the storage cannot grow, and the text is then unchanged.
-// The capacity doubles as often as appending the bytes one at a time would double it.
-bool appendText(TextBuffer* buffer, const char* bytes, int32_t count)
+inline bool appendText(TextBuffer* buffer, const char* bytes, int32_t count)
 {
     int64_t needed = static_cast<int64_t>(buffer->length) + count;
-    if (needed >= buffer->capacity) {
-        int64_t capacity = buffer->capacity;
-        while (needed >= capacity) {
-            capacity *= 2;
-        }
-        if (capacity >= INT32_MAX) {
-            return false;
-        }
-        auto* text = static_cast<char*>(resizeMemory(buffer->text, static_cast<size_t>(capacity) + 1));
-        if (text == nullptr) {
-            return false;
-        }
-        buffer->text = text;
-        buffer->capacity = static_cast<int32_t>(capacity);
+    if (needed >= buffer->capacity && !growText(buffer, needed)) {
+        return false;
     }
     std::memcpy(buffer->text + buffer->length, bytes, static_cast<size_t>(count));
     buffer->length += count;
@@ -88,47 +96,6 @@ void appendTo(JsonScanner* scanner, TextBuffer* buffer, const char* bytes, int32
         scanner->errorCode = SCAN_ERR_NO_MEMORY;
     }
 }
-
-// Bytes that are collected as they stand inside a string or a bare value: the ordinary
-// classes and the colon. Every other class has a rule of its own.
-constexpr std::array<bool, 256> makeTextRunTable()
-{
-    std::array<bool, 256> table{};
-    for (int byte = 0; byte < 256; ++byte) {
-        switch (scanner_detail::CLASS_TABLE[static_cast<size_t>(byte)]) {
-        case CC_COLON:
-        case CC_BACKSLASH:
-        case CC_SLASH:
-        case CC_BACKSPACE:
-        case CC_FORM_FEED:
-        case CC_TAB:
-        case CC_LETTER_U:
-        case CC_OTHER:
-            table[static_cast<size_t>(byte)] = true;
-            break;
-        case CC_OPEN_BRACE:
-        case CC_CLOSE_BRACE:
-        case CC_OPEN_BRACKET:
-        case CC_CLOSE_BRACKET:
-        case CC_COMMA:
-        case CC_QUOTE:
-        case CC_LINE_FEED:
-        case CC_CARRIAGE_RETURN:
-            break;
-        }
-    }
-    return table;
-}
-constexpr std::array<bool, 256> TEXT_RUN_TABLE = makeTextRunTable();
-
-// The ordinary bytes alone: outside strings a colon is structure.
-constexpr std::array<bool, 256> makeDroppedRunTable()
-{
-    std::array<bool, 256> table = TEXT_RUN_TABLE;
-    table[':'] = false;
-    return table;
-}
-constexpr std::array<bool, 256> DROPPED_RUN_TABLE = makeDroppedRunTable();
 
 // The first character after position that is not a blank, or the NUL at the end.
 char nextNonBlank(const char* text, int32_t position, int32_t length)
@@ -144,6 +111,12 @@ char nextNonBlank(const char* text, int32_t position, int32_t length)
 int previousNonBlank(const char* text, int32_t position)
 {
     int32_t at = position - 1;
+    // indentation comes in runs of spaces: skip eight at a time
+    constexpr uint64_t EIGHT_SPACES = 0x2020202020202020U;
+    uint64_t word = 0;
+    while (at >= 7 && (std::memcpy(&word, text + at - 7, sizeof word), word == EIGHT_SPACES)) {
+        at -= 8;
+    }
     while (at >= 0 && isScanBlank(text[at])) {
         --at;
     }
@@ -293,10 +266,7 @@ void applyCommaRule(JsonScanner* scanner, const char* text, int32_t position, in
 int32_t collectRun(JsonScanner* scanner, TextBuffer* target, const char* text, int32_t position,
                    int32_t length)
 {
-    int32_t end = position + 1;
-    while (end < length && TEXT_RUN_TABLE[static_cast<unsigned char>(text[end])]) {
-        ++end;
-    }
+    int32_t end = endOfTextRun(text, position + 1, length);
     appendTo(scanner, target, text + position, end - position);
     return end - 1;
 }
@@ -307,7 +277,7 @@ int32_t openString(JsonScanner* scanner, const char* text, int32_t position, int
 {
     scanner->inString = 1;
     scanner->valueStarted |= scanner->inValue;
-    if (position + 1 < length && TEXT_RUN_TABLE[static_cast<unsigned char>(text[position + 1])]) {
+    if (position + 1 < length && scanner_detail::TEXT_RUN_TABLE[static_cast<unsigned char>(text[position + 1])]) {
         TextBuffer* target = scanner->inValue != 0 ? scanner->valueText : scanner->keyText;
         return collectRun(scanner, target, text, position + 1, length);
     }
@@ -350,7 +320,7 @@ int32_t applyColonRule(JsonScanner* scanner, const char* text, int32_t position,
     if (text[at] == '"') {
         return openString(scanner, text, at, length);  // the colon is its previous non-blank
     }
-    if (DROPPED_RUN_TABLE[static_cast<unsigned char>(text[at])]) {
+    if (scanner_detail::DROPPED_RUN_TABLE[static_cast<unsigned char>(text[at])]) {
         scanner->inBareValue = 1;  // an unquoted value such as 2.5 or true
         scanner->valueStarted = 1;
         return collectRun(scanner, scanner->valueText, text, at, length);
@@ -358,20 +328,26 @@ int32_t applyColonRule(JsonScanner* scanner, const char* text, int32_t position,
     return at - 1;
 }
 
-void applyLineFeedRule(JsonScanner* scanner, const char* text, int32_t position, int32_t length)
+// Returns the last position handled.
+int32_t applyLineFeedRule(JsonScanner* scanner, const char* text, int32_t position, int32_t length)
 {
     scanner->lineCount += 1;
-    if (scanner->inValue == 0) {
-        return;
-    }
-    // a key may end its line while the object or array it names opens on the next one
-    char next = nextNonBlank(text, position, length);
-    if (next != '{' && next != '[') {
-        if (next == '"' && scanner->valueStarted == 0 && scanner->inString == 0) {
-            note(scanner, NOTE_VALUE_ON_NEXT_LINE, scanner->lineCount - 1);
+    if (scanner->inValue != 0) {
+        // a key may end its line while the object or array it names opens on the next one
+        char next = nextNonBlank(text, position, length);
+        if (next != '{' && next != '[') {
+            if (next == '"' && scanner->valueStarted == 0 && scanner->inString == 0) {
+                note(scanner, NOTE_VALUE_ON_NEXT_LINE, scanner->lineCount - 1);
+            }
+            flushPair(scanner);
         }
-        flushPair(scanner);
     }
+    if (scanner->inString != 0 || scanner->inBareValue != 0) {
+        return position;
+    }
+    // the indentation of the next line: outside texts these bytes would be dropped one run at
+    // a time, with nothing to tell
+    return endOfIndentation(text, position + 1, length) - 1;
 }
 
 // An ordinary byte, or a colon inside a string or a bare value; returns the last position
@@ -387,10 +363,7 @@ int32_t applyOrdinary(JsonScanner* scanner, const char* text, int32_t position, 
     }
     // outside quotes and values text is dropped, up to the next colon or structure: a bare
     // value starts at its colon, and what follows a closing quote is not the value
-    int32_t end = position + 1;
-    while (end < length && DROPPED_RUN_TABLE[static_cast<unsigned char>(text[end])]) {
-        ++end;
-    }
+    int32_t end = endOfDroppedRun(text, position + 1, length);
     noteDroppedText(scanner, text, position, end - 1);
     return end - 1;
 }
@@ -446,7 +419,7 @@ int32_t scanJsonText(JsonScanner* scanner, const char* text, int32_t length)
             position = applyQuoteRule(scanner, text, position, length);
             break;
         case CC_LINE_FEED:
-            applyLineFeedRule(scanner, text, position, length);
+            position = applyLineFeedRule(scanner, text, position, length);
             break;
         case CC_CARRIAGE_RETURN:
             break;  // dropped everywhere, inside strings too
