@@ -107,17 +107,14 @@ void walkEnd(void* userData, const char* name, int32_t kind)
     }
 }
 
-void walkPair(void* userData, const char* key, const char* value)
+void walkPair(void* userData, const char* key, int32_t keyLength, const char* value,
+              int32_t valueLength)
 {
     auto* walk = static_cast<JsonWalk*>(userData);
-    onPair(&walk->builder, key, value);
+    onPair(&walk->builder, key, keyLength, value, valueLength);
     // the builder has just appended the pair to the innermost open node
-    const char* treeValue = nullptr;
-    const RecordArray* stack = walk->builder.nodeStack;
-    if (!walk->builder.outOfMemory && stack->count > 0) {
-        const JsonNode* node = static_cast<JsonNode**>(stack->items)[stack->count - 1];
-        treeValue = static_cast<JsonPair*>(node->pairs->items)[node->pairs->count - 1].value;
-    }
+    const JsonPair* received = lastPairReceived(&walk->builder);
+    const char* treeValue = received != nullptr ? received->value : nullptr;
     int32_t level = walk->open.empty() ? -1 : walk->open.back();
     walk->pairs.push_back({key, level, lineOfEvent(walk->scanner->lineCount), treeValue,
                            treeValue == nullptr ? value : ""});
@@ -173,10 +170,9 @@ int32_t scanForReport(const std::string& text, JsonWalk* walk, int32_t* lineCoun
     scanner.onPair = walkPair;
     scanner.onNote = walkNote;
     walk->scanner = &scanner;
-    if (startJsonBuild(&walk->builder)) {
-        size_t length = doubled.size() < INT32_MAX ? doubled.size() : INT32_MAX;
-        scanJsonText(&scanner, doubled.c_str(), static_cast<int32_t>(length));
-    }
+    startJsonBuild(&walk->builder);
+    size_t length = doubled.size() < INT32_MAX ? doubled.size() : INT32_MAX;
+    scanJsonText(&scanner, doubled.c_str(), static_cast<int32_t>(length));
     JsonParseOutcome outcome;
     finishJsonBuild(&walk->builder, &scanner, &outcome);
     *lineCount = outcome.lineCount;
@@ -477,6 +473,5 @@ void reportJsonFile(const char* file, FileReport* report)
     } else if (walk.builder.root != nullptr) {
         reportWalk(walk, file, report);
     }
-    releaseNode(walk.builder.root);
-    releaseStringPool(&walk.builder.strings);
+    releaseStringPool(&walk.builder.storage);  // the tree with it
 }

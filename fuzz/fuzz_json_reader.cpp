@@ -166,7 +166,8 @@ void modelEnd(void* userData, const char* /*name*/, int32_t /*kind*/)
     }
 }
 
-void modelPair(void* userData, const char* key, const char* value)
+void modelPair(void* userData, const char* key, int32_t /*keyLength*/, const char* value,
+               int32_t /*valueLength*/)
 {
     auto* model = static_cast<TreeModel*>(userData);
     if (!model->open.empty()) {

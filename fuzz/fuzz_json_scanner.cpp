@@ -128,7 +128,7 @@ void watchBegin(void* userData, const char* name, int32_t kind)
     }
     const RecordArray& stack = watch->scanner->nameStack;
     if (static_cast<size_t>(stack.count) != watch->open.size() ||
-        static_cast<char* const*>(stack.items)[stack.count - 1] != name) {
+        static_cast<const TextBuffer*>(stack.items)[stack.count - 1].text != name) {
         stop("a begin came before its name was on the stack");
     }
     if (watch->scanner->keyText->text == name) {
@@ -163,12 +163,18 @@ void watchEnd(void* userData, const char* name, int32_t kind)
     }
 }
 
-void watchPair(void* userData, const char* key, const char* value)
+void watchPair(void* userData, const char* key, int32_t keyLength, const char* value,
+               int32_t valueLength)
 {
     auto* watch = static_cast<ScanWatch*>(userData);
     checkEventMoment(watch, false);
     checkLentText(watch, key, KEY_EXCLUDED, "a pair's key");
     checkLentText(watch, value, VALUE_EXCLUDED, "a pair's value");
+    if (keyLength < 0 || valueLength < 0 || key[keyLength] != '\0' || value[valueLength] != '\0' ||
+        (watch->stopsAtNul && (std::strlen(key) != static_cast<size_t>(keyLength) ||
+                               std::strlen(value) != static_cast<size_t>(valueLength)))) {
+        stop("a pair came with lengths that are not its texts'");
+    }
     // over a NUL inside the text a non-empty text can read as empty
     if (watch->stopsAtNul && key[0] == '\0' && value[0] == '\0') {
         stop("a pair came with an empty key and an empty value");

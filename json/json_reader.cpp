@@ -196,17 +196,16 @@ void* KV_createJSON(const char* fileName)
     JsonBuilder builder;
     JsonNode* root = loadJsonFile(&builder, fileName);
     if (root == nullptr) {
-        releaseStringPool(&builder.strings);
+        releaseStringPool(&builder.storage);
         ModelicaFormatError("Cannot parse file \"%s\"\n", fileName);
     }
     auto* handle = static_cast<JsonHandle*>(allocateMemory(sizeof(JsonHandle)));
     if (handle == nullptr) {
-        releaseNode(root);
-        releaseStringPool(&builder.strings);
+        releaseStringPool(&builder.storage);
         ModelicaError(OUT_OF_MEMORY);
     }
     handle->root = root;
-    handle->strings = builder.strings;
+    handle->storage = builder.storage;
     handle->fileName = duplicateText(fileName);
     handle->numericLocale = handle->fileName != nullptr ? createNumericLocale() : nullptr;
     if (handle->numericLocale == nullptr) {
@@ -223,8 +222,7 @@ void KV_destroyJSON(void* handle)
     }
     auto* json = static_cast<JsonHandle*>(handle);
     releaseMemory(json->fileName);
-    releaseNode(json->root);
-    releaseStringPool(&json->strings);
+    releaseStringPool(&json->storage);  // the tree with it
     releaseNumericLocale(json->numericLocale);
     releaseMemory(json);
 }

@@ -7,9 +7,9 @@
 
 struct JsonHandle {
     char* fileName;               // copy of the name given to create; names the file in messages
-    JsonNode* root;               // the document tree, owned; never none in a returned handle
+    JsonNode* root;               // the document tree, in storage; never none in a returned handle
     NumericLocale numericLocale;  // "C" numeric conventions for every conversion, owned
-    StringPool strings;           // the tree's names, keys and values, owned
+    StringPool storage;           // the tree's records and strings, owned
 };
 
 // Overwrites every comment with spaces up to its line feed, in place. A comment starts at "#"
@@ -17,7 +17,7 @@ struct JsonHandle {
 void blankJsonComments(char* text);
 
 // Reads the file whole, blanks its comments and parses it; returns the root, or none when the
-// text never opened an object or array. The tree's strings are then in builder->strings.
+// text never opened an object or array. The tree then lies in builder->storage.
 // Reports an unreadable file, a parse error and exhausted memory, after releasing everything
 // it allocated.
 JsonNode* loadJsonFile(JsonBuilder* builder, const char* fileName);

@@ -13,10 +13,18 @@ namespace {
 constexpr int32_t NEW_TEXT_CAPACITY = 64;
 
 // The look-ahead and look-behind skip exactly these four.
-bool isScanBlank(char character)
+constexpr std::array<bool, 256> makeScanBlankTable()
 {
-    return character == ' ' || character == '\r' || character == '\n' || character == '\t';
+    std::array<bool, 256> table{};
+    table[' '] = true;
+    table['\r'] = true;
+    table['\n'] = true;
+    table['\t'] = true;
+    return table;
 }
+constexpr std::array<bool, 256> SCAN_BLANK_TABLE = makeScanBlankTable();
+
+bool isScanBlank(char character) { return SCAN_BLANK_TABLE[static_cast<unsigned char>(character)]; }
 
 char* allocateTextStorage()
 {
@@ -172,45 +180,43 @@ void flushPair(JsonScanner* scanner)
         value->text[value->length] = '\0';
     }
     if ((key->length != 0 || value->length != 0) && scanner->onPair != nullptr) {
-        scanner->onPair(scanner->userData, key->text, value->text);
+        scanner->onPair(scanner->userData, key->text, key->length, value->text, value->length);
     }
     resetPairState(scanner);
 }
 
 void openBracket(JsonScanner* scanner, CharacterClass bracketClass)
 {
-    // the key text's storage becomes the level's name without a copy
-    char* fresh = allocateTextStorage();
-    if (fresh == nullptr) {
-        scanner->errorCode = SCAN_ERR_NO_MEMORY;
-        return;
-    }
-    char* name = scanner->keyText->text;
-    scanner->keyText->text = fresh;
-    scanner->keyText->length = 0;
-    scanner->keyText->capacity = NEW_TEXT_CAPACITY;
-
     RecordArray* stack = &scanner->nameStack;
     if (stack->count == MAX_JSON_DEPTH) {
         // going on would file the values that follow under the wrong level
         std::fputs("Error: stack overflow\n", stderr);
-        releaseMemory(name);
         scanner->errorCode = SCAN_ERR_TOO_DEEP;
         return;
     }
-    auto* slot = static_cast<char**>(appendRecord(stack));
-    if (slot == nullptr) {
-        releaseMemory(name);
-        scanner->errorCode = SCAN_ERR_NO_MEMORY;
-        return;
+    // a level's slot keeps the storage of the last level closed at that depth (a removed last
+    // record stays where the next append finds it), so nesting costs an allocation only once
+    auto* slot = static_cast<TextBuffer*>(appendRecord(stack));
+    if (slot->text == nullptr) {
+        slot->text = allocateTextStorage();
+        slot->capacity = NEW_TEXT_CAPACITY;
+        if (slot->text == nullptr) {
+            removeRecord(stack, stack->count - 1);
+            scanner->errorCode = SCAN_ERR_NO_MEMORY;
+            return;
+        }
     }
-    *slot = name;
+    // the key text becomes the level's name without a copy, and the slot's storage the key's
+    TextBuffer spare = *slot;
+    *slot = *scanner->keyText;
+    *scanner->keyText = spare;
+    emptyText(scanner->keyText);
     if (bracketClass != CC_OPEN_BRACE && bracketClass != CC_OPEN_BRACKET) {
         scanner->errorCode = SCAN_ERR_BRACKET_KIND;
         return;
     }
     if (scanner->onBegin != nullptr) {
-        scanner->onBegin(scanner->userData, name,
+        scanner->onBegin(scanner->userData, slot->text,
                          bracketClass == CC_OPEN_BRACE ? KIND_OBJECT : KIND_ARRAY);
     }
     resetPairState(scanner);
@@ -219,23 +225,19 @@ void openBracket(JsonScanner* scanner, CharacterClass bracketClass)
 void closeBracket(JsonScanner* scanner, CharacterClass bracketClass)
 {
     RecordArray* stack = &scanner->nameStack;
-    char* name = nullptr;
+    const char* name = nullptr;
     if (stack->count == 0) {
         std::fputs("Error: stack underflow\n", stderr);
     } else {
-        name = *static_cast<char**>(removeRecord(stack, stack->count - 1));
+        name = static_cast<TextBuffer*>(removeRecord(stack, stack->count - 1))->text;
     }
     if (bracketClass != CC_CLOSE_BRACE && bracketClass != CC_CLOSE_BRACKET) {
-        releaseMemory(name);
         scanner->errorCode = SCAN_ERR_BRACKET_KIND;
         return;
     }
-    if (name != nullptr) {
-        if (scanner->onEnd != nullptr) {
-            scanner->onEnd(scanner->userData, name,
-                           bracketClass == CC_CLOSE_BRACE ? KIND_OBJECT : KIND_ARRAY);
-        }
-        releaseMemory(name);
+    if (name != nullptr && scanner->onEnd != nullptr) {
+        scanner->onEnd(scanner->userData, name,
+                       bracketClass == CC_CLOSE_BRACE ? KIND_OBJECT : KIND_ARRAY);
     }
     resetPairState(scanner);
 }
@@ -311,7 +313,7 @@ int32_t applyColonRule(JsonScanner* scanner, const char* text, int32_t position,
     scanner->inValue = 1;
     int32_t at = position + 1;
     // spaces and tabs after a colon are dropped, carriage returns everywhere
-    while (at < length && (text[at] == ' ' || text[at] == '\t' || text[at] == '\r')) {
+    while (at < length && scanner_detail::INDENTATION_TABLE[static_cast<unsigned char>(text[at])]) {
         ++at;
     }
     if (at == length) {
@@ -380,7 +382,7 @@ void initJsonScanner(JsonScanner* scanner)
     scanner->valueStarted = 0;
     scanner->keyText = createTextBuffer();
     scanner->valueText = createTextBuffer();
-    bool stackReady = initRecordArray(&scanner->nameStack, MAX_JSON_DEPTH, sizeof(char*));
+    bool stackReady = initRecordArray(&scanner->nameStack, MAX_JSON_DEPTH, sizeof(TextBuffer));
     if (scanner->keyText == nullptr || scanner->valueText == nullptr || !stackReady) {
         scanner->errorCode = SCAN_ERR_NO_MEMORY;
     }
@@ -439,9 +441,10 @@ int32_t scanJsonText(JsonScanner* scanner, const char* text, int32_t length)
 
 void releaseJsonScanner(JsonScanner* scanner)
 {
-    auto* names = static_cast<char**>(scanner->nameStack.items);
-    for (int32_t i = 0; i < scanner->nameStack.count; ++i) {
-        releaseMemory(names[i]);
+    // every slot, open or not, may hold storage; those never used hold none
+    auto* names = static_cast<TextBuffer*>(scanner->nameStack.items);
+    for (int32_t i = 0; i < scanner->nameStack.capacity; ++i) {
+        releaseMemory(names[i].text);
     }
     releaseTextBuffer(scanner->keyText);
     releaseTextBuffer(scanner->valueText);

@@ -73,7 +73,9 @@ struct TextBuffer {
 
 using BeginCallback = void (*)(void* userData, const char* name, int32_t kind);
 using EndCallback = void (*)(void* userData, const char* name, int32_t kind);
-using PairCallback = void (*)(void* userData, const char* key, const char* value);
+// key and value are NUL-terminated; the lengths are theirs, without the NUL.
+using PairCallback = void (*)(void* userData, const char* key, int32_t keyLength,
+                              const char* value, int32_t valueLength);
 
 // What the scanner passes over that an author probably meant to be read, for tools that show
 // how a file is read. The line counts from 0; key is the pending key text.
@@ -92,7 +94,8 @@ struct JsonScanner {
     int32_t valueStarted;  // 1 once a quoted or bare value has begun after the colon
     TextBuffer* keyText;   // the key being collected (also an array element's text), owned
     TextBuffer* valueText; // the value being collected, owned
-    RecordArray nameStack; // names of the open levels, innermost last; owns the names
+    RecordArray nameStack; // TextBuffer records, the names of the open levels innermost last;
+                           // every slot owns its storage, kept for the next level at its depth
     void* userData;        // handed to every callback, set by the owner
     BeginCallback onBegin; // an object or array opened, or none
     EndCallback onEnd;     // the innermost level closed, or none

@@ -1,4 +1,7 @@
-// Nodes, pairs and the builder that turns the scanner's events into a tree.
+// The builder that turns the scanner's events into a tree. An open node collects its pairs and
+// closed children in arrays of its level, reused from node to node; when it closes, they are
+// copied, at their exact size, into the document's storage, so a node costs no allocation of
+// its own and the finished tree is released with the storage.
 #include "json_tree.h"
 
 #include "allocation.h"
@@ -9,104 +12,127 @@
 
 namespace {
 
-constexpr int32_t NODE_ARRAY_CAPACITY = 4;
+// From this size on, a closed node's records keep the heap block they were collected in, which
+// the storage adopts, instead of being copied: a wide object then never exists twice.
+constexpr size_t ADOPTED_RECORDS_SIZE = size_t{64} << 10;
 
-bool createNodeArrays(RecordArray** pairs, RecordArray** children)
+// The records collected in level, as an array of their own in storage; level is then empty.
+// None when storage cannot hold them.
+RecordArray* keepRecords(StringPool* storage, RecordArray* level)
 {
-    *pairs = createRecordArray(NODE_ARRAY_CAPACITY, sizeof(JsonPair));
-    *children = createRecordArray(NODE_ARRAY_CAPACITY, sizeof(JsonNode));
-    if (*pairs == nullptr || *children == nullptr) {
-        destroyRecordArray(*pairs);
-        destroyRecordArray(*children);
+    size_t size = static_cast<size_t>(level->count) * static_cast<size_t>(level->recordSize);
+    bool adopt = size >= ADOPTED_RECORDS_SIZE;
+    auto* kept = static_cast<RecordArray*>(
+        allocateInPool(storage, sizeof(RecordArray) + (adopt ? 0 : size)));
+    if (kept == nullptr) {
+        return nullptr;
+    }
+    if (adopt) {
+        if (!adoptIntoPool(storage, level->items)) {
+            return nullptr;
+        }
+        kept->items = level->items;
+        level->items = nullptr;
+        level->capacity = 0;
+    } else {
+        kept->items = kept + 1;
+        if (size > 0) {
+            std::memcpy(kept->items, level->items, size);
+        }
+    }
+    kept->count = level->count;
+    kept->capacity = level->count;
+    kept->recordSize = level->recordSize;
+    kept->sortedBy = nullptr;
+    level->count = 0;
+    return kept;
+}
+
+OpenNode* topNode(JsonBuilder* builder) { return &builder->openNodes[builder->depth - 1]; }
+
+// Gives node its arrays from what open collected; false when storage runs out.
+bool closeNode(JsonBuilder* builder, OpenNode* open, JsonNode* node)
+{
+    *node = open->node;
+    node->pairs = keepRecords(&builder->storage, &open->pairs);
+    node->children = node->pairs != nullptr ? keepRecords(&builder->storage, &open->children)
+                                            : nullptr;
+    if (node->children == nullptr) {
         return false;
+    }
+    // the children are in their places now, so their own children can point to them
+    auto* children = static_cast<JsonNode*>(node->children->items);
+    for (int32_t i = 0; i < node->children->count; ++i) {
+        auto* grandchildren = static_cast<JsonNode*>(children[i].children->items);
+        for (int32_t j = 0; j < children[i].children->count; ++j) {
+            grandchildren[j].parent = &children[i];
+        }
     }
     return true;
 }
 
-JsonNode* topOfStack(const RecordArray* stack)
+// Closes the innermost open node into its parent's children, or into the root when it is the
+// top-level value; false when storage runs out.
+bool closeTopNode(JsonBuilder* builder)
 {
-    return static_cast<JsonNode**>(stack->items)[stack->count - 1];
+    OpenNode* open = topNode(builder);
+    builder->depth -= 1;
+    if (builder->depth == 0) {
+        auto* root = static_cast<JsonNode*>(allocateInPool(&builder->storage, sizeof(JsonNode)));
+        if (root == nullptr || !closeNode(builder, open, root)) {
+            return false;
+        }
+        auto* children = static_cast<JsonNode*>(root->children->items);
+        for (int32_t i = 0; i < root->children->count; ++i) {
+            children[i].parent = root;
+        }
+        // a further top-level value replaces the one before it
+        builder->root = root;
+        return true;
+    }
+    auto* node = static_cast<JsonNode*>(appendRecord(&topNode(builder)->children));
+    return node != nullptr && closeNode(builder, open, node);
+}
+
+void openNode(JsonBuilder* builder, const char* name, int32_t kind)
+{
+    OpenNode* open = &builder->openNodes[builder->depth];
+    open->node.kind = builder->depth == 0 ? KIND_ROOT : kind;
+    open->node.name = nullptr;
+    open->node.parent = nullptr;  // set once the parent's place is known
+    open->node.pairs = nullptr;
+    open->node.children = nullptr;
+    // the root has no name, nor has a node under the empty key
+    if (builder->depth > 0 && name != nullptr && name[0] != '\0') {
+        open->node.name = copyTextToPool(&builder->storage, name);
+        if (open->node.name == nullptr) {
+            builder->outOfMemory = true;
+            return;
+        }
+    }
+    open->pairs.count = 0;
+    open->children.count = 0;
+    builder->depth += 1;
+}
+
+// A 33rd open node becomes an empty child of the 32nd, which keeps receiving what follows.
+void addRefusedNode(JsonBuilder* builder, const char* name, int32_t kind)
+{
+    OpenNode refused{};
+    refused.node.kind = kind;
+    if (name != nullptr && name[0] != '\0') {
+        refused.node.name = copyTextToPool(&builder->storage, name);
+    }
+    initRecordArray(&refused.pairs, 0, sizeof(JsonPair));
+    initRecordArray(&refused.children, 0, sizeof(JsonNode));
+    auto* node = static_cast<JsonNode*>(appendRecord(&topNode(builder)->children));
+    if ((name != nullptr && name[0] != '\0' && refused.node.name == nullptr) || node == nullptr ||
+        !closeNode(builder, &refused, node)) {
+        builder->outOfMemory = true;
+    }
 }
 
 }  // namespace
-
-JsonNode* createRootNode()
-{
-    auto* root = static_cast<JsonNode*>(allocateMemory(sizeof(JsonNode)));
-    if (root == nullptr) {
-        return nullptr;
-    }
-    if (!createNodeArrays(&root->pairs, &root->children)) {
-        releaseMemory(root);
-        return nullptr;
-    }
-    root->kind = KIND_ROOT;
-    root->name = nullptr;
-    root->parent = nullptr;
-    return root;
-}
-
-JsonNode* addChildNode(JsonNode* node, const char* name, int32_t kind, StringPool* strings)
-{
-    char* nameCopy = nullptr;
-    RecordArray* pairs = nullptr;
-    RecordArray* children = nullptr;
-    if ((name != nullptr && (nameCopy = copyTextToPool(strings, name)) == nullptr) ||
-        !createNodeArrays(&pairs, &children)) {
-        return nullptr;
-    }
-    auto* child = static_cast<JsonNode*>(appendRecord(node->children));
-    if (child == nullptr) {
-        destroyRecordArray(pairs);
-        destroyRecordArray(children);
-        return nullptr;
-    }
-    child->kind = kind;
-    child->name = nameCopy;
-    child->parent = node;
-    child->pairs = pairs;
-    child->children = children;
-    return child;
-}
-
-bool addPair(JsonNode* node, const char* key, const char* value, StringPool* strings)
-{
-    char* keyCopy = copyTextToPool(strings, key);
-    char* valueCopy = keyCopy != nullptr ? copyTextToPool(strings, value) : nullptr;
-    auto* pair = valueCopy != nullptr ? static_cast<JsonPair*>(appendRecord(node->pairs)) : nullptr;
-    if (pair == nullptr) {
-        return false;
-    }
-    pair->key = keyCopy;
-    pair->value = valueCopy;
-    return true;
-}
-
-void releaseNodeContents(JsonNode* node)
-{
-    if (node == nullptr) {
-        return;
-    }
-    destroyRecordArray(node->children);
-    destroyRecordArray(node->pairs);
-}
-
-void releaseNode(JsonNode* node)
-{
-    if (node == nullptr) {
-        return;
-    }
-    // children live in their parent's storage: release them before it
-    auto* children = static_cast<JsonNode*>(node->children->items);
-    for (int32_t i = 0; i < node->children->count; ++i) {
-        releaseNode(&children[i]);
-    }
-    int32_t kind = node->kind;
-    releaseNodeContents(node);
-    if (kind == KIND_ROOT) {
-        releaseMemory(node);
-    }
-}
 
 void onBegin(void* userData, const char* name, int32_t kind)
 {
@@ -114,64 +140,80 @@ void onBegin(void* userData, const char* name, int32_t kind)
     if (builder->outOfMemory) {
         return;
     }
-    RecordArray* stack = builder->nodeStack;
-    JsonNode* node = nullptr;
-    if (stack->count == 0) {
-        // a further top-level value replaces the one before it
-        releaseNode(builder->root);
-        builder->root = node = createRootNode();
-    } else {
-        node = addChildNode(topOfStack(stack), name != nullptr && name[0] != '\0' ? name : nullptr,
-                            kind, &builder->strings);
-    }
-    if (node == nullptr) {
-        builder->outOfMemory = true;
-        return;
-    }
-    if (stack->count == stack->capacity) {
+    if (builder->depth == MAX_JSON_DEPTH) {
+        addRefusedNode(builder, name, kind);
         std::fputs("Error: stack overflow\n", stderr);
         return;
     }
-    *static_cast<JsonNode**>(appendRecord(stack)) = node;
+    openNode(builder, name, kind);
 }
 
 void onEnd(void* userData, const char* /*name*/, int32_t /*kind*/)
 {
     auto* builder = static_cast<JsonBuilder*>(userData);
-    if (!builder->outOfMemory && builder->nodeStack->count > 0) {
-        removeRecord(builder->nodeStack, builder->nodeStack->count - 1);
-    }
-}
-
-void onPair(void* userData, const char* key, const char* value)
-{
-    auto* builder = static_cast<JsonBuilder*>(userData);
-    if (builder->outOfMemory || builder->nodeStack->count == 0) {
-        return;  // a pair outside every object and array is dropped
-    }
-    if (!addPair(topOfStack(builder->nodeStack), key, value, &builder->strings)) {
+    if (!builder->outOfMemory && builder->depth > 0 && !closeTopNode(builder)) {
         builder->outOfMemory = true;
     }
 }
 
-bool startJsonBuild(JsonBuilder* builder)
+void onPair(void* userData, const char* key, int32_t keyLength, const char* value,
+            int32_t valueLength)
+{
+    auto* builder = static_cast<JsonBuilder*>(userData);
+    if (builder->outOfMemory || builder->depth == 0) {
+        return;  // a pair outside every object and array is dropped
+    }
+    char* keyCopy = copyToPool(&builder->storage, key, static_cast<size_t>(keyLength));
+    char* valueCopy = keyCopy != nullptr
+                          ? copyToPool(&builder->storage, value, static_cast<size_t>(valueLength))
+                          : nullptr;
+    auto* pair = valueCopy != nullptr ? static_cast<JsonPair*>(appendRecord(&topNode(builder)->pairs))
+                                      : nullptr;
+    if (pair == nullptr) {
+        builder->outOfMemory = true;
+        return;
+    }
+    pair->key = keyCopy;
+    pair->value = valueCopy;
+}
+
+const JsonPair* lastPairReceived(const JsonBuilder* builder)
+{
+    if (builder->outOfMemory || builder->depth == 0) {
+        return nullptr;
+    }
+    const RecordArray& pairs = builder->openNodes[builder->depth - 1].pairs;
+    return pairs.count > 0 ? &static_cast<const JsonPair*>(pairs.items)[pairs.count - 1] : nullptr;
+}
+
+void startJsonBuild(JsonBuilder* builder)
 {
     builder->root = nullptr;
-    initStringPool(&builder->strings);
-    builder->nodeStack = createRecordArray(MAX_JSON_DEPTH, sizeof(JsonNode*));
-    builder->outOfMemory = builder->nodeStack == nullptr;
-    return !builder->outOfMemory;
+    builder->depth = 0;
+    initStringPool(&builder->storage);
+    builder->outOfMemory = false;
+    for (OpenNode& open : builder->openNodes) {
+        // no storage yet: it comes with the first record
+        initRecordArray(&open.pairs, 0, sizeof(JsonPair));
+        initRecordArray(&open.children, 0, sizeof(JsonNode));
+    }
 }
 
 void finishJsonBuild(JsonBuilder* builder, const JsonScanner* scanner, JsonParseOutcome* outcome)
 {
+    // levels still open at the end keep what they received
+    while (scanner->errorCode == SCAN_OK && !builder->outOfMemory && builder->depth > 0) {
+        builder->outOfMemory = !closeTopNode(builder);
+    }
     outcome->errorCode = builder->outOfMemory ? SCAN_ERR_NO_MEMORY : scanner->errorCode;
     outcome->lineCount = scanner->lineCount;
-    destroyRecordArray(builder->nodeStack);
-    builder->nodeStack = nullptr;
+    for (OpenNode& open : builder->openNodes) {
+        releaseRecordStorage(&open.pairs);
+        releaseRecordStorage(&open.children);
+    }
+    builder->depth = 0;
     if (outcome->errorCode != SCAN_OK) {
-        releaseNode(builder->root);
-        releaseStringPool(&builder->strings);
+        releaseStringPool(&builder->storage);
         builder->root = nullptr;
     }
 }
@@ -184,7 +226,8 @@ JsonNode* parseJsonText(JsonBuilder* builder, const char* text, JsonParseOutcome
     scanner.onBegin = onBegin;
     scanner.onEnd = onEnd;
     scanner.onPair = onPair;
-    if (startJsonBuild(builder)) {
+    startJsonBuild(builder);
+    if (scanner.errorCode == SCAN_OK) {
         size_t length = std::strlen(text);
         scanJsonText(&scanner, text, length < INT32_MAX ? static_cast<int32_t>(length) : INT32_MAX);
     }

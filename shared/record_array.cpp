@@ -206,7 +206,7 @@ bool reserveRecords(RecordArray* array, int32_t total)
     return true;
 }
 
-void* appendRecord(RecordArray* array)
+void* appendRecordGrowing(RecordArray* array)
 {
     if (array->count == INT32_MAX || !reserveRecords(array, array->count + 1)) {
         return nullptr;

@@ -35,9 +35,22 @@ RecordArray* createRecordArray(int32_t capacity, int32_t recordSize);
 bool initRecordArray(RecordArray* array, int32_t capacity, int32_t recordSize);
 void releaseRecordStorage(RecordArray* array);
 
+// appendRecord when the storage is full.
+void* appendRecordGrowing(RecordArray* array);
+
 // A pointer to a new record at the end, holding whatever the storage held; none when the
 // storage cannot grow, and the array is then unchanged.
-void* appendRecord(RecordArray* array);
+inline void* appendRecord(RecordArray* array)
+{
+    if (array->count >= array->capacity) {
+        return appendRecordGrowing(array);
+    }
+    void* record = static_cast<char*>(array->items) +
+                   static_cast<int64_t>(array->count) * array->recordSize;
+    array->count += 1;
+    array->sortedBy = nullptr;
+    return record;
+}
 
 // Takes the record at index out, keeping the order of the others; returns a pointer to a copy
 // of it, readable until the next appendRecord. The caller guarantees 0 <= index < count.

@@ -1,25 +1,52 @@
-// Storage for the many short strings of one handle: copies are placed back to back in large
-// blocks, and the whole pool is released at once, instead of one heap block per string.
+// Storage for the many small pieces of one handle: strings, and the records a reader builds
+// once and never grows, placed back to back in large blocks; the whole pool is released at
+// once, instead of one heap block a piece.
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 struct PoolBlock;
+struct AdoptedBlock;
 
 struct StringPool {
-    PoolBlock* blocks;  // newest first, owned
-    char* next;         // free space in the newest block
-    size_t remaining;   // bytes free at next
+    PoolBlock* blocks;      // newest first, owned
+    char* next;             // free space in the newest block
+    size_t remaining;       // bytes free at next
+    AdoptedBlock* adopted;  // heap blocks handed to the pool, released with it
 };
 
 void initStringPool(StringPool* pool);
 
+// copyToPool when the newest block lacks room for the copy.
+char* copyToNewBlock(StringPool* pool, const char* text, size_t length);
+
 // A NUL-terminated copy of the length bytes at text, living until the pool is released; none
 // when a block cannot be allocated.
-char* copyToPool(StringPool* pool, const char* text, size_t length);
+inline char* copyToPool(StringPool* pool, const char* text, size_t length)
+{
+    size_t needed = length + 1;
+    if (needed > pool->remaining) {
+        return copyToNewBlock(pool, text, length);
+    }
+    char* copy = pool->next;
+    std::memcpy(copy, text, length);
+    copy[length] = '\0';
+    pool->next += needed;
+    pool->remaining -= needed;
+    return copy;
+}
 
 // copyToPool for a NUL-terminated text.
 char* copyTextToPool(StringPool* pool, const char* text);
+
+// size (more than 0) bytes aligned for any record of pointers and integers, living until the
+// pool is released; none when a block cannot be allocated.
+void* allocateInPool(StringPool* pool, size_t size);
+
+// Hands a block from allocateMemory to the pool, which releases it with everything else; false
+// when the pool cannot note it, and the block then stays the caller's.
+bool adoptIntoPool(StringPool* pool, void* block);
 
 // Releases every block; the pool is then empty and can be used again.
 void releaseStringPool(StringPool* pool);

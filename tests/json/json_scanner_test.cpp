@@ -51,8 +51,11 @@ void recordEnd(void* userData, const char* name, int32_t kind)
     appendEvent(recorder, 'E', name, kindLetter(kind));
 }
 
-void recordPair(void* userData, const char* key, const char* value)
+void recordPair(void* userData, const char* key, int32_t keyLength, const char* value,
+                int32_t valueLength)
 {
+    EXPECT_EQ(keyLength, static_cast<int32_t>(std::strlen(key)));
+    EXPECT_EQ(valueLength, static_cast<int32_t>(std::strlen(value)));
     appendEvent(static_cast<Recorder*>(userData), 'P', key, value);
 }
 

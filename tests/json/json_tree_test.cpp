@@ -33,8 +33,7 @@ struct ParsedTree {
     }
     ~ParsedTree()
     {
-        releaseNode(root);
-        releaseStringPool(&builder.strings);
+        releaseStringPool(&builder.storage);
         EXPECT_EQ(outstandingAllocations(), allocationsBefore) << "the tree was not released whole";
     }
 };
@@ -82,6 +81,7 @@ TEST(JsonTreeTest, NestedLevelsBecomeNamedChildren)
     EXPECT_EQ(a->parent, tree.root);
     ASSERT_EQ(a->children->count, 1);
     JsonNode* b = childAt(a, 0);
+    EXPECT_EQ(b->parent, a);
     EXPECT_STREQ(b->name, "b");
     EXPECT_EQ(b->kind, KIND_ARRAY);
     ASSERT_EQ(b->pairs->count, 1);
@@ -175,14 +175,15 @@ TEST(JsonTreeTest, RejectedTextReleasesThePartialTree)
 
 // The builder on its own, driven by direct callback calls.
 struct DirectBuilder {
-    JsonBuilder builder{nullptr, createRecordArray(MAX_JSON_DEPTH, sizeof(JsonNode*)),
-                        StringPool{nullptr, nullptr, 0}, false};
+    JsonBuilder builder;
 
+    DirectBuilder() { startJsonBuild(&builder); }
     ~DirectBuilder()
     {
-        releaseNode(builder.root);
-        releaseStringPool(&builder.strings);
-        destroyRecordArray(builder.nodeStack);
+        JsonScanner finished{};
+        JsonParseOutcome outcome;
+        finishJsonBuild(&builder, &finished, &outcome);
+        releaseStringPool(&builder.storage);
     }
 };
 
@@ -190,9 +191,10 @@ TEST(JsonTreeTest, EventsOutsideEveryLevelChangeNothing)
 {
     DirectBuilder direct;
     onEnd(&direct.builder, "", KIND_OBJECT);
-    onPair(&direct.builder, "a", "1");
+    onPair(&direct.builder, "a", 1, "1", 1);
     EXPECT_EQ(direct.builder.root, nullptr);
-    EXPECT_EQ(direct.builder.nodeStack->count, 0);
+    EXPECT_EQ(direct.builder.depth, 0);
+    EXPECT_EQ(lastPairReceived(&direct.builder), nullptr);
 }
 
 TEST(JsonTreeTest, BuilderRefusesAThirtyThirdOpenNode)
@@ -204,37 +206,68 @@ TEST(JsonTreeTest, BuilderRefusesAThirtyThirdOpenNode)
     testing::internal::CaptureStderr();
     onBegin(&direct.builder, "extra", KIND_ARRAY);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: stack overflow\n");
-    onPair(&direct.builder, "k", "v");
+    onPair(&direct.builder, "k", 1, "v", 1);
+    ASSERT_NE(lastPairReceived(&direct.builder), nullptr);
+    EXPECT_STREQ(lastPairReceived(&direct.builder)->key, "k");
+    EXPECT_EQ(direct.builder.depth, 32);
+    onEnd(&direct.builder, "", KIND_OBJECT);
+    EXPECT_EQ(direct.builder.depth, 31);
 
-    JsonNode* deepest = static_cast<JsonNode**>(direct.builder.nodeStack->items)[31];
+    // the 32nd node closed with the refused one as its child and the pair as its own
+    const OpenNode& level31 = direct.builder.openNodes[30];
+    ASSERT_EQ(level31.children.count, 1);
+    const JsonNode* deepest = static_cast<const JsonNode*>(level31.children.items);
     ASSERT_EQ(deepest->children->count, 1);
     JsonNode* extra = childAt(deepest, 0);
     EXPECT_STREQ(extra->name, "extra");
+    EXPECT_EQ(extra->kind, KIND_ARRAY);
     EXPECT_EQ(extra->pairs->count, 0);
     ASSERT_EQ(deepest->pairs->count, 1);
     EXPECT_STREQ(pairAt(deepest, 0).key, "k");
-    onEnd(&direct.builder, "", KIND_OBJECT);
-    EXPECT_EQ(direct.builder.nodeStack->count, 31);
+}
+
+TEST(JsonTreeTest, WideObjectsKeepEveryPairInOrder)
+{
+    // enough pairs that the records outgrow what is copied and their block is kept instead
+    std::string text = "{";
+    for (int i = 0; i < 5000; ++i) {
+        text += "\"k" + std::to_string(i) + "\": \"" + std::to_string(i) + "\",\n";
+    }
+    ParsedTree tree(text + "\"inner\": {\"a\": \"1\"}}");
+    ASSERT_NE(tree.root, nullptr);
+    ASSERT_EQ(tree.root->pairs->count, 5000);
+    for (int i = 0; i < 5000; i += 499) {
+        EXPECT_EQ(pairAt(tree.root, i).value, std::to_string(i));
+    }
+    ASSERT_EQ(tree.root->children->count, 1);
+    EXPECT_EQ(childAt(tree.root, 0)->parent, tree.root);
 }
 
 TEST(JsonTreeTest, ExhaustedMemoryIsReportedWithNothingLeft)
 {
-    const std::string text = "{\"a\": {\"b\": \"" + std::string(100, 'v') + "\"},\n\"c\": [\"x\", " +
-                             "\"y\", \"z\", \"w\", \"u\"],\n\"d\": [{\"e\": \"1\"}]}";
-    JsonBuilder builder;
-    expectAllocationFailuresReported(
-        [&]() -> void* {
-            JsonParseOutcome outcome;
-            JsonNode* root = parseJsonText(&builder, text.c_str(), &outcome);
-            if (outcome.errorCode != SCAN_OK) {
-                reportParseFailure(&outcome);
-            }
-            return root;
-        },
-        [&](void* root) {
-            releaseNode(static_cast<JsonNode*>(root));
-            releaseStringPool(&builder.strings);
-        });
+    std::string wide = "{";
+    for (int i = 0; i < 5000; ++i) {
+        wide += "\"k" + std::to_string(i) + "\": \"v\",\n";
+    }
+    const std::string texts[] = {
+        "{\"a\": {\"b\": \"" + std::string(100, 'v') + "\"},\n\"c\": [\"x\", " +
+            "\"y\", \"z\", \"w\", \"u\"],\n\"d\": [{\"e\": \"1\"}]}",
+        wide + "\"inner\": {\"a\": \"1\"}}",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 20));
+        JsonBuilder builder;
+        expectAllocationFailuresReported(
+            [&]() -> void* {
+                JsonParseOutcome outcome;
+                JsonNode* root = parseJsonText(&builder, text.c_str(), &outcome);
+                if (outcome.errorCode != SCAN_OK) {
+                    reportParseFailure(&outcome);
+                }
+                return root;
+            },
+            [&](void* /*root*/) { releaseStringPool(&builder.storage); });
+    }
 }
 
 }  // namespace
