@@ -93,6 +93,13 @@ bool hasOddQuoteCount(const char* first, const char* last)
     return (parity & 1U) != 0;
 }
 
+void releasePathCopy(char* path, const char* shortPath)
+{
+    if (path != shortPath) {
+        releaseMemory(path);
+    }
+}
+
 }  // namespace
 
 void blankJsonComments(char* text)
@@ -152,7 +159,12 @@ JsonNode* loadJsonFile(JsonBuilder* builder, const char* fileName)
 
 const char* findElementValue(JsonNode* start, const char* elementPath, const char* fileName)
 {
-    char* path = duplicateText(elementPath);
+    // the segments are cut out of a copy; most paths fit on the stack
+    char shortPath[256];
+    size_t pathSize = std::strlen(elementPath) + 1;
+    char* path = pathSize <= sizeof shortPath
+                     ? static_cast<char*>(std::memcpy(shortPath, elementPath, pathSize))
+                     : duplicateText(elementPath);
     if (path == nullptr) {
         ModelicaError(OUT_OF_MEMORY);
     }
@@ -179,12 +191,12 @@ const char* findElementValue(JsonNode* start, const char* elementPath, const cha
         auto* pair = static_cast<JsonPair*>(findRecord(node->pairs, &pairKey, compareByKey));
         // the whole path must match: a pair ends the lookup only as its last segment
         if (pair != nullptr && following == nullptr) {
-            releaseMemory(path);
+            releasePathCopy(path, shortPath);
             return pair->value;
         }
         break;
     }
-    releaseMemory(path);
+    releasePathCopy(path, shortPath);
     ModelicaFormatError("Error when reading element \"%s\" from file \"%s\"\n", elementPath,
                         fileName);
 }

@@ -740,9 +740,16 @@ TEST_F(JsonReaderTest, AllocationFailuresWhileLoadingAreReported)
     }
 }
 
-TEST_F(JsonReaderTest, AFailedPathCopyIsReported)
+TEST_F(JsonReaderTest, LongPathsResolveAndAFailedPathCopyIsReported)
 {
-    OpenedJson json("path-copy.json", R"({"a": "1"})");
+    OpenedJson json("path-copy.json", R"({"a": {"b": "1"}})");
+    // short paths are cut into segments on the stack, longer ones in a heap copy
+    const std::string longPath = std::string(300, '.') + "a.b";
+    const std::string longMissing = "a." + std::string(300, 'x');
+    EXPECT_EQ(readText(json.handle, longPath.c_str()), "1");
+    expectReport([&] { KV_getStringFromJSON(json.handle, longMissing.c_str()); },
+                 elementError(longMissing.c_str(), json.path));
+
     auto reportWithFailedCopy = [](auto getter) {
         failAllocation(1);
         std::string report = reportOf(getter);
@@ -751,10 +758,11 @@ TEST_F(JsonReaderTest, AFailedPathCopyIsReported)
         return report;
     };
     const std::string outOfMemory = "Memory allocation error\n";
-    EXPECT_EQ(reportWithFailedCopy([&] { KV_getDoubleFromJSON(json.handle, "a"); }), outOfMemory);
-    EXPECT_EQ(reportWithFailedCopy([&] { KV_getIntFromJSON(json.handle, "a"); }), outOfMemory);
-    EXPECT_EQ(reportWithFailedCopy([&] { KV_getStringFromJSON(json.handle, "a"); }), outOfMemory);
-    EXPECT_EQ(readInteger(json.handle, "a"), 1);
+    const char* path = longPath.c_str();
+    EXPECT_EQ(reportWithFailedCopy([&] { KV_getDoubleFromJSON(json.handle, path); }), outOfMemory);
+    EXPECT_EQ(reportWithFailedCopy([&] { KV_getIntFromJSON(json.handle, path); }), outOfMemory);
+    EXPECT_EQ(reportWithFailedCopy([&] { KV_getStringFromJSON(json.handle, path); }), outOfMemory);
+    EXPECT_EQ(readInteger(json.handle, path), 1);
 }
 
 TEST_F(JsonReaderTest, ReadsAParameterFileAsPeopleWriteIt)
