@@ -116,8 +116,10 @@ void walkPair(void* userData, const char* key, int32_t keyLength, const char* va
     const JsonPair* received = lastPairReceived(&walk->builder);
     const char* treeValue = received != nullptr ? received->value : nullptr;
     int32_t level = walk->open.empty() ? -1 : walk->open.back();
-    walk->pairs.push_back({key, level, lineOfEvent(walk->scanner->lineCount), treeValue,
-                           treeValue == nullptr ? value : ""});
+    walk->pairs.push_back({std::string(key, static_cast<size_t>(keyLength)), level,
+                           lineOfEvent(walk->scanner->lineCount), treeValue,
+                           treeValue == nullptr ? std::string(value, static_cast<size_t>(valueLength))
+                                                : std::string()});
 }
 
 void walkNote(void* userData, ScanNote note, int32_t line, const char* key)

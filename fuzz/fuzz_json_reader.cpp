@@ -166,12 +166,13 @@ void modelEnd(void* userData, const char* /*name*/, int32_t /*kind*/)
     }
 }
 
-void modelPair(void* userData, const char* key, int32_t /*keyLength*/, const char* value,
-               int32_t /*valueLength*/)
+void modelPair(void* userData, const char* key, int32_t keyLength, const char* value,
+               int32_t valueLength)
 {
     auto* model = static_cast<TreeModel*>(userData);
     if (!model->open.empty()) {
-        model->open.back()->pairs.emplace_back(key, value);
+        model->open.back()->pairs.emplace_back(std::string(key, static_cast<size_t>(keyLength)),
+                                               std::string(value, static_cast<size_t>(valueLength)));
     }
 }
 

@@ -51,35 +51,29 @@ struct ScanWatch {
                                            // at the first note
 };
 
-bool holdsAny(const char* text, const char* bytes)
-{
-    return std::strpbrk(text, bytes) != nullptr;
-}
-
 // A text the scanner lends is there, no longer than the scanned text, and free of the bytes
 // that are structure where it was collected.
-void checkLentText(const ScanWatch* watch, const char* text, const char* excluded,
+void checkLentText(const ScanWatch* watch, std::string_view text, const char* excluded,
                    const char* what)
 {
-    if (text == nullptr) {
+    if (text.data() == nullptr) {
         stop(what, " is none");
     }
-    size_t length = std::strlen(text);
-    if (length > watch->text.size()) {
+    if (text.size() > watch->text.size()) {
         stop(what, " is longer than the scanned text");
     }
-    if (holdsAny(text, excluded)) {
+    if (text.find_first_of(excluded) != std::string_view::npos) {
         stop(what, " holds a byte that is structure there");
     }
 }
 
 // A pair's texts are made of the text's bytes: together they hold none more often than it.
-void checkBytesFromInput(const ScanWatch* watch, const char* first, const char* second)
+void checkBytesFromInput(const ScanWatch* watch, std::string_view first, std::string_view second)
 {
     std::array<size_t, 256> used{};
-    for (const char* text : {first, second}) {
-        for (const char* at = text; *at != '\0'; ++at) {
-            auto byte = static_cast<unsigned char>(*at);
+    for (std::string_view text : {first, second}) {
+        for (char character : text) {
+            auto byte = static_cast<unsigned char>(character);
             if (++used[byte] > watch->byteCounts[byte]) {
                 stop("a pair holds a byte more often than the text does");
             }
@@ -168,18 +162,17 @@ void watchPair(void* userData, const char* key, int32_t keyLength, const char* v
 {
     auto* watch = static_cast<ScanWatch*>(userData);
     checkEventMoment(watch, false);
-    checkLentText(watch, key, KEY_EXCLUDED, "a pair's key");
-    checkLentText(watch, value, VALUE_EXCLUDED, "a pair's value");
-    if (keyLength < 0 || valueLength < 0 || key[keyLength] != '\0' || value[valueLength] != '\0' ||
-        (watch->stopsAtNul && (std::strlen(key) != static_cast<size_t>(keyLength) ||
-                               std::strlen(value) != static_cast<size_t>(valueLength)))) {
-        stop("a pair came with lengths that are not its texts'");
+    if (keyLength < 0 || valueLength < 0) {
+        stop("a pair came with a negative length");
     }
-    // over a NUL inside the text a non-empty text can read as empty
-    if (watch->stopsAtNul && key[0] == '\0' && value[0] == '\0') {
+    std::string_view keyText(key, static_cast<size_t>(keyLength));
+    std::string_view valueText(value, static_cast<size_t>(valueLength));
+    checkLentText(watch, keyText, KEY_EXCLUDED, "a pair's key");
+    checkLentText(watch, valueText, VALUE_EXCLUDED, "a pair's value");
+    if (keyText.empty() && valueText.empty()) {
         stop("a pair came with an empty key and an empty value");
     }
-    checkBytesFromInput(watch, key, value);
+    checkBytesFromInput(watch, keyText, valueText);
 }
 
 // Per line of the text: whether it holds a byte that is neither structure nor a blank, the

@@ -48,6 +48,7 @@ TextBuffer* createTextBuffer()
     }
     buffer->length = 0;
     buffer->capacity = NEW_TEXT_CAPACITY;
+    buffer->view = nullptr;
     return buffer;
 }
 
@@ -63,6 +64,7 @@ void emptyText(TextBuffer* buffer)
 {
     buffer->length = 0;
     buffer->text[0] = '\0';
+    buffer->view = nullptr;
 }
 
 // Makes room for needed characters and the NUL; false when the storage cannot grow. The
@@ -85,9 +87,43 @@ bool growText(TextBuffer* buffer, int64_t needed)
     return true;
 }
 
-// Appends count bytes; false when the storage cannot grow, and the text is then unchanged.
+// Copies the characters of a view into the storage; false when the storage cannot grow, and
+// the text is then unchanged.
+bool copyViewToStorage(TextBuffer* buffer)
+{
+    if (buffer->length >= buffer->capacity && !growText(buffer, buffer->length)) {
+        return false;
+    }
+    std::memcpy(buffer->text, buffer->view, static_cast<size_t>(buffer->length));
+    buffer->text[buffer->length] = '\0';
+    buffer->view = nullptr;
+    return true;
+}
+
+// The characters, wherever they are.
+const char* charactersOf(const TextBuffer* buffer)
+{
+    return buffer->view != nullptr ? buffer->view : buffer->text;
+}
+
+// Appends the count bytes at bytes, which lie in the scanned text; false when the storage
+// cannot grow, and the text is then unchanged.
 inline bool appendText(TextBuffer* buffer, const char* bytes, int32_t count)
 {
+    if (buffer->length == 0) {
+        buffer->view = bytes;
+        buffer->length = count;
+        return true;
+    }
+    if (buffer->view != nullptr) {
+        if (buffer->view + buffer->length == bytes) {
+            buffer->length += count;
+            return true;
+        }
+        if (!copyViewToStorage(buffer)) {
+            return false;
+        }
+    }
     int64_t needed = static_cast<int64_t>(buffer->length) + count;
     if (needed >= buffer->capacity && !growText(buffer, needed)) {
         return false;
@@ -103,6 +139,16 @@ void appendTo(JsonScanner* scanner, TextBuffer* buffer, const char* bytes, int32
     if (!appendText(buffer, bytes, count)) {
         scanner->errorCode = SCAN_ERR_NO_MEMORY;
     }
+}
+
+// Puts the characters into the storage, NUL-terminated, where a caller needs them so.
+bool holdInStorage(JsonScanner* scanner, TextBuffer* buffer)
+{
+    if (buffer->view != nullptr && !copyViewToStorage(buffer)) {
+        scanner->errorCode = SCAN_ERR_NO_MEMORY;
+        return false;
+    }
+    return true;
 }
 
 // The first character after position that is not a blank, or the NUL at the end.
@@ -133,7 +179,7 @@ int previousNonBlank(const char* text, int32_t position)
 
 void note(JsonScanner* scanner, ScanNote what, int32_t line)
 {
-    if (scanner->onNote != nullptr) {
+    if (scanner->onNote != nullptr && holdInStorage(scanner, scanner->keyText)) {
         scanner->onNote(scanner->userData, what, line, scanner->keyText->text);
     }
 }
@@ -173,14 +219,18 @@ void flushPair(JsonScanner* scanner)
     TextBuffer* value = scanner->valueText;
     if (scanner->inBareValue != 0) {
         // a bare value runs to the end of its line; the blanks before that end are not its text
+        const char* characters = charactersOf(value);
         while (value->length > 0 &&
-               (value->text[value->length - 1] == ' ' || value->text[value->length - 1] == '\t')) {
+               (characters[value->length - 1] == ' ' || characters[value->length - 1] == '\t')) {
             value->length -= 1;
         }
-        value->text[value->length] = '\0';
+        if (value->view == nullptr) {
+            value->text[value->length] = '\0';
+        }
     }
     if ((key->length != 0 || value->length != 0) && scanner->onPair != nullptr) {
-        scanner->onPair(scanner->userData, key->text, key->length, value->text, value->length);
+        scanner->onPair(scanner->userData, charactersOf(key), key->length, charactersOf(value),
+                        value->length);
     }
     resetPairState(scanner);
 }
@@ -199,7 +249,9 @@ void openBracket(JsonScanner* scanner, CharacterClass bracketClass)
     auto* slot = static_cast<TextBuffer*>(appendRecord(stack));
     if (slot->text == nullptr) {
         slot->text = allocateTextStorage();
+        slot->length = 0;
         slot->capacity = NEW_TEXT_CAPACITY;
+        slot->view = nullptr;
         if (slot->text == nullptr) {
             removeRecord(stack, stack->count - 1);
             scanner->errorCode = SCAN_ERR_NO_MEMORY;
@@ -207,6 +259,10 @@ void openBracket(JsonScanner* scanner, CharacterClass bracketClass)
         }
     }
     // the key text becomes the level's name without a copy, and the slot's storage the key's
+    if (!holdInStorage(scanner, scanner->keyText)) {
+        removeRecord(stack, stack->count - 1);
+        return;
+    }
     TextBuffer spare = *slot;
     *slot = *scanner->keyText;
     *scanner->keyText = spare;
@@ -258,7 +314,7 @@ void applyCommaRule(JsonScanner* scanner, const char* text, int32_t position, in
     if (after == '\r' || after == '\n' || nextNonBlank(text, position, length) == '"') {
         flushPair(scanner);
     } else if (scanner->inValue != 0) {
-        appendTo(scanner, scanner->valueText, ",", 1);
+        appendTo(scanner, scanner->valueText, text + position, 1);
     } else {
         scanner->errorCode = SCAN_ERR_STRAY_COMMA;
     }

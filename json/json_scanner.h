@@ -63,17 +63,21 @@ inline constexpr std::array<CharacterClass, 256> CLASS_TABLE = makeClassTable();
 
 inline CharacterClass classOfByte(unsigned char byte) { return scanner_detail::CLASS_TABLE[byte]; }
 
-// A growable NUL-terminated text.
+// A growable text. While its characters are one stretch of the scanned text, they stay there
+// and are not copied: view points to them. The first append that does not continue that
+// stretch copies them into the storage, which then holds them followed by a NUL.
 struct TextBuffer {
-    char* text;        // the characters, always followed by a NUL; owned
-    int32_t length;    // characters before the NUL
+    char* text;        // storage, owned; the characters and a NUL when there is no view
+    int32_t length;    // characters
     int32_t capacity;  // what the growth rule reckons with: storage holds capacity bytes
                        // when new, capacity + 1 after a growth
+    const char* view;  // the characters in the scanned text, or none
 };
 
 using BeginCallback = void (*)(void* userData, const char* name, int32_t kind);
 using EndCallback = void (*)(void* userData, const char* name, int32_t kind);
-// key and value are NUL-terminated; the lengths are theirs, without the NUL.
+// The key is the keyLength characters at key, the value the valueLength characters at value;
+// neither needs to be followed by a NUL.
 using PairCallback = void (*)(void* userData, const char* key, int32_t keyLength,
                               const char* value, int32_t valueLength);
 

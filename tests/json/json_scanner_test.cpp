@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -18,7 +19,7 @@ struct Recorder {
     bool namesMatched = true;            // every end received the storage of its begin
 };
 
-void appendEvent(Recorder* recorder, char event, const char* first, const char* second)
+void appendEvent(Recorder* recorder, char event, std::string_view first, std::string_view second)
 {
     if (!recorder->transcript.empty()) {
         recorder->transcript += ' ';
@@ -54,9 +55,9 @@ void recordEnd(void* userData, const char* name, int32_t kind)
 void recordPair(void* userData, const char* key, int32_t keyLength, const char* value,
                 int32_t valueLength)
 {
-    EXPECT_EQ(keyLength, static_cast<int32_t>(std::strlen(key)));
-    EXPECT_EQ(valueLength, static_cast<int32_t>(std::strlen(value)));
-    appendEvent(static_cast<Recorder*>(userData), 'P', key, value);
+    appendEvent(static_cast<Recorder*>(userData), 'P',
+                std::string_view(key, static_cast<size_t>(keyLength)),
+                std::string_view(value, static_cast<size_t>(valueLength)));
 }
 
 struct ScanResult {
