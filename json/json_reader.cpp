@@ -93,6 +93,26 @@ bool hasOddQuoteCount(const char* first, const char* last)
     return (parity & 1U) != 0;
 }
 
+// The last child of node named name (never none nor empty), found with the names' prefixes:
+// only children with the same prefix need their names read.
+JsonNode* findChild(JsonNode* node, const char* name)
+{
+    sortRecordArray(node->children, compareByName);
+    uint64_t prefix = namePrefixOf(name);
+    bool endsInPrefix = (prefix & 0xFF) == 0;  // its eighth byte is the NUL or after it
+    return static_cast<JsonNode*>(searchLastEqual(node->children, [=](const void* record) {
+        const auto* child = static_cast<const JsonNode*>(record);
+        if (prefix != child->namePrefix) {
+            return prefix < child->namePrefix ? -1 : 1;  // an unnamed child has prefix 0
+        }
+        if (endsInPrefix) {
+            return 0;
+        }
+        int order = std::strcmp(name + 8, child->name + 8);
+        return (order > 0) - (order < 0);
+    }));
+}
+
 void releasePathCopy(char* path, const char* shortPath)
 {
     if (path != shortPath) {
@@ -174,9 +194,7 @@ const char* findElementValue(JsonNode* start, const char* elementPath, const cha
     while (segment != nullptr) {
         char* following = nextSegment(&cursor);
         if (node->children->count > 0) {
-            JsonNode childKey{};
-            childKey.name = segment;
-            auto* child = static_cast<JsonNode*>(findRecord(node->children, &childKey, compareByName));
+            auto* child = findChild(node, segment);
             // a name that is both a child and a pair leads to the child
             if (child != nullptr) {
                 node = child;

@@ -110,6 +110,7 @@ void openNode(JsonBuilder* builder, const char* name, int32_t kind)
             return;
         }
     }
+    open->node.namePrefix = namePrefixOf(open->node.name);
     open->pairs.count = 0;
     open->children.count = 0;
     builder->depth += 1;
@@ -123,6 +124,7 @@ void addRefusedNode(JsonBuilder* builder, const char* name, int32_t kind)
     if (name != nullptr && name[0] != '\0') {
         refused.node.name = copyTextToPool(&builder->storage, name);
     }
+    refused.node.namePrefix = namePrefixOf(refused.node.name);
     initRecordArray(&refused.pairs, 0, sizeof(JsonPair));
     initRecordArray(&refused.children, 0, sizeof(JsonNode));
     auto* node = static_cast<JsonNode*>(appendRecord(&topNode(builder)->children));

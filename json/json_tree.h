@@ -16,12 +16,25 @@ struct JsonNode {
     JsonNode* parent;      // the node it was added to, none for the root; stale once that moves
     RecordArray* pairs;    // JsonPair records in arrival order until a lookup sorts them
     RecordArray* children; // JsonNode records held by value
+    uint64_t namePrefix;   // namePrefixOf(name): most lookups tell names apart by it alone
 };
 
 struct JsonPair {
     char* key;    // copy in the document's storage
     char* value;  // copy in the document's storage
 };
+
+// The first eight bytes of a name as one number, zero-filled after its NUL, so that numbers
+// compare as the names do byte by byte; 0 for none. Two names with the same prefix and a NUL
+// within it are equal.
+inline uint64_t namePrefixOf(const char* name)
+{
+    uint64_t prefix = 0;
+    for (int i = 0; name != nullptr && i < 8 && name[i] != '\0'; ++i) {
+        prefix |= uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
+    }
+    return prefix;
+}
 
 static_assert(offsetof(JsonNode, name) == offsetof(NamedRecordHead, name),
               "children are ordered by compareByName");

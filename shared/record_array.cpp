@@ -36,27 +36,6 @@ inline const char* nameOf(const void* record)
     return static_cast<const NamedRecordHead*>(record)->name;
 }
 
-// The last record that compareWithKey finds equal in a sorted array, or none.
-template <typename CompareWithKey>
-void* searchLastEqual(const RecordArray* array, CompareWithKey compareWithKey)
-{
-    // the first record that sorts after the key; the one before it is the last equal record
-    int32_t low = 0;
-    int32_t high = array->count;
-    while (low < high) {
-        int32_t middle = low + (high - low) / 2;
-        if (compareWithKey(recordAt(array, middle)) < 0) {
-            high = middle;
-        } else {
-            low = middle + 1;
-        }
-    }
-    if (low > 0 && compareWithKey(recordAt(array, low - 1)) == 0) {
-        return recordAt(array, low - 1);
-    }
-    return nullptr;
-}
-
 // Records hold pointers, so a block keeps their alignment wherever the sort puts a copy.
 template <int32_t Size>
 struct alignas(8) RecordBytes {

@@ -74,3 +74,28 @@ void sortRecordArray(RecordArray* array, RecordComparison comparison);
 // Sorts the array stably by the comparison, unless it is in that order already, and returns
 // the last record equal to keyRecord (so of duplicates the one appended last wins), or none.
 void* findRecord(RecordArray* array, const void* keyRecord, RecordComparison comparison);
+
+// The last record of a sorted array that compareWithKey(record) finds equal (0) to the key it
+// knows, or none; compareWithKey orders the key against a record as the sort ordered records.
+template <typename CompareWithKey>
+void* searchLastEqual(const RecordArray* array, CompareWithKey compareWithKey)
+{
+    auto recordAt = [array](int32_t index) {
+        return static_cast<char*>(array->items) + static_cast<int64_t>(index) * array->recordSize;
+    };
+    // the first record that sorts after the key; the one before it is the last equal record
+    int32_t low = 0;
+    int32_t high = array->count;
+    while (low < high) {
+        int32_t middle = low + (high - low) / 2;
+        if (compareWithKey(static_cast<const void*>(recordAt(middle))) < 0) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    if (low > 0 && compareWithKey(static_cast<const void*>(recordAt(low - 1))) == 0) {
+        return recordAt(low - 1);
+    }
+    return nullptr;
+}

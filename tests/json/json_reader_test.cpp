@@ -600,6 +600,39 @@ TEST_F(JsonReaderTest, LookupsGiveTheSameValueAfterReordering)
     }
 }
 
+TEST_F(JsonReaderTest, ChildNamesThatShareTheirFirstBytesAreToldApart)
+{
+    // children are told apart by their first eight bytes first, then by the rest
+    OpenedJson json("prefixes.json", "{\n"
+                                     "\"abcdefgh\": {\"v\": \"8\"},\n"
+                                     "\"abcdefghi\": {\"v\": \"9\"},\n"
+                                     "\"abcdefgh_long\": {\"v\": \"13\"},\n"
+                                     "\"abcdefg\": {\"v\": \"7\"},\n"
+                                     "\"abc\": {\"v\": \"3\"},\n"
+                                     "\"\xC3\xA9t\xC3\xA9\": {\"v\": \"high\"},\n"
+                                     "\"z\": {\"v\": \"z\"},\n"
+                                     "\"abc\": {\"w\": \"last\"}\n"
+                                     "}");
+    static const struct {
+        const char* path;
+        const char* value;  // none: the element error
+    } rows[] = {
+        {"abcdefgh.v", "8"},        {"abcdefghi.v", "9"},  {"abcdefgh_long.v", "13"},
+        {"abcdefg.v", "7"},         {"\xC3\xA9t\xC3\xA9.v", "high"}, {"z.v", "z"},
+        {"abc.w", "last"},          {"abc.v", nullptr},    {"abcdefgh_lon.v", nullptr},
+        {"abcdefghij.v", nullptr},  {"ab.v", nullptr},     {"abcdefgg.v", nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path);
+        if (row.value == nullptr) {
+            expectReport([&] { KV_getStringFromJSON(json.handle, row.path); },
+                         elementError(row.path, json.path));
+        } else {
+            EXPECT_EQ(readText(json.handle, row.path), row.value);
+        }
+    }
+}
+
 TEST_F(JsonReaderTest, HandleStaysUsableAfterAReport)
 {
     OpenedJson json("usable.json", R"({"a": {"b": "1.5"}, "n": "x"})");
