@@ -122,7 +122,7 @@ void releasePathCopy(char* path, const char* shortPath)
 
 }  // namespace
 
-void blankJsonComments(char* text)
+size_t blankJsonComments(char* text)
 {
     const char* end = text + std::strlen(text);
     // comment markers are rare and quotes common: jump from marker to marker and tell from
@@ -148,6 +148,7 @@ void blankJsonComments(char* text)
             slash = findByte(from, '/', end);
         }
     }
+    return static_cast<size_t>(end - text);
 }
 
 JsonNode* loadJsonFile(JsonBuilder* builder, const char* fileName)
@@ -167,9 +168,9 @@ JsonNode* loadJsonFile(JsonBuilder* builder, const char* fileName)
     if (read == FILE_UNREADABLE) {
         ModelicaFormatError("Error: Cannot read \"%s\"\n", fileName);
     }
-    blankJsonComments(text);
+    size_t length = blankJsonComments(text);
     JsonParseOutcome outcome;
-    JsonNode* root = parseJsonText(builder, text, &outcome);
+    JsonNode* root = parseJsonTextOfLength(builder, text, length, &outcome);
     releaseMemory(text);
     if (outcome.errorCode != SCAN_OK) {
         reportParseFailure(&outcome);

@@ -222,6 +222,12 @@ void finishJsonBuild(JsonBuilder* builder, const JsonScanner* scanner, JsonParse
 
 JsonNode* parseJsonText(JsonBuilder* builder, const char* text, JsonParseOutcome* outcome)
 {
+    return parseJsonTextOfLength(builder, text, std::strlen(text), outcome);
+}
+
+JsonNode* parseJsonTextOfLength(JsonBuilder* builder, const char* text, size_t length,
+                                JsonParseOutcome* outcome)
+{
     JsonScanner scanner;
     scanner.userData = builder;
     initJsonScanner(&scanner);
@@ -230,7 +236,6 @@ JsonNode* parseJsonText(JsonBuilder* builder, const char* text, JsonParseOutcome
     scanner.onPair = onPair;
     startJsonBuild(builder);
     if (scanner.errorCode == SCAN_OK) {
-        size_t length = std::strlen(text);
         scanJsonText(&scanner, text, length < INT32_MAX ? static_cast<int32_t>(length) : INT32_MAX);
     }
     finishJsonBuild(builder, &scanner, outcome);

@@ -82,6 +82,10 @@ const JsonPair* lastPairReceived(const JsonBuilder* builder);
 // released, and outcome says why; the caller reports it.
 JsonNode* parseJsonText(JsonBuilder* builder, const char* text, JsonParseOutcome* outcome);
 
+// parseJsonText for a text whose first NUL is known to be at length.
+JsonNode* parseJsonTextOfLength(JsonBuilder* builder, const char* text, size_t length,
+                                JsonParseOutcome* outcome);
+
 // The two halves of a parse around the scan, for a caller that runs the scanner with callbacks
 // of its own around the builder's: startJsonBuild readies the builder (no root, no level open,
 // an empty storage pool); finishJsonBuild closes the levels still open when the scan succeeded,

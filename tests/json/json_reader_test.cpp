@@ -454,7 +454,9 @@ TEST_F(JsonReaderTest, CommentBlankingKeepsQuotedMarkersAndLineFeeds)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
         std::string text(row.text);
-        blankJsonComments(text.data());
+        EXPECT_EQ(blankJsonComments(text.data()), row.text.find('\0') != std::string_view::npos
+                                                      ? row.text.find('\0')
+                                                      : row.text.size());
         EXPECT_EQ(text, row.blanked);
     }
 }
