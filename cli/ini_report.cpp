@@ -38,10 +38,10 @@ void walkLine(int32_t lineNumber, IniLineKind kind, const char* /*line*/, void* 
     }
 }
 
-int walkEntry(const char* section, const char* key, const char* value, void* userData)
+int walkEntry(const IniEntryText* text, void* userData)
 {
     auto* walk = static_cast<IniWalk*>(userData);
-    if (storeIniEntry(section, key, value, &walk->load) == 0) {
+    if (storeIniEntry(text, &walk->load) == 0) {
         return 0;
     }
     // the store has just appended the entry to the section it names
@@ -50,7 +50,7 @@ int walkEntry(const char* section, const char* key, const char* value, void* use
         static_cast<IniSection*>(sections->items)[walk->load.currentSection];
     const IniEntry& entry =
         static_cast<IniEntry*>(stored.entries->items)[stored.entries->count - 1];
-    walk->entries.push_back({section, key, walk->line, entry.value});
+    walk->entries.push_back({text->section, text->key, walk->line, entry.value});
     return 1;
 }
 
@@ -150,7 +150,7 @@ void reportIniFile(const char* file, FileReport* report)
     store->numericLocale = nullptr;
     initStringPool(&store->strings);
     store->sections = createRecordArray(1, sizeof(IniSection));
-    IniWalk walk{{store, -1, false}, 0, {}, {}};
+    IniWalk walk{{store, -1, 0, false}, 0, {}, {}};
     IniParseResult result = INI_PARSE_NO_MEMORY;
     if (store->sections != nullptr) {
         result = parseIniFileObserved(file, walkEntry, walkLine, &walk);

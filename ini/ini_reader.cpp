@@ -12,9 +12,9 @@ namespace {
 
 const char OUT_OF_MEMORY[] = "Memory allocation error\n";
 
-IniSection* addSection(IniHandle* handle, const char* name)
+IniSection* addSection(IniHandle* handle, const char* name, size_t nameLength)
 {
-    char* nameCopy = copyTextToPool(&handle->strings, name);
+    char* nameCopy = copyToPool(&handle->strings, name, nameLength);
     RecordArray* entries = nameCopy != nullptr ? createRecordArray(4, sizeof(IniEntry)) : nullptr;
     auto* section =
         entries != nullptr ? static_cast<IniSection*>(appendRecord(handle->sections)) : nullptr;
@@ -27,10 +27,11 @@ IniSection* addSection(IniHandle* handle, const char* name)
     return section;
 }
 
-bool addEntry(StringPool* strings, RecordArray* entries, const char* key, const char* value)
+bool addEntry(StringPool* strings, RecordArray* entries, const IniEntryText* text)
 {
-    char* keyCopy = copyTextToPool(strings, key);
-    char* valueCopy = keyCopy != nullptr ? copyTextToPool(strings, value) : nullptr;
+    char* keyCopy = copyToPool(strings, text->key, text->keyLength);
+    char* valueCopy =
+        keyCopy != nullptr ? copyToPool(strings, text->value, text->valueLength) : nullptr;
     auto* entry = valueCopy != nullptr ? static_cast<IniEntry*>(appendRecord(entries)) : nullptr;
     if (entry == nullptr) {
         return false;
@@ -64,7 +65,7 @@ const char* findIniValue(IniHandle* handle, const char* key, const char* section
 
 }  // namespace
 
-int storeIniEntry(const char* section, const char* key, const char* value, void* userData)
+int storeIniEntry(const IniEntryText* entry, void* userData)
 {
     auto* load = static_cast<IniLoad*>(userData);
     IniHandle* handle = load->handle;
@@ -72,12 +73,14 @@ int storeIniEntry(const char* section, const char* key, const char* value, void*
     IniSection* current = load->currentSection >= 0
                               ? static_cast<IniSection*>(sections->items) + load->currentSection
                               : nullptr;
-    // entries come in runs under one header, so the section is looked at only when it changes
-    if (current == nullptr || std::strcmp(current->name, section) != 0) {
-        current = addSection(handle, section);
+    // entries come in runs under one header, so the name is compared only after a header
+    if (current == nullptr || (entry->headerLine != load->headerLine &&
+                               std::strcmp(current->name, entry->section) != 0)) {
+        current = addSection(handle, entry->section, entry->sectionLength);
         load->currentSection = sections->count - 1;
     }
-    if (current == nullptr || !addEntry(&handle->strings, current->entries, key, value)) {
+    load->headerLine = entry->headerLine;
+    if (current == nullptr || !addEntry(&handle->strings, current->entries, entry)) {
         load->outOfMemory = true;
         return 0;
     }
@@ -160,7 +163,7 @@ void* KV_createINI(const char* path)
         releaseIniHandle(handle);
         ModelicaError(OUT_OF_MEMORY);
     }
-    IniLoad load{handle, -1, false};
+    IniLoad load{handle, -1, 0, false};
     IniParseResult result = parseIniFile(path, storeIniEntry, &load);
     if (result == INI_PARSE_UNREADABLE) {
         releaseIniHandle(handle);

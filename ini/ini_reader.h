@@ -2,6 +2,7 @@
 #pragma once
 
 #include "c_numeric.h"
+#include "ini_scanner.h"
 #include "record_array.h"
 #include "string_pool.h"
 
@@ -26,6 +27,7 @@ struct IniEntry {
 struct IniLoad {
     IniHandle* handle;       // the handle being filled
     int32_t currentSection;  // index of the section the previous entry went to, or -1
+    int32_t headerLine;      // the headerLine of the previous entry
     bool outOfMemory;        // an entry could not be stored; the load is to be abandoned
 };
 
@@ -33,7 +35,7 @@ struct IniLoad {
 // after an allocation failure (recorded in the IniLoad), which stops the scan. Each run of
 // entries under one section name gets a section record of its own while the file is read;
 // joinRepeatedSections makes them one.
-int storeIniEntry(const char* section, const char* key, const char* value, void* userData);
+int storeIniEntry(const IniEntryText* entry, void* userData);
 
 // Joins the section records of one name into the first, keeping the entries in file order,
 // and leaves the sections sorted by name. False when memory runs out; the handle stays

@@ -1,13 +1,16 @@
-// The INI line scanner. Lines are read whole into one working buffer, which starts on the
-// stack and moves to the heap only for a line that does not fit.
+// The INI line scanner. A line is handled where it lies in the chunk of the file just read;
+// only a line that runs on past the chunk is copied into the working buffer, which starts on
+// the stack and moves to the heap only for a line or section name that does not fit.
 #include "ini_scanner.h"
 
 #include "allocation.h"
 #include "file_open.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -20,15 +23,15 @@ bool isBlank(char character)
     return byte >= 1 && byte <= 32;
 }
 
-char* skipBlanks(char* text)
+char* skipBlanks(char* text, const char* end)
 {
-    while (isBlank(*text)) {
+    while (text < end && isBlank(*text)) {
         ++text;
     }
     return text;
 }
 
-// The current section name, then the line, whose key and value are cleaned where they stand.
+// The current section name, then a line that runs on past a chunk.
 struct WorkingBuffer {
     char* bytes;                       // initial, or heap storage owned here after a growth
     size_t capacity;                   // bytes of storage at bytes
@@ -72,11 +75,10 @@ bool reserveWorkingBuffer(WorkingBuffer* buffer, size_t needed)
     return true;
 }
 
-// The bytes the comment walk of a value acts on; the NUL ends it.
+// The bytes the comment walk of a value acts on.
 constexpr std::array<bool, 256> makeValueWalkStops()
 {
     std::array<bool, 256> stops{};
-    stops['\0'] = true;
     stops[';'] = true;
     stops['#'] = true;
     stops['"'] = true;
@@ -84,6 +86,11 @@ constexpr std::array<bool, 256> makeValueWalkStops()
     return stops;
 }
 constexpr std::array<bool, 256> VALUE_WALK_STOPS = makeValueWalkStops();
+
+bool isValueWalkStop(char character)
+{
+    return VALUE_WALK_STOPS[static_cast<unsigned char>(character)];
+}
 
 // The end of text once the blanks before end are taken off; nothing is written.
 char* trimBlanksBefore(char* text, char* end)
@@ -94,124 +101,214 @@ char* trimBlanksBefore(char* text, char* end)
     return end;
 }
 
-}  // namespace
-
-char* cleanValue(char* text, CopyMode* mode, size_t* length)
+// Cuts an inline comment, trims trailing blanks and detects a wholly quoted value in the text
+// before end; returns the start of the cleaned value and sets mode and the cleaned length.
+// The walk starts at walkFrom: no byte before it may be one that the walk acts on. Writes
+// nothing.
+char* cleanValue(char* text, char* walkFrom, const char* end, CopyMode* mode, size_t* length)
 {
     bool inQuotes = false;
-    char* at = text;
-    for (;; ++at) {
-        while (!VALUE_WALK_STOPS[static_cast<unsigned char>(*at)]) {
-            ++at;  // most values hold none of the bytes that matter
+    char* at = walkFrom;
+    for (; at < end; ++at) {
+        while (at < end && !isValueWalkStop(*at)) {
+            ++at;
         }
-        if (*at == '\0') {
+        if (at == end) {
             break;
         }
         if ((*at == ';' || *at == '#') && !inQuotes) {
             break;  // an inline comment ends the value
         }
         // "" and \" are passed over whole: they never open or close a quoted stretch
-        if ((at[0] == '"' || at[0] == '\\') && at[1] == '"') {
+        if ((at[0] == '"' || at[0] == '\\') && at + 1 < end && at[1] == '"') {
             ++at;
         } else if (*at == '"') {
             inQuotes = !inQuotes;
         }
     }
-    char* end = trimBlanksBefore(text, at);
-    *end = '\0';
-    if (end > text && text[0] == '"' && end[-1] == '"') {
-        // a lone quote is both the first and the last: what follows it is the terminator
-        end[-1] = '\0';
+    char* cleanEnd = trimBlanksBefore(text, at);
+    if (cleanEnd > text && text[0] == '"' && cleanEnd[-1] == '"') {
+        // a lone quote is both the first and the last: the value is empty
         *mode = COPY_UNQUOTE;
-        *length = end - text >= 2 ? static_cast<size_t>(end - text) - 2 : 0;
+        *length = cleanEnd - text >= 2 ? static_cast<size_t>(cleanEnd - text) - 2 : 0;
         return text + 1;
     }
     *mode = COPY_PLAIN;
-    *length = static_cast<size_t>(end - text);
+    *length = static_cast<size_t>(cleanEnd - text);
     return text;
 }
 
-char* copyValue(char* dest, const char* source, size_t length, size_t size, CopyMode mode)
+}  // namespace
+
+size_t copyValue(char* dest, const char* source, size_t length, size_t size, CopyMode mode)
 {
     size_t limit = length < size - 1 ? length : size - 1;
     if (mode == COPY_PLAIN) {
         std::memmove(dest, source, limit);
         dest[limit] = '\0';
-        return dest;
+        return limit;
     }
     const char* end = source + length;
     size_t written = 0;
     while (source < end && written < size - 1) {
-        if ((source[0] == '"' || source[0] == '\\') && source[1] == '"') {
+        if ((source[0] == '"' || source[0] == '\\') && source + 1 < end && source[1] == '"') {
             ++source;
         }
         dest[written++] = *source++;
     }
     dest[written] = '\0';
-    return dest;
+    return written;
 }
 
 namespace {
 
+// Bytes whose places in a chunk are found once with memchr rather than looked for in every
+// line: the NUL ends the text of its line, and the value walk acts on the others.
+constexpr char TRACKED_BYTES[] = {'\0', ';', '#', '"', '\\'};
+constexpr size_t TRACKED_COUNT = sizeof TRACKED_BYTES;
+constexpr size_t TRACKED_NUL = 0;
+
+// The file is read in chunks, and each line is handled where it lies in its chunk.
 struct FileReader {
-    FILE* file;                          // open for binary reading, owned by the caller
-    size_t position;                     // next unread byte of chunk
-    size_t end;                          // bytes held in chunk
-    bool atEnd;                          // the file has delivered its last byte
-    unsigned char chunk[READ_CHUNK_SIZE];
+    FILE* file;                       // open for binary reading, owned by the caller
+    char* next;                       // first byte of chunk not yet handed out
+    char* end;                        // end of the bytes held in chunk; a NUL follows them
+    char* tracked[TRACKED_COUNT];     // the first place of each tracked byte from next on, or end
+    char* nearest;                    // the nearest of the tracked places
+    bool atEnd;                       // the file has delivered its last byte
+    char chunk[READ_CHUNK_SIZE + 1];  // the bytes read last, then the NUL
 };
+
+// The first place of byte in [from, end), or end.
+char* findByte(char* from, char* end, char byte)
+{
+    auto* found = static_cast<char*>(std::memchr(from, byte, static_cast<size_t>(end - from)));
+    return found != nullptr ? found : end;
+}
+
+// Finds again the tracked places that next has passed.
+void trackBytes(FileReader* reader)
+{
+    for (size_t i = 0; i < TRACKED_COUNT; ++i) {
+        if (reader->tracked[i] < reader->next) {
+            reader->tracked[i] = findByte(reader->next, reader->end, TRACKED_BYTES[i]);
+        }
+    }
+    reader->nearest = *std::min_element(std::begin(reader->tracked), std::end(reader->tracked));
+}
 
 bool fillChunk(FileReader* reader)
 {
-    reader->position = 0;
-    reader->end = std::fread(reader->chunk, 1, READ_CHUNK_SIZE, reader->file);
-    if (reader->end == 0) {
+    size_t count = std::fread(reader->chunk, 1, READ_CHUNK_SIZE, reader->file);
+    reader->next = reader->chunk;
+    reader->end = reader->chunk + count;
+    *reader->end = '\0';
+    for (size_t i = 0; i < TRACKED_COUNT; ++i) {
+        reader->tracked[i] = findByte(reader->chunk, reader->end, TRACKED_BYTES[i]);
+    }
+    reader->nearest = *std::min_element(std::begin(reader->tracked), std::end(reader->tracked));
+    if (count == 0) {
         reader->atEnd = true;
     }
-    return reader->end > 0;
+    return count > 0;
+}
+
+// A line of the file, line feed included.
+struct Line {
+    char* text;       // its first byte, in chunk or in the working buffer after the section name
+    char* textEnd;    // the end of its text: its first NUL, else its line feed, else its end
+    char* firstStop;  // the first byte of the text that the value walk acts on, or textEnd
+    char* end;        // the byte after the line
+};
+
+// The first byte in [text, end) that the value walk acts on, or end.
+char* findValueWalkStop(char* text, char* end)
+{
+    for (size_t i = 0; i < TRACKED_COUNT; ++i) {
+        if (i != TRACKED_NUL) {
+            end = findByte(text, end, TRACKED_BYTES[i]);
+        }
+    }
+    return end;
 }
 
 enum LineRead { LINE_READ, LINE_END_OF_FILE, LINE_NO_MEMORY };
 
-// Reads the next line, its line feed included, to offset start of the buffer and ends it
-// with a terminator. A NUL inside the line is stored; the text then ends there.
-LineRead readLine(FileReader* reader, WorkingBuffer* buffer, size_t start)
+// Copies a line that runs on past the chunk to offset start of the buffer, followed by a NUL;
+// the rest of the chunk holds no line feed.
+LineRead collectLine(FileReader* reader, WorkingBuffer* buffer, size_t start, Line* line)
 {
     size_t length = 0;
+    const char* lineFeed = nullptr;
     for (;;) {
-        if (reader->position == reader->end && (reader->atEnd || !fillChunk(reader))) {
-            break;
-        }
-        const unsigned char* from = reader->chunk + reader->position;
-        size_t available = reader->end - reader->position;
-        const void* lineFeed = std::memchr(from, '\n', available);
-        size_t take = lineFeed != nullptr
-                          ? static_cast<size_t>(static_cast<const unsigned char*>(lineFeed) - from) + 1
-                          : available;
+        size_t take = lineFeed != nullptr ? static_cast<size_t>(lineFeed - reader->next) + 1
+                                          : static_cast<size_t>(reader->end - reader->next);
         if (!reserveWorkingBuffer(buffer, start + length + take + 1)) {
             return LINE_NO_MEMORY;
         }
-        std::memcpy(buffer->bytes + start + length, from, take);
+        std::memcpy(buffer->bytes + start + length, reader->next, take);
         length += take;
-        reader->position += take;
-        if (lineFeed != nullptr) {
+        reader->next += take;
+        if (lineFeed != nullptr || !fillChunk(reader)) {
             break;
         }
+        lineFeed = static_cast<const char*>(
+            std::memchr(reader->next, '\n', static_cast<size_t>(reader->end - reader->next)));
     }
-    if (length == 0) {
+    if (reader->nearest < reader->next) {
+        trackBytes(reader);
+    }
+    line->text = buffer->bytes + start;
+    line->end = line->text + length;
+    *line->end = '\0';
+    line->textEnd = findByte(line->text, line->end, '\0');
+    if (line->textEnd == line->end && lineFeed != nullptr) {
+        line->textEnd = line->end - 1;
+    }
+    line->firstStop = findValueWalkStop(line->text, line->textEnd);
+    return LINE_READ;
+}
+
+LineRead readLine(FileReader* reader, WorkingBuffer* buffer, size_t start, Line* line)
+{
+    if (reader->next == reader->end && (reader->atEnd || !fillChunk(reader))) {
         return LINE_END_OF_FILE;
     }
-    buffer->bytes[start + length] = '\0';
+    auto* lineFeed = static_cast<char*>(
+        std::memchr(reader->next, '\n', static_cast<size_t>(reader->end - reader->next)));
+    if (lineFeed == nullptr) {
+        return collectLine(reader, buffer, start, line);
+    }
+    line->text = reader->next;
+    line->textEnd = reader->tracked[TRACKED_NUL] < lineFeed ? reader->tracked[TRACKED_NUL]
+                                                            : lineFeed;
+    // the NUL is tracked too, but a NUL in the line ends the text
+    line->firstStop = reader->nearest < line->textEnd ? reader->nearest : line->textEnd;
+    line->end = lineFeed + 1;
+    reader->next = line->end;
+    if (reader->nearest < reader->next) {
+        trackBytes(reader);
+    }
     return LINE_READ;
 }
 
 void skipByteOrderMark(FileReader* reader)
 {
     static const unsigned char BYTE_ORDER_MARK[3] = {0xEF, 0xBB, 0xBF};
-    if (fillChunk(reader) && reader->end >= 3 &&
+    if (fillChunk(reader) && reader->end - reader->next >= 3 &&
         std::memcmp(reader->chunk, BYTE_ORDER_MARK, 3) == 0) {
-        reader->position = 3;
+        reader->next += 3;
     }
+}
+
+// Tells the observer of a line as read, lending it the byte after the line as its terminator.
+void observeLine(IniLineObserver observer, int32_t lineNumber, IniLineKind kind,
+                 const Line* line, void* userData)
+{
+    char lent = *line->end;
+    *line->end = '\0';
+    observer(lineNumber, kind, line->text, userData);
+    *line->end = lent;
 }
 
 }  // namespace
@@ -235,10 +332,12 @@ IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
     reader.atEnd = false;
     skipByteOrderMark(&reader);
 
+    IniEntryText entry{};
     size_t sectionSize = 1;  // the section name and its terminator at the start of the buffer
     IniParseResult result = INI_PARSE_DONE;
     for (int32_t lineNumber = 1;; ++lineNumber) {
-        LineRead read = readLine(&reader, &buffer, sectionSize);
+        Line line;
+        LineRead read = readLine(&reader, &buffer, sectionSize, &line);
         if (read == LINE_NO_MEMORY) {
             result = INI_PARSE_NO_MEMORY;
             break;
@@ -249,21 +348,23 @@ IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
             }
             break;
         }
-        char* line = buffer.bytes + sectionSize;
-        char* lineEnd = line + std::strlen(line);  // a NUL inside the line ends its text
-        char* first = skipBlanks(line);
-        if (*first == '\0' || *first == ';' || *first == '#') {
+        char* end = line.textEnd;
+        char* first = skipBlanks(line.text, end);
+        if (first == end || *first == ';' || *first == '#') {
             if (observer != nullptr) {
-                observer(lineNumber, INI_LINE_SKIPPED, line, userData);
+                observeLine(observer, lineNumber, INI_LINE_SKIPPED, &line, userData);
             }
             continue;
         }
         // the header test comes before the separator test: [a=b] names the section a=b
-        size_t rest = static_cast<size_t>(lineEnd - first);
-        auto* closing = *first == '[' ? static_cast<char*>(std::memchr(first + 1, ']', rest - 1))
-                                      : nullptr;
+        char* closing = nullptr;
+        if (*first == '[') {
+            closing = static_cast<char*>(
+                std::memchr(first + 1, ']', static_cast<size_t>(end - first) - 1));
+        }
         char* separator = nullptr;
         if (closing == nullptr) {
+            size_t rest = static_cast<size_t>(end - first);
             separator = static_cast<char*>(std::memchr(first, '=', rest));
             if (separator == nullptr) {
                 separator = static_cast<char*>(std::memchr(first, ':', rest));
@@ -273,29 +374,47 @@ IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
             IniLineKind kind = closing != nullptr    ? INI_LINE_HEADER
                                : separator != nullptr ? INI_LINE_ENTRY
                                                       : INI_LINE_IGNORED;
-            observer(lineNumber, kind, line, userData);
+            observeLine(observer, lineNumber, kind, &line, userData);
         }
         if (closing != nullptr) {
             size_t nameLength = static_cast<size_t>(closing - (first + 1));
+            // a line copied into the buffer already made room for its name, so the line stays
+            if (!reserveWorkingBuffer(&buffer, nameLength + 1)) {
+                result = INI_PARSE_NO_MEMORY;
+                break;
+            }
             std::memmove(buffer.bytes, first + 1, nameLength);
             buffer.bytes[nameLength] = '\0';
             sectionSize = nameLength + 1;
+            entry.headerLine = lineNumber;
             continue;
         }
         if (separator == nullptr) {
             continue;
         }
-        // key and value are cleaned where they stand; unquoting only shortens a value
-        *trimBlanksBefore(first, separator) = '\0';
+        char* keyEnd = trimBlanksBefore(first, separator);
         CopyMode mode = COPY_PLAIN;
         size_t valueLength = 0;
-        char* valueStart = skipBlanks(separator + 1);
-        char* value = cleanValue(valueStart, &mode, &valueLength);
+        char* valueStart = skipBlanks(separator + 1, end);
+        // no byte before the line's first stop needs the walk; a stop in the key tells nothing
+        char* walkFrom = line.firstStop > valueStart ? line.firstStop : valueStart;
+        char* value = cleanValue(valueStart, walkFrom, end, &mode, &valueLength);
+        // the terminators go into the line only now that it has been read
+        *keyEnd = '\0';
         if (mode == COPY_UNQUOTE) {
-            copyValue(valueStart, value, valueLength, valueLength + 1, mode);
+            // unquoting only shortens a value, and its opening quote makes room
+            valueLength = copyValue(valueStart, value, valueLength, valueLength + 1, mode);
             value = valueStart;
+        } else {
+            value[valueLength] = '\0';
         }
-        if (handler(buffer.bytes, first, value, userData) == 0) {
+        entry.section = buffer.bytes;
+        entry.sectionLength = sectionSize - 1;
+        entry.key = first;
+        entry.keyLength = static_cast<size_t>(keyEnd - first);
+        entry.value = value;
+        entry.valueLength = valueLength;
+        if (handler(&entry, userData) == 0) {
             break;
         }
     }

@@ -1,18 +1,28 @@
 // The INI line scanner: reads a file line by line, recognises comment lines, section headers
-// and key/value lines, cleans keys and values in one working buffer and hands each entry on.
+// and key/value lines, cleans keys and values where they lie and hands each entry on.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-// Starting size of the working buffer that holds the section name, the line and the value.
-// It grows when a longer line arrives, so no line is ever cut.
+// Starting size of the working buffer that holds the section name and any line that runs on
+// past one read of the file. It grows when a longer one arrives, so no line is ever cut.
 constexpr size_t INI_BUFFER_SIZE = 512;
 
-// Called for each key/value line; the strings live in the working buffer during the call only.
-// Returns nonzero to go on reading, 0 to stop.
-using IniEntryHandler = int (*)(const char* section, const char* key, const char* value,
-                                void* userData);
+// One key/value line as the entry handler gets it; each string is terminated and lives in the
+// scanner's buffers during the call only.
+struct IniEntryText {
+    const char* section;   // the current section name; "" before the first header
+    size_t sectionLength;  // bytes of section
+    int32_t headerLine;    // the line of the header that gave section, 0 before any header
+    const char* key;       // the key, without the blanks around it
+    size_t keyLength;      // bytes of key
+    const char* value;     // the cleaned value
+    size_t valueLength;    // bytes of value
+};
+
+// Called for each key/value line. Returns nonzero to go on reading, 0 to stop.
+using IniEntryHandler = int (*)(const IniEntryText* entry, void* userData);
 
 enum CopyMode {
     COPY_PLAIN,    // copied unchanged
@@ -22,7 +32,7 @@ enum CopyMode {
 enum IniParseResult {
     INI_PARSE_UNREADABLE = 0,  // the file cannot be opened, or a read failed
     INI_PARSE_DONE = 1,        // read to the end, or until the handler stopped
-    INI_PARSE_NO_MEMORY = 2,   // the working buffer could not grow for a long line
+    INI_PARSE_NO_MEMORY = 2,   // the working buffer could not grow for a long line or name
 };
 
 IniParseResult parseIniFile(const char* path, IniEntryHandler handler, void* userData);
@@ -44,11 +54,7 @@ using IniLineObserver = void (*)(int32_t lineNumber, IniLineKind kind, const cha
 IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
                                     IniLineObserver observer, void* userData);
 
-// Cuts an inline comment, trims trailing blanks and detects a wholly quoted value; returns the
-// start of the cleaned value (text or the byte after it) and sets mode and the cleaned length.
-// Works in place.
-char* cleanValue(char* text, CopyMode* mode, size_t* length);
-
 // Copies the length bytes of source to dest in mode, writing at most size - 1 bytes and a
-// terminator; size >= 1. The copy may overlap a source that lies after dest. Returns dest.
-char* copyValue(char* dest, const char* source, size_t length, size_t size, CopyMode mode);
+// terminator; size >= 1. The copy may overlap a source that lies after dest. Returns the bytes
+// written before the terminator.
+size_t copyValue(char* dest, const char* source, size_t length, size_t size, CopyMode mode);

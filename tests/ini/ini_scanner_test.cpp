@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 using namespace std::string_literals;
@@ -22,10 +23,14 @@ struct Transcript {
     std::string lines{};  // one "number kind text" for each line an observer is told of
 };
 
-int recordEntry(const char* section, const char* key, const char* value, void* userData)
+int recordEntry(const IniEntryText* entry, void* userData)
 {
     auto* transcript = static_cast<Transcript*>(userData);
-    transcript->text += "["s + section + "] " + key + "=" + value + "\n";
+    // the lengths must agree with the strings, since the store copies by them
+    EXPECT_EQ(entry->sectionLength, std::strlen(entry->section));
+    EXPECT_EQ(entry->keyLength, std::strlen(entry->key));
+    EXPECT_EQ(entry->valueLength, std::strlen(entry->value));
+    transcript->text += "["s + entry->section + "] " + entry->key + "=" + entry->value + "\n";
     ++transcript->calls;
     return transcript->calls == transcript->callsToStopAt ? 0 : 1;
 }
@@ -118,7 +123,29 @@ const ScannerRow SCANNER_ROWS[] = {
          repeat('s', 600) + "] a=1\n"},
     {"a value longer than one read of the file", "k=" + repeat('v', 20000) + "\n",
      "[] k=" + repeat('v', 20000) + "\n"},
+
+    // a file is read 8192 bytes at a time: lines across the end of a read are taken whole
     {"a line across the end of the first read", repeat('\n', 8190) + "k=v\n", "[] k=v\n"},
+    {"a header across the end of the first read", repeat('\n', 8190) + "[sec]\nk=v\n",
+     "[sec] k=v\n"},
+    {"CR LF split between two reads", repeat('\n', 8188) + "k=v\r\nj=w\n", "[] k=v\n[] j=w\n"},
+    {"a line feed as the last byte of a read", repeat('\n', 8188) + "k=v\nj=w\n",
+     "[] k=v\n[] j=w\n"},
+    {"no final line feed, the file ending with a read", repeat('\n', 8189) + "k=v", "[] k=v\n"},
+    {"a NUL before the end of a read, in a line across it",
+     repeat('\n', 8188) + "k=v\0x=1\nj=w\n"s, "[] k=v\n[] j=w\n"},
+    {"a NUL after the end of a read, in a line across it",
+     repeat('\n', 8190) + "k=v\0x=1\nj=w\n"s, "[] k=v\n[] j=w\n"},
+    {"a comment mark after the end of a read, in a line across it",
+     repeat('\n', 8188) + "k=v ; c\nj=\"w\"#c\n", "[] k=v\n[] j=w\n"},
+
+    // comment marks, quotes and NULs on some lines leave the lines after them alone
+    {"NULs on several lines", "a=1\0x\nb=2\nc=3\0y\0z\nd=4\n"s,
+     "[] a=1\n[] b=2\n[] c=3\n[] d=4\n"},
+    {"comment marks and quotes on some lines",
+     "a=1;c\nb=2\nc=\"3\"\nd=4#c\ne=5\nf=\"x;y\" \ng=6\n",
+     "[] a=1\n[] b=2\n[] c=3\n[] d=4\n[] e=5\n[] f=x;y\n[] g=6\n"},
+    {"comment marks in the key and in the value", "k#=v;c\nj;=\"w\"\n", "[] k#=v\n[] j;=w\n"},
 
     // the handler stops the scan
     {"a handler returning 0 stops reading", "a=1\nb=2\n[s]\nc=3\n", "[] a=1\n[] b=2\n", 2},
@@ -139,10 +166,10 @@ TEST(ParseIniFile, HandsOnEveryEntryAsTheLineRulesSay)
     }
 }
 
-TEST(ParseIniFile, LinesThatFitTheFirstBufferAllocateNothing)
+TEST(ParseIniFile, LinesWithinOneReadOfTheFileAllocateNothing)
 {
     long before = outstandingAllocations();
-    std::string text = "[section]\nkey = \"value\" ; c\nk=" + repeat('v', 497) + "\n";
+    std::string text = "[section]\nkey = \"value\" ; c\nk=" + repeat('v', 5000) + "\n";
     std::string path = writeTestFile("short-lines.ini", text);
     Transcript transcript{"", 0, 0};
     failAllocation(1);
@@ -155,21 +182,35 @@ TEST(ParseIniFile, LinesThatFitTheFirstBufferAllocateNothing)
 
 TEST(ParseIniFile, ABufferThatCannotGrowEndsTheScan)
 {
+    // a section name longer than the first buffer, then two lines across ends of reads
+    std::string path = writeTestFile("long-lines.ini", "a=1\n[" + repeat('s', 700) + "]\nk=" +
+                                                           repeat('v', 9000) + "\nl=" +
+                                                           repeat('w', 30000) + "\nb=2\n");
+    Transcript whole{"", 0, 0};
+    ASSERT_EQ(parseIniFile(path.c_str(), recordEntry, &whole), INI_PARSE_DONE);
+    ASSERT_EQ(whole.calls, 4);
     long before = outstandingAllocations();
-    std::string path = writeTestFile("long-lines.ini",
-                                     "a=1\nk=" + repeat('v', 1000) + "\nl=" +
-                                         repeat('w', 5000) + "\nb=2\n");
-    // the first growth, then the second
-    for (long n = 1; n <= 2; ++n) {
+    // each growth fails in turn: the scan ends with the entries of the lines before it
+    std::set<int> callsBeforeFailure;
+    for (long n = 1;; ++n) {
         SCOPED_TRACE(testing::Message() << "failing allocation " << n);
         Transcript transcript{"", 0, 0};
         failAllocation(n);
-        EXPECT_EQ(parseIniFile(path.c_str(), recordEntry, &transcript), INI_PARSE_NO_MEMORY);
-        EXPECT_TRUE(allocationFailureInjected());
+        IniParseResult result = parseIniFile(path.c_str(), recordEntry, &transcript);
+        bool injected = allocationFailureInjected();
         failAllocation(0);
-        EXPECT_EQ(transcript.calls, n);
         EXPECT_EQ(outstandingAllocations(), before);
+        if (!injected) {
+            EXPECT_EQ(result, INI_PARSE_DONE);
+            EXPECT_EQ(transcript.text, whole.text);
+            break;
+        }
+        EXPECT_EQ(result, INI_PARSE_NO_MEMORY);
+        EXPECT_EQ(transcript.text, whole.text.substr(0, transcript.text.size()));
+        callsBeforeFailure.insert(transcript.calls);
     }
+    // the name and the line of k fail after a, the line of l after k
+    EXPECT_EQ(callsBeforeFailure, (std::set<int>{1, 2}));
 }
 
 TEST(ParseIniFile, APathThatCannotBeReadCallsNothing)
@@ -211,6 +252,21 @@ TEST(ParseIniFileObserved, TellsTheKindOfEveryLineBeforeItIsHandled)
     EXPECT_EQ(transcript.text, "[s] k=v\n[s] [abc=1\n[a] last=1\n");
 }
 
+TEST(ParseIniFileObserved, TellsLinesAcrossReadsAsRead)
+{
+    // k's line ends a read, [s]'s line feed comes in the next one, and j's line ends the file
+    std::string text = repeat('\n', 8188) + "k=v\n" + repeat(' ', 8188) + "[s]\r\nj=w";
+    std::string path = writeTestFile("observed-reads.ini", text);
+    Transcript transcript{"", 0, 0};
+    EXPECT_EQ(parseIniFileObserved(path.c_str(), recordEntry, recordLine, &transcript),
+              INI_PARSE_DONE);
+    std::string tail = "8188 skipped \n8189 entry k=v\n8190 header " + repeat(' ', 8188) +
+                       "[s]\r\n8191 entry j=w";
+    ASSERT_GE(transcript.lines.size(), tail.size());
+    EXPECT_EQ(transcript.lines.substr(transcript.lines.size() - tail.size()), tail);
+    EXPECT_EQ(transcript.text, "[] k=v\n[s] j=w\n");
+}
+
 // The bound on the copy never acts on a file, whose buffer always has room for the value.
 TEST(CopyValue, WritesAtMostSizeLessOneBytes)
 {
@@ -234,7 +290,8 @@ TEST(CopyValue, WritesAtMostSizeLessOneBytes)
         SCOPED_TRACE(row.id);
         char dest[16];
         std::memset(dest, 'x', sizeof dest);
-        EXPECT_EQ(copyValue(dest, row.source, std::strlen(row.source), row.size, row.mode), dest);
+        EXPECT_EQ(copyValue(dest, row.source, std::strlen(row.source), row.size, row.mode),
+                  std::strlen(row.expected));
         EXPECT_STREQ(dest, row.expected);
         // nothing written past the bound
         for (size_t i = row.size; i < sizeof dest; ++i) {
