@@ -84,6 +84,17 @@ char* copyToNewBlock(StringPool* pool, const char* text, size_t length)
     return copy;
 }
 
+char* reserveInNewBlock(StringPool* pool, size_t needed)
+{
+    if (!makeRoom(pool, needed)) {
+        return nullptr;
+    }
+    char* room = pool->next;
+    pool->next += needed;
+    pool->remaining -= needed;
+    return room;
+}
+
 char* copyTextToPool(StringPool* pool, const char* text)
 {
     return copyToPool(pool, text, std::strlen(text));

@@ -40,6 +40,22 @@ inline char* copyToPool(StringPool* pool, const char* text, size_t length)
 // copyToPool for a NUL-terminated text.
 char* copyTextToPool(StringPool* pool, const char* text);
 
+// reserveInPool when the newest block lacks room.
+char* reserveInNewBlock(StringPool* pool, size_t needed);
+
+// Room for needed bytes, living until the pool is released, for the caller to fill; none when
+// a block cannot be allocated.
+inline char* reserveInPool(StringPool* pool, size_t needed)
+{
+    if (needed > pool->remaining) {
+        return reserveInNewBlock(pool, needed);
+    }
+    char* room = pool->next;
+    pool->next += needed;
+    pool->remaining -= needed;
+    return room;
+}
+
 // size (more than 0) bytes aligned for any record of pointers and integers, living until the
 // pool is released; none when a block cannot be allocated.
 void* allocateInPool(StringPool* pool, size_t size);
