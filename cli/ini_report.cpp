@@ -50,7 +50,7 @@ int walkEntry(const IniEntryText* text, void* userData)
         static_cast<IniSection*>(sections->items)[walk->load.currentSection];
     const IniEntry& entry =
         static_cast<IniEntry*>(stored.entries->items)[stored.entries->count - 1];
-    walk->entries.push_back({text->section, text->key, walk->line, entry.value});
+    walk->entries.push_back({text->section, text->key, walk->line, iniEntryValue(&entry)});
     return 1;
 }
 
@@ -63,9 +63,9 @@ const char* lookUpValue(IniHandle* store, const std::string& section, const std:
     if (found == nullptr) {
         return nullptr;
     }
-    IniEntry entryKey{const_cast<char*>(key.c_str()), nullptr};
+    IniEntry entryKey{const_cast<char*>(key.c_str())};
     auto* entry = static_cast<IniEntry*>(findRecord(found->entries, &entryKey, compareByKey));
-    return entry != nullptr ? entry->value : nullptr;
+    return entry != nullptr ? iniEntryValue(entry) : nullptr;
 }
 
 std::string describeKey(const EntrySeen& entry)
@@ -148,9 +148,10 @@ void reportIniFile(const char* file, FileReport* report)
     }
     store->fileName = nullptr;
     store->numericLocale = nullptr;
+    initStringPool(&store->names);
     initStringPool(&store->strings);
     store->sections = createRecordArray(1, sizeof(IniSection));
-    IniWalk walk{{store, -1, 0, false}, 0, {}, {}};
+    IniWalk walk{{store, -1, 0, nullptr, false}, 0, {}, {}};
     IniParseResult result = INI_PARSE_NO_MEMORY;
     if (store->sections != nullptr) {
         result = parseIniFileObserved(file, walkEntry, walkLine, &walk);

@@ -6,16 +6,23 @@
 #include "ini_scanner.h"
 #include "modelica_utilities.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
 const char OUT_OF_MEMORY[] = "Memory allocation error\n";
 
-IniSection* addSection(IniHandle* handle, const char* name, size_t nameLength)
+// A new section gets room for as many entries as the one before it, since the sections of a
+// file tend to be alike, within these bounds.
+constexpr int32_t FEWEST_ENTRIES_RESERVED = 4;
+constexpr int32_t MOST_ENTRIES_RESERVED = 64;
+
+IniSection* addSection(IniHandle* handle, const char* name, size_t nameLength, int32_t capacity)
 {
-    char* nameCopy = copyToPool(&handle->strings, name, nameLength);
-    RecordArray* entries = nameCopy != nullptr ? createRecordArray(4, sizeof(IniEntry)) : nullptr;
+    char* nameCopy = copyToPool(&handle->names, name, nameLength);
+    RecordArray* entries =
+        nameCopy != nullptr ? createRecordArray(capacity, sizeof(IniEntry)) : nullptr;
     auto* section =
         entries != nullptr ? static_cast<IniSection*>(appendRecord(handle->sections)) : nullptr;
     if (section == nullptr) {
@@ -27,17 +34,65 @@ IniSection* addSection(IniHandle* handle, const char* name, size_t nameLength)
     return section;
 }
 
+// Copies length bytes and a terminator. Most keys and values are short, and a short one is
+// copied as two words that may overlap, without a call.
+void copyText(char* dest, const char* source, size_t length)
+{
+    if (length >= 8 && length <= 16) {
+        uint64_t head = 0;
+        uint64_t tail = 0;
+        std::memcpy(&head, source, 8);
+        std::memcpy(&tail, source + length - 8, 8);
+        std::memcpy(dest, &head, 8);
+        std::memcpy(dest + length - 8, &tail, 8);
+    } else if (length >= 4 && length < 8) {
+        uint32_t head = 0;
+        uint32_t tail = 0;
+        std::memcpy(&head, source, 4);
+        std::memcpy(&tail, source + length - 4, 4);
+        std::memcpy(dest, &head, 4);
+        std::memcpy(dest + length - 4, &tail, 4);
+    } else {
+        std::memcpy(dest, source, length);
+    }
+    dest[length] = '\0';
+}
+
 bool addEntry(StringPool* strings, RecordArray* entries, const IniEntryText* text)
 {
-    char* keyCopy = copyToPool(strings, text->key, text->keyLength);
-    char* valueCopy =
-        keyCopy != nullptr ? copyToPool(strings, text->value, text->valueLength) : nullptr;
-    auto* entry = valueCopy != nullptr ? static_cast<IniEntry*>(appendRecord(entries)) : nullptr;
+    char* keyCopy = reserveInPool(strings, text->keyLength + text->valueLength + 2);
+    auto* entry = keyCopy != nullptr ? static_cast<IniEntry*>(appendRecord(entries)) : nullptr;
     if (entry == nullptr) {
         return false;
     }
+    copyText(keyCopy, text->key, text->keyLength);
+    copyText(keyCopy + text->keyLength + 1, text->value, text->valueLength);
     entry->key = keyCopy;
-    entry->value = valueCopy;
+    return true;
+}
+
+// Makes the section of entry the current one of the load: the one before it when a header
+// named it again, else a new record. False when memory runs out.
+bool enterSection(IniLoad* load, const IniEntryText* entry)
+{
+    RecordArray* sections = load->handle->sections;
+    IniSection* current = load->currentSection >= 0
+                              ? static_cast<IniSection*>(sections->items) + load->currentSection
+                              : nullptr;
+    load->headerLine = entry->headerLine;
+    if (current != nullptr && std::strcmp(current->name, entry->section) == 0) {
+        return true;
+    }
+    int32_t capacity = current != nullptr ? current->entries->count : 0;
+    capacity = capacity < FEWEST_ENTRIES_RESERVED ? FEWEST_ENTRIES_RESERVED
+               : capacity > MOST_ENTRIES_RESERVED ? MOST_ENTRIES_RESERVED
+                                                  : capacity;
+    current = addSection(load->handle, entry->section, entry->sectionLength, capacity);
+    if (current == nullptr) {
+        return false;
+    }
+    load->currentSection = sections->count - 1;
+    load->entries = current->entries;
     return true;
 }
 
@@ -54,13 +109,13 @@ const char* findIniValue(IniHandle* handle, const char* key, const char* section
         ModelicaFormatError("Error when reading section \"%s\" from file \"%s\"\n", section,
                             handle->fileName);
     }
-    IniEntry entryKey{const_cast<char*>(key), nullptr};
+    IniEntry entryKey{const_cast<char*>(key)};
     auto* entry = static_cast<IniEntry*>(findRecord(found->entries, &entryKey, compareByKey));
     if (entry == nullptr) {
         ModelicaFormatError("Error when reading key \"%s\" from file \"%s\"\n", key,
                             handle->fileName);
     }
-    return entry->value;
+    return iniEntryValue(entry);
 }
 
 }  // namespace
@@ -68,19 +123,13 @@ const char* findIniValue(IniHandle* handle, const char* key, const char* section
 int storeIniEntry(const IniEntryText* entry, void* userData)
 {
     auto* load = static_cast<IniLoad*>(userData);
-    IniHandle* handle = load->handle;
-    RecordArray* sections = handle->sections;
-    IniSection* current = load->currentSection >= 0
-                              ? static_cast<IniSection*>(sections->items) + load->currentSection
-                              : nullptr;
-    // entries come in runs under one header, so the name is compared only after a header
-    if (current == nullptr || (entry->headerLine != load->headerLine &&
-                               std::strcmp(current->name, entry->section) != 0)) {
-        current = addSection(handle, entry->section, entry->sectionLength);
-        load->currentSection = sections->count - 1;
+    // entries come in runs under one header, so the section is looked at only after a header
+    if ((load->entries == nullptr || entry->headerLine != load->headerLine) &&
+        !enterSection(load, entry)) {
+        load->outOfMemory = true;
+        return 0;
     }
-    load->headerLine = entry->headerLine;
-    if (current == nullptr || !addEntry(&handle->strings, current->entries, entry)) {
+    if (!addEntry(&load->handle->strings, load->entries, entry)) {
         load->outOfMemory = true;
         return 0;
     }
@@ -140,6 +189,7 @@ void releaseIniHandle(IniHandle* handle)
         }
         destroyRecordArray(handle->sections);
     }
+    releaseStringPool(&handle->names);
     releaseStringPool(&handle->strings);
     releaseMemory(handle);
 }
@@ -154,6 +204,7 @@ void* KV_createINI(const char* path)
     }
     handle->numericLocale = nullptr;
     handle->sections = nullptr;
+    initStringPool(&handle->names);
     initStringPool(&handle->strings);
     handle->fileName = duplicateText(path);
     if (handle->fileName != nullptr) {
@@ -163,7 +214,7 @@ void* KV_createINI(const char* path)
         releaseIniHandle(handle);
         ModelicaError(OUT_OF_MEMORY);
     }
-    IniLoad load{handle, -1, 0, false};
+    IniLoad load{handle, -1, 0, nullptr, false};
     IniParseResult result = parseIniFile(path, storeIniEntry, &load);
     if (result == INI_PARSE_UNREADABLE) {
         releaseIniHandle(handle);

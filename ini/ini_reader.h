@@ -6,28 +6,38 @@
 #include "record_array.h"
 #include "string_pool.h"
 
+#include <cstring>
+
 struct IniHandle {
     char* fileName;               // copy of the path given to create; names the file in messages
     NumericLocale numericLocale;  // "C" numeric conventions for every conversion, owned
     RecordArray* sections;        // IniSection records, owned
-    StringPool strings;           // every section name, key and value, owned
+    StringPool names;             // every section name, owned; apart from the entries, so that
+                                  // sorting the sections by name stays within a small stretch
+    StringPool strings;           // every key and value, owned
 };
 
 struct IniSection {
-    char* name;             // in strings; "" holds the lines before the first header
+    char* name;             // in names; "" holds the lines before the first header
     RecordArray* entries;   // IniEntry records in file order until a lookup sorts them, owned
 };
 
 struct IniEntry {
-    char* key;    // copy of the key, in strings
-    char* value;  // copy of the cleaned value, in strings
+    char* key;  // copy of the key, in strings, followed by the copy of its cleaned value
 };
+
+// The value of an entry: it starts after the key's terminator.
+inline const char* iniEntryValue(const IniEntry* entry)
+{
+    return entry->key + std::strlen(entry->key) + 1;
+}
 
 // What storeIniEntry works on while a file is loaded.
 struct IniLoad {
     IniHandle* handle;       // the handle being filled
     int32_t currentSection;  // index of the section the previous entry went to, or -1
     int32_t headerLine;      // the headerLine of the previous entry
+    RecordArray* entries;    // the entries of that section, or none
     bool outOfMemory;        // an entry could not be stored; the load is to be abandoned
 };
 
