@@ -42,9 +42,15 @@ struct alignas(8) RecordBytes {
     unsigned char bytes[Size];
 };
 
-// std::stable_sort needs an element type; records of one size are sorted as blocks of bytes.
-// When it cannot get a buffer it merges in place instead of failing. An array that is in order
-// already (sections written in order, or records added in order) is left as it is.
+// Records that come in at most this many ascending runs are merged run by run, which costs
+// less than sorting them anew: names numbered 1 to 100000 make five runs in byte order (1 to
+// 9, then 10 to 99, ...).
+constexpr int32_t MOST_RUNS_MERGED = 8;
+
+// std::stable_sort and std::inplace_merge need an element type; records of one size are sorted
+// as blocks of bytes. When they cannot get a buffer they merge in place instead of failing. An
+// array that is in order already (sections written in order, or records added in order) is
+// left as it is.
 template <int32_t Size, typename Less>
 void sortBlocks(RecordArray* array, Less less)
 {
@@ -53,8 +59,19 @@ void sortBlocks(RecordArray* array, Less less)
     auto lessBlock = [less](const RecordBytes<Size>& left, const RecordBytes<Size>& right) {
         return less(&left, &right);
     };
-    if (!std::is_sorted(first, last, lessBlock)) {
+    RecordBytes<Size>* runEnds[MOST_RUNS_MERGED];
+    int32_t runs = 0;
+    auto* runEnd = first;
+    while (runEnd != last && runs < MOST_RUNS_MERGED) {
+        runEnd = std::is_sorted_until(runEnd, last, lessBlock);
+        runEnds[runs++] = runEnd;
+    }
+    if (runEnd != last) {
         std::stable_sort(first, last, lessBlock);
+        return;
+    }
+    for (int32_t run = 1; run < runs; ++run) {
+        std::inplace_merge(first, runEnds[run - 1], runEnds[run], lessBlock);
     }
 }
 

@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -431,6 +433,59 @@ TEST_F(RecordArrayTest, OfEqualKeysTheLastAppendedIsFound)
             // key k<i> was appended with the tags 9 - i, 19 - i, ..., 99 - i
             EXPECT_EQ(found->tag, 99 - i);
         }
+    }
+}
+
+TEST_F(RecordArrayTest, SortsFewRunsAndManyRunsInTheSameStableOrder)
+{
+    // keys in order within runs; equal keys in different runs keep their order of appending
+    auto numbered = [](int from, int to, int step) {
+        std::vector<std::string> keys;
+        for (int i = from; i != to; i += step) {
+            keys.push_back("s" + std::to_string(i));
+        }
+        return keys;
+    };
+    auto repeated = [](const std::vector<std::string>& run, int times) {
+        std::vector<std::string> keys;
+        for (int i = 0; i < times; ++i) {
+            keys.insert(keys.end(), run.begin(), run.end());
+        }
+        return keys;
+    };
+    struct Row {
+        const char* id;
+        std::vector<std::string> keys;  // in the order appended
+    };
+    const Row rows[] = {
+        {"names numbered 1 to 1000, four runs in byte order", numbered(1, 1001, 1)},
+        {"the same names twice", repeated(numbered(1, 1001, 1), 2)},
+        {"eight runs", repeated({"a", "c", "e"}, 8)},
+        {"nine runs", repeated({"a", "c", "e"}, 9)},
+        {"one long run, then one record", [&] {
+             std::vector<std::string> keys = numbered(100, 1000, 1);
+             keys.push_back("s1000");
+             return keys;
+         }()},
+        {"descending", numbered(1000, 100, -1)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        ArrayPointer array = makeArray(4);
+        std::vector<std::pair<std::string, int64_t>> expected;
+        for (size_t i = 0; i < row.keys.size(); ++i) {
+            appendKeyed(array.get(), row.keys[i].c_str(), static_cast<int64_t>(i));
+            expected.emplace_back(row.keys[i], static_cast<int64_t>(i));
+        }
+        std::stable_sort(expected.begin(), expected.end(), [](const auto& left, const auto& right) {
+            return std::strcmp(left.first.c_str(), right.first.c_str()) < 0;
+        });
+        std::vector<int64_t> expectedTags;
+        for (const auto& item : expected) {
+            expectedTags.push_back(item.second);
+        }
+        sortRecordArray(array.get(), compareByKey);
+        EXPECT_EQ(tagsOf(array.get()), expectedTags);
     }
 }
 
