@@ -34,24 +34,26 @@ IniSection* addSection(IniHandle* handle, const char* name, size_t nameLength, i
     return section;
 }
 
+// Copies length bytes, from sizeof(Word) to twice that, as two words that may overlap.
+template <typename Word>
+void copyAsTwoWords(char* dest, const char* source, size_t length)
+{
+    Word head = 0;
+    Word tail = 0;
+    std::memcpy(&head, source, sizeof(Word));
+    std::memcpy(&tail, source + length - sizeof(Word), sizeof(Word));
+    std::memcpy(dest, &head, sizeof(Word));
+    std::memcpy(dest + length - sizeof(Word), &tail, sizeof(Word));
+}
+
 // Copies length bytes and a terminator. Most keys and values are short, and a short one is
-// copied as two words that may overlap, without a call.
+// copied without a call.
 void copyText(char* dest, const char* source, size_t length)
 {
     if (length >= 8 && length <= 16) {
-        uint64_t head = 0;
-        uint64_t tail = 0;
-        std::memcpy(&head, source, 8);
-        std::memcpy(&tail, source + length - 8, 8);
-        std::memcpy(dest, &head, 8);
-        std::memcpy(dest + length - 8, &tail, 8);
+        copyAsTwoWords<uint64_t>(dest, source, length);
     } else if (length >= 4 && length < 8) {
-        uint32_t head = 0;
-        uint32_t tail = 0;
-        std::memcpy(&head, source, 4);
-        std::memcpy(&tail, source + length - 4, 4);
-        std::memcpy(dest, &head, 4);
-        std::memcpy(dest + length - 4, &tail, 4);
+        copyAsTwoWords<uint32_t>(dest, source, length);
     } else {
         std::memcpy(dest, source, length);
     }

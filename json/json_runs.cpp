@@ -8,9 +8,7 @@
 
 namespace {
 
-using scanner_detail::DROPPED_RUN_TABLE;
-using scanner_detail::INDENTATION_TABLE;
-using scanner_detail::TEXT_RUN_TABLE;
+enum RunKind { TEXT_RUN, DROPPED_RUN, INDENTATION };
 
 #if defined(__SSE2__)
 inline __m128i equalTo(__m128i bytes, char wanted)
@@ -18,38 +16,45 @@ inline __m128i equalTo(__m128i bytes, char wanted)
     return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(wanted));
 }
 
-// The bytes that end a text run: the structure a string does not swallow. An OR with 0x20
-// turns "[" into "{" and "]" into "}" and no other byte into either.
-inline __m128i textRunEnders(__m128i bytes)
+// One bit for each of the sixteen bytes that ends a run of the kind.
+template <RunKind Kind>
+inline unsigned runEndersIn(__m128i bytes)
 {
-    __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
-    __m128i brackets = _mm_or_si128(equalTo(folded, '{'), equalTo(folded, '}'));
-    __m128i marks = _mm_or_si128(equalTo(bytes, ','), equalTo(bytes, '"'));
-    __m128i breaks = _mm_or_si128(equalTo(bytes, '\n'), equalTo(bytes, '\r'));
-    return _mm_or_si128(_mm_or_si128(brackets, marks), breaks);
-}
-
-// The first position whose bit is set in the mask that blockMask gives for every block.
-template <typename BlockMask>
-inline int32_t firstMarkedInBlocks(const char* text, int32_t from, int32_t length,
-                                   BlockMask blockMask, bool* found)
-{
-    for (; length - from >= 16; from += 16) {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
-        auto mask = static_cast<unsigned>(blockMask(bytes));
-        if (mask != 0) {
-            *found = true;
-            return from + __builtin_ctz(mask);
+    if constexpr (Kind == INDENTATION) {
+        __m128i blanks = _mm_or_si128(_mm_or_si128(equalTo(bytes, ' '), equalTo(bytes, '\t')),
+                                      equalTo(bytes, '\r'));
+        return static_cast<unsigned>(_mm_movemask_epi8(blanks)) ^ 0xFFFFU;
+    } else {
+        // the structure a string does not swallow; an OR with 0x20 turns "[" into "{" and "]"
+        // into "}" and no other byte into either
+        __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+        __m128i brackets = _mm_or_si128(equalTo(folded, '{'), equalTo(folded, '}'));
+        __m128i marks = _mm_or_si128(equalTo(bytes, ','), equalTo(bytes, '"'));
+        __m128i breaks = _mm_or_si128(equalTo(bytes, '\n'), equalTo(bytes, '\r'));
+        __m128i enders = _mm_or_si128(_mm_or_si128(brackets, marks), breaks);
+        if constexpr (Kind == DROPPED_RUN) {
+            enders = _mm_or_si128(enders, equalTo(bytes, ':'));  // outside strings, structure
         }
+        return static_cast<unsigned>(_mm_movemask_epi8(enders));
     }
-    *found = false;
-    return from;
 }
 #endif
 
-inline int32_t endByTable(const char* text, int32_t from, int32_t length,
-                          const std::array<bool, 256>& inRun)
+template <RunKind Kind>
+int32_t endOfRun(const char* text, int32_t from, int32_t length)
 {
+#if defined(__SSE2__)
+    for (; length - from >= 16; from += 16) {
+        unsigned enders =
+            runEndersIn<Kind>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from)));
+        if (enders != 0) {
+            return from + __builtin_ctz(enders);
+        }
+    }
+#endif
+    const std::array<bool, 256>& inRun = Kind == TEXT_RUN      ? scanner_detail::TEXT_RUN_TABLE
+                                         : Kind == DROPPED_RUN ? scanner_detail::DROPPED_RUN_TABLE
+                                                               : scanner_detail::INDENTATION_TABLE;
     while (from < length && inRun[static_cast<unsigned char>(text[from])]) {
         ++from;
     }
@@ -60,44 +65,15 @@ inline int32_t endByTable(const char* text, int32_t from, int32_t length,
 
 int32_t endOfTextRun(const char* text, int32_t from, int32_t length)
 {
-#if defined(__SSE2__)
-    bool found = false;
-    from = firstMarkedInBlocks(text, from, length, [](__m128i bytes) {
-        return _mm_movemask_epi8(textRunEnders(bytes));
-    }, &found);
-    if (found) {
-        return from;
-    }
-#endif
-    return endByTable(text, from, length, TEXT_RUN_TABLE);
+    return endOfRun<TEXT_RUN>(text, from, length);
 }
 
 int32_t endOfDroppedRun(const char* text, int32_t from, int32_t length)
 {
-#if defined(__SSE2__)
-    bool found = false;
-    from = firstMarkedInBlocks(text, from, length, [](__m128i bytes) {
-        return _mm_movemask_epi8(_mm_or_si128(textRunEnders(bytes), equalTo(bytes, ':')));
-    }, &found);
-    if (found) {
-        return from;
-    }
-#endif
-    return endByTable(text, from, length, DROPPED_RUN_TABLE);
+    return endOfRun<DROPPED_RUN>(text, from, length);
 }
 
 int32_t endOfIndentation(const char* text, int32_t from, int32_t length)
 {
-#if defined(__SSE2__)
-    bool found = false;
-    from = firstMarkedInBlocks(text, from, length, [](__m128i bytes) {
-        __m128i blanks = _mm_or_si128(_mm_or_si128(equalTo(bytes, ' '), equalTo(bytes, '\t')),
-                                      equalTo(bytes, '\r'));
-        return _mm_movemask_epi8(blanks) ^ 0xFFFF;
-    }, &found);
-    if (found) {
-        return from;
-    }
-#endif
-    return endByTable(text, from, length, INDENTATION_TABLE);
+    return endOfRun<INDENTATION>(text, from, length);
 }

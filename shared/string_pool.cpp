@@ -70,29 +70,15 @@ void initStringPool(StringPool* pool)
     pool->adopted = nullptr;
 }
 
+// With the new block made, the inline forms find their room.
 char* copyToNewBlock(StringPool* pool, const char* text, size_t length)
 {
-    size_t needed = length + 1;
-    if (!makeRoom(pool, needed)) {
-        return nullptr;
-    }
-    char* copy = pool->next;
-    std::memcpy(copy, text, length);
-    copy[length] = '\0';
-    pool->next += needed;
-    pool->remaining -= needed;
-    return copy;
+    return makeRoom(pool, length + 1) ? copyToPool(pool, text, length) : nullptr;
 }
 
 char* reserveInNewBlock(StringPool* pool, size_t needed)
 {
-    if (!makeRoom(pool, needed)) {
-        return nullptr;
-    }
-    char* room = pool->next;
-    pool->next += needed;
-    pool->remaining -= needed;
-    return room;
+    return makeRoom(pool, needed) ? reserveInPool(pool, needed) : nullptr;
 }
 
 char* copyTextToPool(StringPool* pool, const char* text)
