@@ -18,9 +18,9 @@
 
 namespace {
 
-// Lines shorter than this fit the scanner's 512-byte working buffer together with any section
-// name of such a file, so they are read the same whether long lines grow the buffer or are
-// cut into pieces; only then is every entry found below sure to exist.
+// Lines shorter than this are read whole, together with any section name of such a file,
+// whether the scanner grows its buffer for long lines or cuts them into pieces; only then is
+// every entry found below sure to exist.
 constexpr size_t SURE_LINE_LIMIT = 255;
 
 constexpr size_t PICKED_ENTRIES = 4;  // entries read from each end of the file
