@@ -93,23 +93,50 @@ bool hasOddQuoteCount(const char* first, const char* last)
     return (parity & 1U) != 0;
 }
 
-// The last child of node named name (never none nor empty), found with the names' prefixes:
-// only children with the same prefix need their names read.
-JsonNode* findChild(JsonNode* node, const char* name)
+// A path segment (never empty) with the prefix of its name.
+struct Segment {
+    const char* name;
+    uint64_t prefix;    // namePrefixOf(name)
+    bool endsInPrefix;  // its eighth byte is the NUL or after it: the prefix is the whole name
+};
+
+Segment segmentOf(const char* name)
+{
+    uint64_t prefix = namePrefixOf(name);
+    return {name, prefix, (prefix & 0xFF) == 0};
+}
+
+// Orders a segment against a record's name by the prefixes first; only a record with the same
+// prefix needs its name read. A record without a name, or with an empty one, has prefix 0.
+int compareWithRecordName(const Segment& segment, const char* name, uint64_t prefix)
+{
+    if (segment.prefix != prefix) {
+        return segment.prefix < prefix ? -1 : 1;
+    }
+    if (segment.endsInPrefix) {
+        return 0;
+    }
+    int order = std::strcmp(segment.name + 8, name + 8);
+    return (order > 0) - (order < 0);
+}
+
+// The last child of node named as the segment, or none.
+JsonNode* findChild(JsonNode* node, const Segment& segment)
 {
     sortRecordArray(node->children, compareByName);
-    uint64_t prefix = namePrefixOf(name);
-    bool endsInPrefix = (prefix & 0xFF) == 0;  // its eighth byte is the NUL or after it
-    return static_cast<JsonNode*>(searchLastEqual(node->children, [=](const void* record) {
+    return static_cast<JsonNode*>(searchLastEqual(node->children, [&](const void* record) {
         const auto* child = static_cast<const JsonNode*>(record);
-        if (prefix != child->namePrefix) {
-            return prefix < child->namePrefix ? -1 : 1;  // an unnamed child has prefix 0
-        }
-        if (endsInPrefix) {
-            return 0;
-        }
-        int order = std::strcmp(name + 8, child->name + 8);
-        return (order > 0) - (order < 0);
+        return compareWithRecordName(segment, child->name, child->namePrefix);
+    }));
+}
+
+// The last pair of node keyed as the segment, or none.
+JsonPair* findPair(JsonNode* node, const Segment& segment)
+{
+    sortRecordArray(node->pairs, compareByKey);
+    return static_cast<JsonPair*>(searchLastEqual(node->pairs, [&](const void* record) {
+        const auto* pair = static_cast<const JsonPair*>(record);
+        return compareWithRecordName(segment, pair->key, pair->keyPrefix);
     }));
 }
 
@@ -194,8 +221,9 @@ const char* findElementValue(JsonNode* start, const char* elementPath, const cha
     char* segment = nextSegment(&cursor);
     while (segment != nullptr) {
         char* following = nextSegment(&cursor);
+        Segment named = segmentOf(segment);
         if (node->children->count > 0) {
-            auto* child = findChild(node, segment);
+            auto* child = findChild(node, named);
             // a name that is both a child and a pair leads to the child
             if (child != nullptr) {
                 node = child;
@@ -206,8 +234,7 @@ const char* findElementValue(JsonNode* start, const char* elementPath, const cha
                 continue;
             }
         }
-        JsonPair pairKey{segment, nullptr};
-        auto* pair = static_cast<JsonPair*>(findRecord(node->pairs, &pairKey, compareByKey));
+        JsonPair* pair = findPair(node, named);
         // the whole path must match: a pair ends the lookup only as its last segment
         if (pair != nullptr && following == nullptr) {
             releasePathCopy(path, shortPath);

@@ -177,6 +177,7 @@ void onPair(void* userData, const char* key, int32_t keyLength, const char* valu
     }
     pair->key = keyCopy;
     pair->value = valueCopy;
+    pair->keyPrefix = namePrefixOf(keyCopy);
 }
 
 const JsonPair* lastPairReceived(const JsonBuilder* builder)

@@ -20,8 +20,9 @@ struct JsonNode {
 };
 
 struct JsonPair {
-    char* key;    // copy in the document's storage
-    char* value;  // copy in the document's storage
+    char* key;           // copy in the document's storage
+    char* value;         // copy in the document's storage
+    uint64_t keyPrefix;  // namePrefixOf(key), as a node's namePrefix
 };
 
 // The first eight bytes of a name as one number, zero-filled after its NUL, so that numbers

@@ -602,9 +602,9 @@ TEST_F(JsonReaderTest, LookupsGiveTheSameValueAfterReordering)
     }
 }
 
-TEST_F(JsonReaderTest, ChildNamesThatShareTheirFirstBytesAreToldApart)
+TEST_F(JsonReaderTest, NamesThatShareTheirFirstBytesAreToldApart)
 {
-    // children are told apart by their first eight bytes first, then by the rest
+    // children and keys are told apart by their first eight bytes first, then by the rest
     OpenedJson json("prefixes.json", "{\n"
                                      "\"abcdefgh\": {\"v\": \"8\"},\n"
                                      "\"abcdefghi\": {\"v\": \"9\"},\n"
@@ -613,7 +613,16 @@ TEST_F(JsonReaderTest, ChildNamesThatShareTheirFirstBytesAreToldApart)
                                      "\"abc\": {\"v\": \"3\"},\n"
                                      "\"\xC3\xA9t\xC3\xA9\": {\"v\": \"high\"},\n"
                                      "\"z\": {\"v\": \"z\"},\n"
-                                     "\"abc\": {\"w\": \"last\"}\n"
+                                     "\"abc\": {\"w\": \"last\"},\n"
+                                     "\"keys\": {\n"
+                                     "\"abcdefgh\": \"k8\",\n"
+                                     "\"abcdefghi\": \"k9\",\n"
+                                     "\"\": \"empty\",\n"
+                                     "\"abcdefgh_long\": \"k13\",\n"
+                                     "\"\xC3\xA9\": \"high\",\n"
+                                     "\"abc\": \"first\",\n"
+                                     "\"abc\": \"k3\"\n"
+                                     "}\n"
                                      "}");
     static const struct {
         const char* path;
@@ -623,6 +632,9 @@ TEST_F(JsonReaderTest, ChildNamesThatShareTheirFirstBytesAreToldApart)
         {"abcdefg.v", "7"},         {"\xC3\xA9t\xC3\xA9.v", "high"}, {"z.v", "z"},
         {"abc.w", "last"},          {"abc.v", nullptr},    {"abcdefgh_lon.v", nullptr},
         {"abcdefghij.v", nullptr},  {"ab.v", nullptr},     {"abcdefgg.v", nullptr},
+        {"keys.abcdefgh", "k8"},    {"keys.abcdefghi", "k9"}, {"keys.abcdefgh_long", "k13"},
+        {"keys.\xC3\xA9", "high"},   {"keys.abc", "k3"},    {"keys.abcdefgh_lon", nullptr},
+        {"keys.abcdefghij", nullptr}, {"keys.ab", nullptr},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path);
