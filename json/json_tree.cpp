@@ -94,23 +94,33 @@ bool closeTopNode(JsonBuilder* builder)
     return node != nullptr && closeNode(builder, open, node);
 }
 
+// Gives node a copy of name and its prefix; a node under the empty key has no name. False when
+// the copy cannot be made.
+bool nameNode(JsonBuilder* builder, JsonNode* node, const char* name)
+{
+    node->name = nullptr;
+    if (name != nullptr && name[0] != '\0') {
+        node->name = copyTextToPool(&builder->storage, name);
+        if (node->name == nullptr) {
+            return false;
+        }
+    }
+    node->namePrefix = namePrefixOf(node->name);
+    return true;
+}
+
 void openNode(JsonBuilder* builder, const char* name, int32_t kind)
 {
     OpenNode* open = &builder->openNodes[builder->depth];
     open->node.kind = builder->depth == 0 ? KIND_ROOT : kind;
-    open->node.name = nullptr;
     open->node.parent = nullptr;  // set once the parent's place is known
     open->node.pairs = nullptr;
     open->node.children = nullptr;
-    // the root has no name, nor has a node under the empty key
-    if (builder->depth > 0 && name != nullptr && name[0] != '\0') {
-        open->node.name = copyTextToPool(&builder->storage, name);
-        if (open->node.name == nullptr) {
-            builder->outOfMemory = true;
-            return;
-        }
+    // the root has no name
+    if (!nameNode(builder, &open->node, builder->depth > 0 ? name : nullptr)) {
+        builder->outOfMemory = true;
+        return;
     }
-    open->node.namePrefix = namePrefixOf(open->node.name);
     open->pairs.count = 0;
     open->children.count = 0;
     builder->depth += 1;
@@ -121,14 +131,11 @@ void addRefusedNode(JsonBuilder* builder, const char* name, int32_t kind)
 {
     OpenNode refused{};
     refused.node.kind = kind;
-    if (name != nullptr && name[0] != '\0') {
-        refused.node.name = copyTextToPool(&builder->storage, name);
-    }
-    refused.node.namePrefix = namePrefixOf(refused.node.name);
     initRecordArray(&refused.pairs, 0, sizeof(JsonPair));
     initRecordArray(&refused.children, 0, sizeof(JsonNode));
-    auto* node = static_cast<JsonNode*>(appendRecord(&topNode(builder)->children));
-    if ((name != nullptr && name[0] != '\0' && refused.node.name == nullptr) || node == nullptr ||
+    JsonNode* node = nullptr;
+    if (!nameNode(builder, &refused.node, name) ||
+        (node = static_cast<JsonNode*>(appendRecord(&topNode(builder)->children))) == nullptr ||
         !closeNode(builder, &refused, node)) {
         builder->outOfMemory = true;
     }
