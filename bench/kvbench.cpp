@@ -415,6 +415,15 @@ void addIniCreateFigure(const IniInput* input)
     }
 }
 
+// The same number of entries grouped in many small sections against a few large ones: the
+// load should not depend on the grouping. Both cases are registered by addIniCreateFigure.
+void addIniGroupingFigure(const IniInput* manySections, const IniInput* fewSections)
+{
+    figures.push_back(Figure{"INI create " + manySections->name + " vs " + fewSections->name,
+                             "ini_create/" + manySections->name + "/ours",
+                             "ini_create/" + fewSections->name + "/ours", manySections->bytes});
+}
+
 void addIniLookupFigure(const IniInput* input)
 {
     std::string group = "ini_lookup";
@@ -711,8 +720,11 @@ int main(int argc, char** argv)
     }
     addJsonLookupFigure(jsonInput(SHAPE_WIDE, false, 100, 100000));
     addJsonLookupFigure(jsonInput(SHAPE_NESTED, false, 100, 100000));
-    addIniCreateFigure(iniInput(100000, 10, false));
-    addIniCreateFigure(iniInput(10, 100000, false));
+    const IniInput* manySections = iniInput(100000, 10, false);
+    const IniInput* fewSections = iniInput(10, 100000, false);
+    addIniCreateFigure(manySections);
+    addIniCreateFigure(fewSections);
+    addIniGroupingFigure(manySections, fewSections);
     addIniLookupFigure(iniInput(10000, 10, true));
 
     MedianReporter reporter;

@@ -44,12 +44,9 @@ int walkEntry(const IniEntryText* text, void* userData)
     if (storeIniEntry(text, &walk->load) == 0) {
         return 0;
     }
-    // the store has just appended the entry to the section it names
-    const RecordArray* sections = walk->load.handle->sections;
-    const IniSection& stored =
-        static_cast<IniSection*>(sections->items)[walk->load.currentSection];
-    const IniEntry& entry =
-        static_cast<IniEntry*>(stored.entries->items)[stored.entries->count - 1];
+    // the store has just appended the entry to its entries
+    const RecordArray* entries = walk->load.handle->entries;
+    const IniEntry& entry = static_cast<IniEntry*>(entries->items)[entries->count - 1];
     walk->entries.push_back({text->section, text->key, walk->line, iniEntryValue(&entry)});
     return 1;
 }
@@ -58,13 +55,8 @@ int walkEntry(const IniEntryText* text, void* userData)
 // steps, section by name, then the entry by key.
 const char* lookUpValue(IniHandle* store, const std::string& section, const std::string& key)
 {
-    IniSection sectionKey{const_cast<char*>(section.c_str()), nullptr};
-    auto* found = static_cast<IniSection*>(findRecord(store->sections, &sectionKey, compareByKey));
-    if (found == nullptr) {
-        return nullptr;
-    }
-    IniEntry entryKey{const_cast<char*>(key.c_str())};
-    auto* entry = static_cast<IniEntry*>(findRecord(found->entries, &entryKey, compareByKey));
+    IniSection* found = findIniSection(store, section.c_str());
+    IniEntry* entry = found != nullptr ? findIniEntry(store, found, key.c_str()) : nullptr;
     return entry != nullptr ? iniEntryValue(entry) : nullptr;
 }
 
@@ -151,9 +143,10 @@ void reportIniFile(const char* file, FileReport* report)
     initStringPool(&store->names);
     initStringPool(&store->strings);
     store->sections = createRecordArray(1, sizeof(IniSection));
-    IniWalk walk{{store, -1, 0, nullptr, false}, 0, {}, {}};
+    store->entries = createRecordArray(1, sizeof(IniEntry));
+    IniWalk walk{{store, -1, 0, false}, 0, {}, {}};
     IniParseResult result = INI_PARSE_NO_MEMORY;
-    if (store->sections != nullptr) {
+    if (store->sections != nullptr && store->entries != nullptr) {
         result = parseIniFileObserved(file, walkEntry, walkLine, &walk);
     }
     if (result == INI_PARSE_DONE && !walk.load.outOfMemory && joinRepeatedSections(store)) {

@@ -13,24 +13,19 @@ namespace {
 
 const char OUT_OF_MEMORY[] = "Memory allocation error\n";
 
-// A new section gets room for as many entries as the one before it, since the sections of a
-// file tend to be alike, within these bounds.
-constexpr int32_t FEWEST_ENTRIES_RESERVED = 4;
-constexpr int32_t MOST_ENTRIES_RESERVED = 64;
+// Room for the entries of a small file in the block of the entry array itself.
+constexpr int32_t FIRST_ENTRIES_RESERVED = 16;
 
-IniSection* addSection(IniHandle* handle, const char* name, size_t nameLength, int32_t capacity)
+// A new section record whose stretch of entries starts at the end of the handle's entries.
+IniSection* addSection(IniHandle* handle, const char* name, size_t nameLength)
 {
     char* nameCopy = copyToPool(&handle->names, name, nameLength);
-    RecordArray* entries =
-        nameCopy != nullptr ? createRecordArray(capacity, sizeof(IniEntry)) : nullptr;
     auto* section =
-        entries != nullptr ? static_cast<IniSection*>(appendRecord(handle->sections)) : nullptr;
+        nameCopy != nullptr ? static_cast<IniSection*>(appendRecord(handle->sections)) : nullptr;
     if (section == nullptr) {
-        destroyRecordArray(entries);
         return nullptr;
     }
-    section->name = nameCopy;
-    section->entries = entries;
+    *section = IniSection{nameCopy, handle->entries->count, 0, nullptr};
     return section;
 }
 
@@ -78,31 +73,23 @@ bool addEntry(StringPool* strings, RecordArray* entries, const IniEntryText* tex
 bool enterSection(IniLoad* load, const IniEntryText* entry)
 {
     RecordArray* sections = load->handle->sections;
-    IniSection* current = load->currentSection >= 0
-                              ? static_cast<IniSection*>(sections->items) + load->currentSection
-                              : nullptr;
     load->headerLine = entry->headerLine;
-    if (current != nullptr && std::strcmp(current->name, entry->section) == 0) {
+    if (load->currentSection >= 0 &&
+        std::strcmp(static_cast<IniSection*>(sections->items)[load->currentSection].name,
+                    entry->section) == 0) {
         return true;
     }
-    int32_t capacity = current != nullptr ? current->entries->count : 0;
-    capacity = capacity < FEWEST_ENTRIES_RESERVED ? FEWEST_ENTRIES_RESERVED
-               : capacity > MOST_ENTRIES_RESERVED ? MOST_ENTRIES_RESERVED
-                                                  : capacity;
-    current = addSection(load->handle, entry->section, entry->sectionLength, capacity);
-    if (current == nullptr) {
+    if (addSection(load->handle, entry->section, entry->sectionLength) == nullptr) {
         return false;
     }
     load->currentSection = sections->count - 1;
-    load->entries = current->entries;
     return true;
 }
 
 // The value text of key in section; reports the section or key error when there is none.
 const char* findIniValue(IniHandle* handle, const char* key, const char* section)
 {
-    IniSection sectionKey{const_cast<char*>(section), nullptr};
-    auto* found = static_cast<IniSection*>(findRecord(handle->sections, &sectionKey, compareByKey));
+    IniSection* found = findIniSection(handle, section);
     if (found == nullptr) {
         if (section[0] == '\0') {
             ModelicaFormatError("Error when reading empty section from file \"%s\"\n",
@@ -111,8 +98,7 @@ const char* findIniValue(IniHandle* handle, const char* key, const char* section
         ModelicaFormatError("Error when reading section \"%s\" from file \"%s\"\n", section,
                             handle->fileName);
     }
-    IniEntry entryKey{const_cast<char*>(key)};
-    auto* entry = static_cast<IniEntry*>(findRecord(found->entries, &entryKey, compareByKey));
+    IniEntry* entry = findIniEntry(handle, found, key);
     if (entry == nullptr) {
         ModelicaFormatError("Error when reading key \"%s\" from file \"%s\"\n", key,
                             handle->fileName);
@@ -125,56 +111,84 @@ const char* findIniValue(IniHandle* handle, const char* key, const char* section
 int storeIniEntry(const IniEntryText* entry, void* userData)
 {
     auto* load = static_cast<IniLoad*>(userData);
+    IniHandle* handle = load->handle;
     // entries come in runs under one header, so the section is looked at only after a header
-    if ((load->entries == nullptr || entry->headerLine != load->headerLine) &&
+    if ((load->currentSection < 0 || entry->headerLine != load->headerLine) &&
         !enterSection(load, entry)) {
         load->outOfMemory = true;
         return 0;
     }
-    if (!addEntry(&load->handle->strings, load->entries, entry)) {
+    if (!addEntry(&handle->strings, handle->entries, entry)) {
         load->outOfMemory = true;
         return 0;
     }
+    static_cast<IniSection*>(handle->sections->items)[load->currentSection].entryCount += 1;
     return 1;
 }
 
 bool joinRepeatedSections(IniHandle* handle)
 {
     RecordArray* sections = handle->sections;
+    RecordArray* entries = handle->entries;
     sortRecordArray(sections, compareByKey);  // stable: runs of one name stay in file order
     auto* records = static_cast<IniSection*>(sections->items);
+    auto sameName = [records](int32_t left, int32_t right) {
+        return compareByKey(&records[left], &records[right]) == 0;
+    };
+    // the entries of a name given in several places are copied to one new stretch at the end
+    int64_t joinedEntries = 0;
+    for (int32_t s = 0; s < sections->count; ++s) {
+        bool repeated = (s > 0 && sameName(s - 1, s)) ||
+                        (s + 1 < sections->count && sameName(s, s + 1));
+        joinedEntries += repeated ? records[s].entryCount : 0;
+    }
+    if (joinedEntries == 0) {
+        return true;
+    }
+    if (joinedEntries > INT32_MAX - entries->count ||
+        !reserveRecords(entries, entries->count + static_cast<int32_t>(joinedEntries))) {
+        return false;
+    }
+    auto* entryRecords = static_cast<IniEntry*>(entries->items);
     int32_t kept = 0;
     for (int32_t first = 0; first < sections->count;) {
         int32_t end = first + 1;
-        int32_t total = records[first].entries->count;
-        while (end < sections->count && compareByKey(&records[first], &records[end]) == 0) {
-            total += records[end].entries->count;
+        while (end < sections->count && sameName(first, end)) {
             ++end;
         }
-        RecordArray* entries = records[first].entries;
-        if (!reserveRecords(entries, total)) {
-            // close the gap left by the records joined so far, so each is held once
-            std::memmove(&records[kept], &records[first],
-                         static_cast<size_t>(sections->count - first) * sizeof(IniSection));
-            sections->count = kept + (sections->count - first);
-            return false;
-        }
-        for (int32_t later = first + 1; later < end; ++later) {
-            RecordArray* moved = records[later].entries;
-            std::memcpy(static_cast<IniEntry*>(entries->items) + entries->count, moved->items,
-                        static_cast<size_t>(moved->count) * sizeof(IniEntry));
-            entries->count += moved->count;
-            moved->count = 0;  // the entries belong to the first record now
-        }
-        // the joined records go only after the moves succeeded, so a failure leaks nothing
-        for (int32_t later = first + 1; later < end; ++later) {
-            destroyRecordArray(records[later].entries);
+        if (end - first > 1) {
+            int32_t start = entries->count;
+            for (int32_t place = first; place < end; ++place) {
+                std::memcpy(entryRecords + entries->count, entryRecords + records[place].firstEntry,
+                            static_cast<size_t>(records[place].entryCount) * sizeof(IniEntry));
+                entries->count += records[place].entryCount;
+            }
+            records[first].firstEntry = start;
+            records[first].entryCount = entries->count - start;
         }
         records[kept++] = records[first];
         first = end;
     }
     sections->count = kept;
     return true;
+}
+
+IniSection* findIniSection(IniHandle* handle, const char* name)
+{
+    IniSection sectionKey{const_cast<char*>(name), 0, 0, nullptr};
+    return static_cast<IniSection*>(findRecord(handle->sections, &sectionKey, compareByKey));
+}
+
+IniEntry* findIniEntry(IniHandle* handle, IniSection* section, const char* key)
+{
+    // the section's stretch as an array of its own, which the lookup sorts where it lies
+    RecordArray stretch{section->entryCount, section->entryCount,
+                        static_cast<IniEntry*>(handle->entries->items) + section->firstEntry,
+                        sizeof(IniEntry), section->entriesSortedBy};
+    IniEntry entryKey{const_cast<char*>(key)};
+    auto* found = static_cast<IniEntry*>(findRecord(&stretch, &entryKey, compareByKey));
+    section->entriesSortedBy = stretch.sortedBy;
+    return found;
 }
 
 void releaseIniHandle(IniHandle* handle)
@@ -184,13 +198,8 @@ void releaseIniHandle(IniHandle* handle)
     }
     releaseMemory(handle->fileName);
     releaseNumericLocale(handle->numericLocale);
-    if (handle->sections != nullptr) {
-        auto* sections = static_cast<IniSection*>(handle->sections->items);
-        for (int32_t s = 0; s < handle->sections->count; ++s) {
-            destroyRecordArray(sections[s].entries);
-        }
-        destroyRecordArray(handle->sections);
-    }
+    destroyRecordArray(handle->sections);
+    destroyRecordArray(handle->entries);
     releaseStringPool(&handle->names);
     releaseStringPool(&handle->strings);
     releaseMemory(handle);
@@ -206,17 +215,21 @@ void* KV_createINI(const char* path)
     }
     handle->numericLocale = nullptr;
     handle->sections = nullptr;
+    handle->entries = nullptr;
     initStringPool(&handle->names);
     initStringPool(&handle->strings);
     handle->fileName = duplicateText(path);
     if (handle->fileName != nullptr) {
         handle->sections = createRecordArray(1, sizeof(IniSection));
     }
-    if (handle->sections == nullptr) {
+    if (handle->sections != nullptr) {
+        handle->entries = createRecordArray(FIRST_ENTRIES_RESERVED, sizeof(IniEntry));
+    }
+    if (handle->entries == nullptr) {
         releaseIniHandle(handle);
         ModelicaError(OUT_OF_MEMORY);
     }
-    IniLoad load{handle, -1, 0, nullptr, false};
+    IniLoad load{handle, -1, 0, false};
     IniParseResult result = parseIniFile(path, storeIniEntry, &load);
     if (result == INI_PARSE_UNREADABLE) {
         releaseIniHandle(handle);

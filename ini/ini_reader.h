@@ -12,14 +12,19 @@ struct IniHandle {
     char* fileName;               // copy of the path given to create; names the file in messages
     NumericLocale numericLocale;  // "C" numeric conventions for every conversion, owned
     RecordArray* sections;        // IniSection records, owned
+    RecordArray* entries;         // IniEntry records of every section, owned; a section's
+                                  // entries are one stretch of them
     StringPool names;             // every section name, owned; apart from the entries, so that
                                   // sorting the sections by name stays within a small stretch
     StringPool strings;           // every key and value, owned
 };
 
 struct IniSection {
-    char* name;             // in names; "" holds the lines before the first header
-    RecordArray* entries;   // IniEntry records in file order until a lookup sorts them, owned
+    char* name;                       // in names; "" holds the lines before the first header
+    int32_t firstEntry;               // index in the handle's entries of the stretch's start
+    int32_t entryCount;               // records in the stretch: file order until a lookup
+                                      // sorts them
+    RecordComparison entriesSortedBy; // the stretch's order now, or none
 };
 
 struct IniEntry {
@@ -37,7 +42,6 @@ struct IniLoad {
     IniHandle* handle;       // the handle being filled
     int32_t currentSection;  // index of the section the previous entry went to, or -1
     int32_t headerLine;      // the headerLine of the previous entry
-    RecordArray* entries;    // the entries of that section, or none
     bool outOfMemory;        // an entry could not be stored; the load is to be abandoned
 };
 
@@ -51,6 +55,13 @@ int storeIniEntry(const IniEntryText* entry, void* userData);
 // and leaves the sections sorted by name. False when memory runs out; the handle stays
 // releasable.
 bool joinRepeatedSections(IniHandle* handle);
+
+// The section of a loaded handle with that name, or none.
+IniSection* findIniSection(IniHandle* handle, const char* name);
+
+// The entry of a section that a getter reads for key (of equal keys the last in the file), or
+// none.
+IniEntry* findIniEntry(IniHandle* handle, IniSection* section, const char* key);
 
 // Releases a handle, complete or partly built; none does nothing.
 void releaseIniHandle(IniHandle* handle);

@@ -133,7 +133,7 @@ TEST_F(IniReaderTest, FindsValuesByKeyThenSection)
 
 TEST_F(IniReaderTest, ARepeatedHeaderJoinsOneSectionAndTheLastEqualKeyWins)
 {
-    // three places of [s], together more entries than a new section has room for
+    // three places of [s] between other sections, and two of the lines before any header
     void* handle = load("k = 1\nother = 0\nk = 2\n"
                         "[s]\nk = 3\nz = 9\n"
                         "[t]\nk = 4\n"
@@ -163,7 +163,8 @@ TEST_F(IniReaderTest, ARepeatedHeaderJoinsOneSectionAndTheLastEqualKeyWins)
 
 TEST_F(IniReaderTest, KeepsEveryEntryOfManySections)
 {
-    // enough sections and keys that both kinds of array grow several times
+    // enough sections and keys that the arrays grow several times; the keys are out of byte
+    // order, so each lookup sorts its section's entries where they lie, beside the others
     std::string text;
     for (int s = 0; s < 30; ++s) {
         text += "[section" + std::to_string(s) + "]\n";
@@ -439,8 +440,8 @@ TEST_F(IniReaderTest, EveryAllocationFailureDuringCreateIsReportedAndLeavesNothi
         {"an empty file", "", nullptr, nullptr, ""},
         {"entries around repeated headers",
          "a = 1\n[s]\nb = 2\n[t]\nc = 3\n[s]\nd = \"4\"\n[]\ne = 5\n", "d", "s", "4"},
-        // joining the places of c needs room for six entries, after a was joined
-        {"repeated headers whose entries outgrow one section",
+        // two names given in two places each: joining them outgrows the first room for entries
+        {"two repeated names joined",
          "[a]\nx = 1\n[b]\nx = 2\n[a]\ny = 3\n"
          "[c]\nk1 = 1\nk2 = 2\nk3 = 3\n[d]\nx = 4\n[c]\nk4 = 4\nk5 = 5\nk6 = 6\n",
          "k6", "c", "6"},
