@@ -44,9 +44,41 @@ FileRead readWholeFile(FILE* file, char** text)
     return FILE_READ;
 }
 
-// Cuts the next segment out of the path at cursor; none when only dots remain. A run of dots
-// is one separator, so no segment is empty.
-char* nextSegment(char** cursor)
+// Paths up to this size (terminator included) are cut into segments in a copy on the stack.
+constexpr size_t SHORT_PATH_SIZE = 256;
+
+// Zero bytes after a path's copy, so that the first eight bytes of a segment are one read.
+constexpr size_t PATH_PADDING = 8;
+
+// The first byte at or after at that is a dot or the path's terminator, which PATH_PADDING
+// readable bytes follow.
+char* endOfSegment(char* at)
+{
+    if constexpr (std::endian::native == std::endian::little) {
+        // eight bytes at a time: a byte's high bit is set where it is 0 or '.'; the lowest such
+        // bit is exact (a borrow only reaches the bytes after a match)
+        constexpr uint64_t ONES = 0x0101010101010101;
+        constexpr uint64_t HIGHS = ONES << 7;
+        for (;; at += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, at, sizeof word);
+            uint64_t dots = word ^ (ONES * '.');
+            uint64_t found = (((word - ONES) & ~word) | ((dots - ONES) & ~dots)) & HIGHS;
+            if (found != 0) {
+                return at + std::countr_zero(found) / 8;
+            }
+        }
+    } else {
+        while (*at != '\0' && *at != '.') {
+            ++at;
+        }
+        return at;
+    }
+}
+
+// Cuts the next segment out of the path at cursor and sets its length; none when only dots
+// remain. A run of dots is one separator, so no segment is empty.
+char* nextSegment(char** cursor, size_t* length)
 {
     char* at = *cursor;
     while (*at == '.') {
@@ -57,9 +89,8 @@ char* nextSegment(char** cursor)
         return nullptr;
     }
     char* segment = at;
-    while (*at != '\0' && *at != '.') {
-        ++at;
-    }
+    at = endOfSegment(at);
+    *length = static_cast<size_t>(at - segment);
     if (*at == '.') {
         *at++ = '\0';
     }
@@ -100,10 +131,31 @@ struct Segment {
     bool endsInPrefix;  // its eighth byte is the NUL or after it: the prefix is the whole name
 };
 
-Segment segmentOf(const char* name)
+uint64_t byteSwapped(uint64_t word)
 {
-    uint64_t prefix = namePrefixOf(name);
-    return {name, prefix, (prefix & 0xFF) == 0};
+#if defined(__GNUC__)
+    return __builtin_bswap64(word);
+#else
+    uint64_t swapped = 0;
+    for (int i = 0; i < 8; ++i, word >>= 8) {
+        swapped = swapped << 8 | (word & 0xFF);
+    }
+    return swapped;
+#endif
+}
+
+// The segment of length bytes at name, which PATH_PADDING readable bytes follow.
+Segment segmentOf(const char* name, size_t length)
+{
+    uint64_t word = 0;  // the first eight bytes, the first one highest, as namePrefixOf orders
+    std::memcpy(&word, name, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) {
+        word = byteSwapped(word);
+    }
+    bool endsInPrefix = length < 8;
+    // the bytes after a short segment's end belong to the next segment or the padding
+    uint64_t prefix = endsInPrefix ? word & ~(~uint64_t{0} >> (8 * length)) : word;
+    return {name, prefix, endsInPrefix};
 }
 
 // Orders a segment against a record's name by the prefixes first; only a record with the same
@@ -118,6 +170,24 @@ int compareWithRecordName(const Segment& segment, const char* name, uint64_t pre
     }
     int order = std::strcmp(segment.name + 8, name + 8);
     return (order > 0) - (order < 0);
+}
+
+// A lookup's time goes to waiting for memory: at each level it reads an array's header and then
+// probes a few of its records, each probe waiting for the one before. The records of a small
+// array follow its header in the document's storage, so asking for the lines of both at once
+// turns those waits into one.
+constexpr size_t PREFETCHED_ARRAY_BYTES = 512;
+
+void prefetchArray(const RecordArray* array)
+{
+#if defined(__GNUC__)
+    const char* bytes = reinterpret_cast<const char*>(array);
+    for (size_t offset = 0; offset < PREFETCHED_ARRAY_BYTES; offset += 64) {
+        __builtin_prefetch(bytes + offset);
+    }
+#else
+    (void)array;
+#endif
 }
 
 // The last child of node named as the segment, or none.
@@ -207,22 +277,25 @@ JsonNode* loadJsonFile(JsonBuilder* builder, const char* fileName)
 
 const char* findElementValue(JsonNode* start, const char* elementPath, const char* fileName)
 {
-    // the segments are cut out of a copy; most paths fit on the stack
-    char shortPath[256];
+    char shortPath[SHORT_PATH_SIZE + PATH_PADDING];
     size_t pathSize = std::strlen(elementPath) + 1;
-    char* path = pathSize <= sizeof shortPath
-                     ? static_cast<char*>(std::memcpy(shortPath, elementPath, pathSize))
-                     : duplicateText(elementPath);
+    char* path = pathSize <= SHORT_PATH_SIZE
+                     ? shortPath
+                     : static_cast<char*>(allocateMemory(pathSize + PATH_PADDING));
     if (path == nullptr) {
         ModelicaError(OUT_OF_MEMORY);
     }
+    std::memcpy(path, elementPath, pathSize);
+    std::memset(path + pathSize, 0, PATH_PADDING);
     JsonNode* node = start;
     char* cursor = path;
-    char* segment = nextSegment(&cursor);
+    size_t length = 0;
+    char* segment = nextSegment(&cursor, &length);
     while (segment != nullptr) {
-        char* following = nextSegment(&cursor);
-        Segment named = segmentOf(segment);
-        if (node->children->count > 0) {
+        prefetchArray(node->hasChildren ? node->children : node->pairs);
+        Segment named = segmentOf(segment, length);
+        char* following = nextSegment(&cursor, &length);
+        if (node->hasChildren) {
             auto* child = findChild(node, named);
             // a name that is both a child and a pair leads to the child
             if (child != nullptr) {

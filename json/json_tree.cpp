@@ -60,6 +60,7 @@ bool closeNode(JsonBuilder* builder, OpenNode* open, JsonNode* node)
     if (node->children == nullptr) {
         return false;
     }
+    node->hasChildren = node->children->count > 0;
     // the children are in their places now, so their own children can point to them
     auto* children = static_cast<JsonNode*>(node->children->items);
     for (int32_t i = 0; i < node->children->count; ++i) {
@@ -116,6 +117,7 @@ void openNode(JsonBuilder* builder, const char* name, int32_t kind)
     open->node.parent = nullptr;  // set once the parent's place is known
     open->node.pairs = nullptr;
     open->node.children = nullptr;
+    open->node.hasChildren = false;
     // the root has no name
     if (!nameNode(builder, &open->node, builder->depth > 0 ? name : nullptr)) {
         builder->outOfMemory = true;

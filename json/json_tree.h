@@ -11,6 +11,7 @@
 
 struct JsonNode {
     int32_t kind;          // KIND_ROOT for the root, else KIND_OBJECT or KIND_ARRAY
+    bool hasChildren;      // children holds a record: a lookup reads the array only then
     char* name;            // copy of the key the node opened under, in the document's storage;
                            // none when unnamed
     JsonNode* parent;      // the node it was added to, none for the root; stale once that moves

@@ -248,12 +248,10 @@ int compareByName(const void* left, const void* right)
     return compareTexts(nameOf(left), nameOf(right));
 }
 
-void sortRecordArray(RecordArray* array, RecordComparison comparison)
+void sortRecordArrayNow(RecordArray* array, RecordComparison comparison)
 {
-    if (array->sortedBy != comparison) {
-        sortRecords(array, comparison);
-        array->sortedBy = comparison;
-    }
+    sortRecords(array, comparison);
+    array->sortedBy = comparison;
 }
 
 void* findRecord(RecordArray* array, const void* keyRecord, RecordComparison comparison)

@@ -68,8 +68,16 @@ void destroyRecordArray(RecordArray* array);
 int compareByKey(const void* left, const void* right);
 int compareByName(const void* left, const void* right);
 
+// sortRecordArray when the array is not in that order.
+void sortRecordArrayNow(RecordArray* array, RecordComparison comparison);
+
 // Sorts the array stably by the comparison unless it is in that order already.
-void sortRecordArray(RecordArray* array, RecordComparison comparison);
+inline void sortRecordArray(RecordArray* array, RecordComparison comparison)
+{
+    if (array->sortedBy != comparison) {
+        sortRecordArrayNow(array, comparison);
+    }
+}
 
 // Sorts the array stably by the comparison, unless it is in that order already, and returns
 // the last record equal to keyRecord (so of duplicates the one appended last wins), or none.

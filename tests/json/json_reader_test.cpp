@@ -794,6 +794,11 @@ TEST_F(JsonReaderTest, LongPathsResolveAndAFailedPathCopyIsReported)
     const std::string longPath = std::string(300, '.') + "a.b";
     const std::string longMissing = "a." + std::string(300, 'x');
     EXPECT_EQ(readText(json.handle, longPath.c_str()), "1");
+    // around the longest path cut on the stack (255 bytes), the last segment ending at its end
+    for (size_t dots = 250; dots <= 254; ++dots) {
+        const std::string path = std::string(dots, '.') + "a.b";
+        EXPECT_EQ(readText(json.handle, path.c_str()), "1") << path.size() << " bytes";
+    }
     expectReport([&] { KV_getStringFromJSON(json.handle, longMissing.c_str()); },
                  elementError(longMissing.c_str(), json.path));
 
