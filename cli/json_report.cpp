@@ -114,7 +114,7 @@ void walkPair(void* userData, const char* key, int32_t keyLength, const char* va
     onPair(&walk->builder, key, keyLength, value, valueLength);
     // the builder has just appended the pair to the innermost open node
     const JsonPair* received = lastPairReceived(&walk->builder);
-    const char* treeValue = received != nullptr ? received->value : nullptr;
+    const char* treeValue = received != nullptr ? jsonPairValue(received) : nullptr;
     int32_t level = walk->open.empty() ? -1 : walk->open.back();
     walk->pairs.push_back({std::string(key, static_cast<size_t>(keyLength)), level,
                            lineOfEvent(walk->scanner->lineCount), treeValue,

@@ -114,11 +114,11 @@ TreeCopy copyTree(const JsonNode* node, int32_t depth, size_t inputSize)
     }
     const auto* pairs = static_cast<const JsonPair*>(node->pairs->items);
     for (int32_t p = 0; p < node->pairs->count; ++p) {
-        if (pairs[p].key == nullptr || pairs[p].value == nullptr) {
-            stop("a pair lacks its key or value");
+        if (pairs[p].key == nullptr) {
+            stop("a pair lacks its key");
         }
         std::string key = pairs[p].key;
-        std::string value = pairs[p].value;
+        std::string value = jsonPairValue(&pairs[p]);
         if ((key.empty() && value.empty()) || key.size() + value.size() > inputSize) {
             stop("a pair is empty or longer than the input");
         }

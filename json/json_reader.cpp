@@ -311,7 +311,7 @@ const char* findElementValue(JsonNode* start, const char* elementPath, const cha
         // the whole path must match: a pair ends the lookup only as its last segment
         if (pair != nullptr && following == nullptr) {
             releasePathCopy(path, shortPath);
-            return pair->value;
+            return jsonPairValue(pair);
         }
         break;
     }

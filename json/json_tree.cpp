@@ -174,18 +174,21 @@ void onPair(void* userData, const char* key, int32_t keyLength, const char* valu
     if (builder->outOfMemory || builder->depth == 0) {
         return;  // a pair outside every object and array is dropped
     }
-    char* keyCopy = copyToPool(&builder->storage, key, static_cast<size_t>(keyLength));
-    char* valueCopy = keyCopy != nullptr
-                          ? copyToPool(&builder->storage, value, static_cast<size_t>(valueLength))
-                          : nullptr;
-    auto* pair = valueCopy != nullptr ? static_cast<JsonPair*>(appendRecord(&topNode(builder)->pairs))
-                                      : nullptr;
+    // the key and its value are one piece: a record needs no pointer to the value
+    auto keySize = static_cast<size_t>(keyLength);
+    auto valueSize = static_cast<size_t>(valueLength);
+    char* keyCopy = reserveInPool(&builder->storage, keySize + valueSize + 2);
+    auto* pair = keyCopy != nullptr ? static_cast<JsonPair*>(appendRecord(&topNode(builder)->pairs))
+                                    : nullptr;
     if (pair == nullptr) {
         builder->outOfMemory = true;
         return;
     }
+    std::memcpy(keyCopy, key, keySize);
+    keyCopy[keySize] = '\0';
+    std::memcpy(keyCopy + keySize + 1, value, valueSize);
+    keyCopy[keySize + 1 + valueSize] = '\0';
     pair->key = keyCopy;
-    pair->value = valueCopy;
     pair->keyPrefix = namePrefixOf(keyCopy);
 }
 

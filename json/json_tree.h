@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct JsonNode {
     int32_t kind;          // KIND_ROOT for the root, else KIND_OBJECT or KIND_ARRAY
@@ -21,10 +22,15 @@ struct JsonNode {
 };
 
 struct JsonPair {
-    char* key;           // copy in the document's storage
-    char* value;         // copy in the document's storage
+    char* key;           // copy in the document's storage, followed by the copy of its value
     uint64_t keyPrefix;  // namePrefixOf(key), as a node's namePrefix
 };
+
+// The value of a pair: it starts after the key's terminator.
+inline const char* jsonPairValue(const JsonPair* pair)
+{
+    return pair->key + std::strlen(pair->key) + 1;
+}
 
 // The first eight bytes of a name as one number, zero-filled after its NUL, so that numbers
 // compare as the names do byte by byte; 0 for none. Two names with the same prefix and a NUL

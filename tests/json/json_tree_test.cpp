@@ -66,7 +66,7 @@ TEST(JsonTreeTest, OuterObjectIsTheRoot)
     EXPECT_EQ(tree.root->parent, nullptr);
     ASSERT_EQ(tree.root->pairs->count, 1);
     EXPECT_STREQ(pairAt(tree.root, 0).key, "a");
-    EXPECT_STREQ(pairAt(tree.root, 0).value, "1");
+    EXPECT_STREQ(jsonPairValue(&pairAt(tree.root, 0)), "1");
     EXPECT_EQ(tree.root->children->count, 0);
 }
 
@@ -86,7 +86,7 @@ TEST(JsonTreeTest, NestedLevelsBecomeNamedChildren)
     EXPECT_EQ(b->kind, KIND_ARRAY);
     ASSERT_EQ(b->pairs->count, 1);
     EXPECT_STREQ(pairAt(b, 0).key, "x");
-    EXPECT_STREQ(pairAt(b, 0).value, "");
+    EXPECT_STREQ(jsonPairValue(&pairAt(b, 0)), "");
     // an object under the empty key has no name at all
     EXPECT_EQ(childAt(tree.root, 1)->name, nullptr);
 }
@@ -102,7 +102,7 @@ TEST(JsonTreeTest, OuterArrayIsARootWithUnnamedChildren)
         EXPECT_EQ(element->kind, KIND_OBJECT);
         EXPECT_EQ(element->name, nullptr);
         ASSERT_EQ(element->pairs->count, 1);
-        EXPECT_STREQ(pairAt(element, 0).value, i == 0 ? "1" : "2");
+        EXPECT_STREQ(jsonPairValue(&pairAt(element, 0)), i == 0 ? "1" : "2");
     }
 }
 
@@ -120,8 +120,8 @@ TEST(JsonTreeTest, DuplicateKeysAreKeptInArrivalOrder)
     ParsedTree tree(R"({"k": "1", "k": "2"})");
     ASSERT_NE(tree.root, nullptr);
     ASSERT_EQ(tree.root->pairs->count, 2);
-    EXPECT_STREQ(pairAt(tree.root, 0).value, "1");
-    EXPECT_STREQ(pairAt(tree.root, 1).value, "2");
+    EXPECT_STREQ(jsonPairValue(&pairAt(tree.root, 0)), "1");
+    EXPECT_STREQ(jsonPairValue(&pairAt(tree.root, 1)), "2");
 }
 
 TEST(JsonTreeTest, LevelsStillOpenAtTheEndKeepWhatWasDelivered)
@@ -237,7 +237,7 @@ TEST(JsonTreeTest, WideObjectsKeepEveryPairInOrder)
     ASSERT_NE(tree.root, nullptr);
     ASSERT_EQ(tree.root->pairs->count, 5000);
     for (int i = 0; i < 5000; i += 499) {
-        EXPECT_EQ(pairAt(tree.root, i).value, std::to_string(i));
+        EXPECT_EQ(jsonPairValue(&pairAt(tree.root, i)), std::to_string(i));
     }
     ASSERT_EQ(tree.root->children->count, 1);
     EXPECT_EQ(childAt(tree.root, 0)->parent, tree.root);
