@@ -144,7 +144,7 @@ bool readJsonText(const char* file, std::string* text)
     bool read = std::ferror(stream) == 0;
     std::fclose(stream);
     text->resize(std::strlen(text->c_str()));
-    blankJsonComments(text->data());
+    blankJsonComments(text->data(), text->size());
     return read;
 }
 

@@ -533,7 +533,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // blanked, built into a tree by the builder's rules
     std::vector<char> text(data, data + size);
     text.push_back('\0');
-    blankJsonComments(text.data());
+    blankJsonComments(text.data(), text.size() - 1);
     TreeModel model;
     JsonScanner scanner;
     scanner.userData = &model;

@@ -415,7 +415,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // both paths on every input that has a comment: a chooser byte would halve each
     std::vector<char> blanked = text;
-    blankJsonComments(blanked.data());
+    blankJsonComments(blanked.data(), blanked.size() - 1);
     checkBlanking(text, blanked, textLength);
     if (blanked != text) {
         scanAndCheck(blanked.data(), textLength, true);

@@ -29,32 +29,6 @@ IniSection* addSection(IniHandle* handle, const char* name, size_t nameLength)
     return section;
 }
 
-// Copies length bytes, from sizeof(Word) to twice that, as two words that may overlap.
-template <typename Word>
-void copyAsTwoWords(char* dest, const char* source, size_t length)
-{
-    Word head = 0;
-    Word tail = 0;
-    std::memcpy(&head, source, sizeof(Word));
-    std::memcpy(&tail, source + length - sizeof(Word), sizeof(Word));
-    std::memcpy(dest, &head, sizeof(Word));
-    std::memcpy(dest + length - sizeof(Word), &tail, sizeof(Word));
-}
-
-// Copies length bytes and a terminator. Most keys and values are short, and a short one is
-// copied without a call.
-void copyText(char* dest, const char* source, size_t length)
-{
-    if (length >= 8 && length <= 16) {
-        copyAsTwoWords<uint64_t>(dest, source, length);
-    } else if (length >= 4 && length < 8) {
-        copyAsTwoWords<uint32_t>(dest, source, length);
-    } else {
-        std::memcpy(dest, source, length);
-    }
-    dest[length] = '\0';
-}
-
 bool addEntry(StringPool* strings, RecordArray* entries, const IniEntryText* text)
 {
     char* keyCopy = reserveInPool(strings, text->keyLength + text->valueLength + 2);
@@ -62,8 +36,8 @@ bool addEntry(StringPool* strings, RecordArray* entries, const IniEntryText* tex
     if (entry == nullptr) {
         return false;
     }
-    copyText(keyCopy, text->key, text->keyLength);
-    copyText(keyCopy + text->keyLength + 1, text->value, text->valueLength);
+    copyWithTerminator(keyCopy, text->key, text->keyLength);
+    copyWithTerminator(keyCopy + text->keyLength + 1, text->value, text->valueLength);
     entry->key = keyCopy;
     return true;
 }

@@ -20,8 +20,8 @@ const char OUT_OF_MEMORY[] = "Memory allocation error\n";
 
 enum FileRead { FILE_READ, FILE_UNREADABLE, FILE_NO_MEMORY };
 
-// Reads the whole file into new storage with a NUL after it.
-FileRead readWholeFile(FILE* file, char** text)
+// Reads the whole file into new storage with a NUL after it; textSize is set to the bytes read.
+FileRead readWholeFile(FILE* file, char** text, size_t* textSize)
 {
     if (std::fseek(file, 0, SEEK_END) != 0) {
         return FILE_UNREADABLE;
@@ -41,6 +41,7 @@ FileRead readWholeFile(FILE* file, char** text)
         return FILE_UNREADABLE;
     }
     (*text)[read] = '\0';
+    *textSize = read;
     return FILE_READ;
 }
 
@@ -105,6 +106,31 @@ const char* findByte(const char* from, char wanted, const char* end)
     return found != nullptr ? static_cast<const char*>(found) : end;
 }
 
+// The first '#', '/' or NUL at or after from; end, where a NUL stands, when there is none
+// before it.
+const char* findMarkerOrNul(const char* from, const char* end)
+{
+#if defined(__SSE2__)
+    const __m128i hash = _mm_set1_epi8('#');
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i nul = _mm_setzero_si128();
+    for (; end - from >= 16; from += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, hash),
+                                                  _mm_cmpeq_epi8(bytes, slash)),
+                                     _mm_cmpeq_epi8(bytes, nul));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(found));
+        if (mask != 0) {
+            return from + std::countr_zero(mask);
+        }
+    }
+#endif
+    while (from < end && *from != '#' && *from != '/' && *from != '\0') {
+        ++from;
+    }
+    return from;
+}
+
 // Whether the bytes from first up to last hold an odd number of double quotes.
 bool hasOddQuoteCount(const char* first, const char* last)
 {
@@ -131,27 +157,10 @@ struct Segment {
     bool endsInPrefix;  // its eighth byte is the NUL or after it: the prefix is the whole name
 };
 
-uint64_t byteSwapped(uint64_t word)
-{
-#if defined(__GNUC__)
-    return __builtin_bswap64(word);
-#else
-    uint64_t swapped = 0;
-    for (int i = 0; i < 8; ++i, word >>= 8) {
-        swapped = swapped << 8 | (word & 0xFF);
-    }
-    return swapped;
-#endif
-}
-
 // The segment of length bytes at name, which PATH_PADDING readable bytes follow.
 Segment segmentOf(const char* name, size_t length)
 {
-    uint64_t word = 0;  // the first eight bytes, the first one highest, as namePrefixOf orders
-    std::memcpy(&word, name, sizeof word);
-    if constexpr (std::endian::native == std::endian::little) {
-        word = byteSwapped(word);
-    }
+    uint64_t word = bigEndianWord(name);
     bool endsInPrefix = length < 8;
     // the bytes after a short segment's end belong to the next segment or the padding
     uint64_t prefix = endsInPrefix ? word & ~(~uint64_t{0} >> (8 * length)) : word;
@@ -219,33 +228,29 @@ void releasePathCopy(char* path, const char* shortPath)
 
 }  // namespace
 
-size_t blankJsonComments(char* text)
+size_t blankJsonComments(char* text, size_t size)
 {
-    const char* end = text + std::strlen(text);
-    // comment markers are rare and quotes common: jump from marker to marker and tell from
-    // the parity of the quotes passed whether the marker stands inside quotes
-    const char* hash = findByte(text, '#', end);
-    const char* slash = findByte(text, '/', end);
+    // comment markers are rare and quotes common: jump from marker to marker, in the same pass
+    // as the search for the NUL that ends the text, and tell from the parity of the quotes
+    // passed whether the marker stands inside quotes
+    const char* end = text + size;
     const char* from = text;
     bool inQuotes = false;  // tracked exactly as the scanner sees quotes: no escapes
-    while (hash != end || slash != end) {
-        char* marker = text + ((hash < slash ? hash : slash) - text);
+    for (;;) {
+        char* marker = text + (findMarkerOrNul(from, end) - text);
+        if (*marker == '\0') {
+            return static_cast<size_t>(marker - text);
+        }
         inQuotes ^= hasOddQuoteCount(from, marker);
         from = marker + 1;
         if (!inQuotes && (*marker == '#' || marker[1] == '/')) {
-            // the line feed stays, so line numbers still match the file
-            const char* commentEnd = findByte(marker, '\n', end);
+            // the line feed stays, so line numbers still match the file; a NUL ends the text
+            const char* lineEnd = findByte(marker, '\n', end);
+            const char* commentEnd = findByte(marker, '\0', lineEnd);
             std::memset(marker, ' ', static_cast<size_t>(commentEnd - marker));
             from = commentEnd;  // the quotes inside the comment are gone
         }
-        if (hash < from) {
-            hash = findByte(from, '#', end);
-        }
-        if (slash < from) {
-            slash = findByte(from, '/', end);
-        }
     }
-    return static_cast<size_t>(end - text);
 }
 
 JsonNode* loadJsonFile(JsonBuilder* builder, const char* fileName)
@@ -257,7 +262,8 @@ JsonNode* loadJsonFile(JsonBuilder* builder, const char* fileName)
         ModelicaFormatError("Error: Cannot read \"%s\"\n", fileName);
     }
     char* text = nullptr;
-    FileRead read = readWholeFile(file, &text);
+    size_t size = 0;
+    FileRead read = readWholeFile(file, &text, &size);
     std::fclose(file);
     if (read == FILE_NO_MEMORY) {
         ModelicaError(OUT_OF_MEMORY);
@@ -265,7 +271,7 @@ JsonNode* loadJsonFile(JsonBuilder* builder, const char* fileName)
     if (read == FILE_UNREADABLE) {
         ModelicaFormatError("Error: Cannot read \"%s\"\n", fileName);
     }
-    size_t length = blankJsonComments(text);
+    size_t length = blankJsonComments(text, size);
     JsonParseOutcome outcome;
     JsonNode* root = parseJsonTextOfLength(builder, text, length, &outcome);
     releaseMemory(text);

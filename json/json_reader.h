@@ -13,8 +13,9 @@ struct JsonHandle {
 };
 
 // Overwrites every comment with spaces up to its line feed, in place. A comment starts at "#"
-// or "//" outside double quotes; the text ends at its first NUL. Returns the text's length.
-size_t blankJsonComments(char* text);
+// or "//" outside double quotes; the text ends at its first NUL. text holds size bytes and a
+// NUL after them. Returns the text's length.
+size_t blankJsonComments(char* text, size_t size);
 
 // Reads the file whole, blanks its comments and parses it; returns the root, or none when the
 // text never opened an object or array. The tree then lies in builder->storage.

@@ -184,12 +184,10 @@ void onPair(void* userData, const char* key, int32_t keyLength, const char* valu
         builder->outOfMemory = true;
         return;
     }
-    std::memcpy(keyCopy, key, keySize);
-    keyCopy[keySize] = '\0';
-    std::memcpy(keyCopy + keySize + 1, value, valueSize);
-    keyCopy[keySize + 1 + valueSize] = '\0';
+    copyWithTerminator(keyCopy, key, keySize);
+    copyWithTerminator(keyCopy + keySize + 1, value, valueSize);
     pair->key = keyCopy;
-    pair->keyPrefix = namePrefixOf(keyCopy);
+    pair->keyPrefix = textPrefixOf(key, keySize);
 }
 
 const JsonPair* lastPairReceived(const JsonBuilder* builder)

@@ -6,6 +6,7 @@
 #include "record_array.h"
 #include "string_pool.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -40,6 +41,38 @@ inline uint64_t namePrefixOf(const char* name)
     uint64_t prefix = 0;
     for (int i = 0; name != nullptr && i < 8 && name[i] != '\0'; ++i) {
         prefix |= uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
+    }
+    return prefix;
+}
+
+// The eight bytes at bytes as one number, the first byte highest, as namePrefixOf orders them.
+inline uint64_t bigEndianWord(const char* bytes)
+{
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) {
+#if defined(__GNUC__)
+        word = __builtin_bswap64(word);
+#else
+        uint64_t swapped = 0;
+        for (int i = 0; i < 8; ++i, word >>= 8) {
+            swapped = swapped << 8 | (word & 0xFF);
+        }
+        word = swapped;
+#endif
+    }
+    return word;
+}
+
+// namePrefixOf for the length bytes at text, which hold no NUL and need not be followed by one.
+inline uint64_t textPrefixOf(const char* text, size_t length)
+{
+    if (length >= 8) {
+        return bigEndianWord(text);
+    }
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < length; ++i) {
+        prefix |= uint64_t{static_cast<unsigned char>(text[i])} << (56 - 8 * i);
     }
     return prefix;
 }

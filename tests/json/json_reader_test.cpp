@@ -443,6 +443,14 @@ TEST_F(JsonReaderTest, CommentBlankingKeepsQuotedMarkersAndLineFeeds)
         {"quotes inside a comment do not toggle", "# \"x\n\"#\"", "    \n\"#\""},
         {"a backslash escapes nothing", R"("a\" # b)", R"("a\"    )"},
         {"the text ends at its first NUL", "# a\0# b"sv, "   \0# b"sv},
+        // markers and the NUL found sixteen bytes at a time, and in the bytes after the blocks
+        {"a NUL after the first blocks",
+         "{\"a text of more than sixteen bytes\": 1}\0# b"sv,
+         "{\"a text of more than sixteen bytes\": 1}\0# b"sv},
+        {"a NUL inside a comment ends it", "{\"key\": \"a value\"} # c\0omment\n# x"sv,
+         "{\"key\": \"a value\"}    \0omment\n# x"sv},
+        {"markers in the last bytes", "{\"a\": 1} // a comment after a block #\n/#"sv,
+         "{\"a\": 1}                             \n/ "sv},
         // quotes counted over stretches longer than one block of the quote search
         {"many quoted texts before a comment",
          R"({"k1": "v1", "k2": "v2", "k3": "v3", "k4": "v4"} // c "d")" "\n\"#\"",
@@ -454,9 +462,9 @@ TEST_F(JsonReaderTest, CommentBlankingKeepsQuotedMarkersAndLineFeeds)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
         std::string text(row.text);
-        EXPECT_EQ(blankJsonComments(text.data()), row.text.find('\0') != std::string_view::npos
-                                                      ? row.text.find('\0')
-                                                      : row.text.size());
+        EXPECT_EQ(blankJsonComments(text.data(), text.size()),
+                  row.text.find('\0') != std::string_view::npos ? row.text.find('\0')
+                                                                 : row.text.size());
         EXPECT_EQ(text, row.blanked);
     }
 }
