@@ -17,9 +17,13 @@ namespace {
 constexpr size_t ADOPTED_RECORDS_SIZE = size_t{64} << 10;
 
 // The records collected in level, as an array of their own in storage; level is then empty.
-// None when storage cannot hold them.
-RecordArray* keepRecords(StringPool* storage, RecordArray* level)
+// Nodes without records share one empty array, empty: most nodes are leaves. None when storage
+// cannot hold them.
+RecordArray* keepRecords(StringPool* storage, RecordArray* level, RecordArray** empty)
 {
+    if (level->count == 0 && *empty != nullptr) {
+        return *empty;
+    }
     size_t size = static_cast<size_t>(level->count) * static_cast<size_t>(level->recordSize);
     bool adopt = size >= ADOPTED_RECORDS_SIZE;
     auto* kept = static_cast<RecordArray*>(
@@ -44,6 +48,9 @@ RecordArray* keepRecords(StringPool* storage, RecordArray* level)
     kept->capacity = level->count;
     kept->recordSize = level->recordSize;
     kept->sortedBy = nullptr;
+    if (level->count == 0) {
+        *empty = kept;
+    }
     level->count = 0;
     return kept;
 }
@@ -54,9 +61,10 @@ OpenNode* topNode(JsonBuilder* builder) { return &builder->openNodes[builder->de
 bool closeNode(JsonBuilder* builder, OpenNode* open, JsonNode* node)
 {
     *node = open->node;
-    node->pairs = keepRecords(&builder->storage, &open->pairs);
-    node->children = node->pairs != nullptr ? keepRecords(&builder->storage, &open->children)
-                                            : nullptr;
+    node->pairs = keepRecords(&builder->storage, &open->pairs, &builder->noPairs);
+    node->children = node->pairs != nullptr
+                         ? keepRecords(&builder->storage, &open->children, &builder->noChildren)
+                         : nullptr;
     if (node->children == nullptr) {
         return false;
     }
@@ -204,6 +212,8 @@ void startJsonBuild(JsonBuilder* builder)
     builder->root = nullptr;
     builder->depth = 0;
     initStringPool(&builder->storage);
+    builder->noPairs = nullptr;
+    builder->noChildren = nullptr;
     builder->outOfMemory = false;
     for (OpenNode& open : builder->openNodes) {
         // no storage yet: it comes with the first record
@@ -228,6 +238,8 @@ void finishJsonBuild(JsonBuilder* builder, const JsonScanner* scanner, JsonParse
     if (outcome->errorCode != SCAN_OK) {
         releaseStringPool(&builder->storage);
         builder->root = nullptr;
+        builder->noPairs = nullptr;
+        builder->noChildren = nullptr;
     }
 }
 

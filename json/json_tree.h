@@ -97,6 +97,9 @@ struct JsonBuilder {
                                          // their arrays is reused from node to node
     int32_t depth;                       // levels open
     StringPool storage;                  // the tree's records and strings; handed on with it
+    RecordArray* noPairs;                // the pairs of every node without any, in storage;
+                                         // none until one is needed
+    RecordArray* noChildren;             // the same for the children
     bool outOfMemory;                    // an allocation failed: the tree is incomplete
 };
 
