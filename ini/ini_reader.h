@@ -20,11 +20,11 @@ struct IniHandle {
 };
 
 struct IniSection {
-    char* name;                       // in names; "" holds the lines before the first header
-    int32_t firstEntry;               // index in the handle's entries of the stretch's start
-    int32_t entryCount;               // records in the stretch: file order until a lookup
-                                      // sorts them
-    RecordComparison entriesSortedBy; // the stretch's order now, or none
+    char* name;                        // in names; "" holds the lines before the first header
+    int32_t firstEntry;                // index in the handle's entries of the stretch's start
+    int32_t entryCount;                // records in the stretch: file order until a lookup
+                                       // sorts them
+    RecordComparison entriesSortedBy;  // the stretch's order now, or none
 };
 
 struct IniEntry {

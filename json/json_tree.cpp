@@ -17,8 +17,8 @@ namespace {
 constexpr size_t ADOPTED_RECORDS_SIZE = size_t{64} << 10;
 
 // The records collected in level, as an array of their own in storage; level is then empty.
-// Nodes without records share one empty array, empty: most nodes are leaves. None when storage
-// cannot hold them.
+// Every node without records of the level's kind gets the same empty array, *empty, made when
+// the first one closes: most nodes are leaves. None when storage cannot hold them.
 RecordArray* keepRecords(StringPool* storage, RecordArray* level, RecordArray** empty)
 {
     if (level->count == 0 && *empty != nullptr) {
