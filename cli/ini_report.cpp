@@ -4,7 +4,6 @@
 #include "file_report.h"
 
 #include "KV_IniReader.h"
-#include "allocation.h"
 #include "ini_reader.h"
 #include "ini_scanner.h"
 #include "modelica_host.h"
@@ -132,23 +131,14 @@ void reportIniFile(const char* file, FileReport* report)
     KV_destroyINI(handle);
     // a store like the one create fills, without its file name and locale, which only the
     // getters' messages and conversions use
-    auto* store = static_cast<IniHandle*>(allocateMemory(sizeof(IniHandle)));
+    IniHandle* store = createIniStore();
     if (store == nullptr) {
         report->loaded = false;
         report->failure = "Memory allocation error\n";
         return;
     }
-    store->fileName = nullptr;
-    store->numericLocale = nullptr;
-    initStringPool(&store->names);
-    initStringPool(&store->strings);
-    store->sections = createRecordArray(1, sizeof(IniSection));
-    store->entries = createRecordArray(1, sizeof(IniEntry));
     IniWalk walk{{store, -1, 0, false}, 0, {}, {}};
-    IniParseResult result = INI_PARSE_NO_MEMORY;
-    if (store->sections != nullptr && store->entries != nullptr) {
-        result = parseIniFileObserved(file, walkEntry, walkLine, &walk);
-    }
+    IniParseResult result = parseIniFileObserved(file, walkEntry, walkLine, &walk);
     if (result == INI_PARSE_DONE && !walk.load.outOfMemory && joinRepeatedSections(store)) {
         reportWalk(walk, store, report);
     } else {

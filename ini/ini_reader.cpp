@@ -147,6 +147,27 @@ bool joinRepeatedSections(IniHandle* handle)
     return true;
 }
 
+IniHandle* createIniStore()
+{
+    auto* handle = static_cast<IniHandle*>(allocateMemory(sizeof(IniHandle)));
+    if (handle == nullptr) {
+        return nullptr;
+    }
+    handle->fileName = nullptr;
+    handle->numericLocale = nullptr;
+    initStringPool(&handle->names);
+    initStringPool(&handle->strings);
+    handle->sections = createRecordArray(1, sizeof(IniSection));
+    handle->entries = handle->sections != nullptr
+                          ? createRecordArray(FIRST_ENTRIES_RESERVED, sizeof(IniEntry))
+                          : nullptr;
+    if (handle->entries == nullptr) {
+        releaseIniHandle(handle);
+        return nullptr;
+    }
+    return handle;
+}
+
 IniSection* findIniSection(IniHandle* handle, const char* name)
 {
     IniSection sectionKey{const_cast<char*>(name), 0, 0, nullptr};
@@ -183,23 +204,12 @@ extern "C" {
 
 void* KV_createINI(const char* path)
 {
-    auto* handle = static_cast<IniHandle*>(allocateMemory(sizeof(IniHandle)));
+    IniHandle* handle = createIniStore();
     if (handle == nullptr) {
         ModelicaError(OUT_OF_MEMORY);
     }
-    handle->numericLocale = nullptr;
-    handle->sections = nullptr;
-    handle->entries = nullptr;
-    initStringPool(&handle->names);
-    initStringPool(&handle->strings);
     handle->fileName = duplicateText(path);
-    if (handle->fileName != nullptr) {
-        handle->sections = createRecordArray(1, sizeof(IniSection));
-    }
-    if (handle->sections != nullptr) {
-        handle->entries = createRecordArray(FIRST_ENTRIES_RESERVED, sizeof(IniEntry));
-    }
-    if (handle->entries == nullptr) {
+    if (handle->fileName == nullptr) {
         releaseIniHandle(handle);
         ModelicaError(OUT_OF_MEMORY);
     }

@@ -37,6 +37,10 @@ inline const char* iniEntryValue(const IniEntry* entry)
     return entry->key + std::strlen(entry->key) + 1;
 }
 
+// A handle with an empty store and neither file name nor locale yet, or none when memory runs
+// out.
+IniHandle* createIniStore();
+
 // What storeIniEntry works on while a file is loaded.
 struct IniLoad {
     IniHandle* handle;       // the handle being filled

@@ -153,7 +153,7 @@ bool hasOddQuoteCount(const char* first, const char* last)
 // A path segment (never empty) with the prefix of its name.
 struct Segment {
     const char* name;
-    uint64_t prefix;    // namePrefixOf(name)
+    uint64_t prefix;    // textPrefixOf(name, its length)
     bool endsInPrefix;  // its eighth byte is the NUL or after it: the prefix is the whole name
 };
 

@@ -108,13 +108,15 @@ bool closeTopNode(JsonBuilder* builder)
 bool nameNode(JsonBuilder* builder, JsonNode* node, const char* name)
 {
     node->name = nullptr;
+    node->namePrefix = 0;
     if (name != nullptr && name[0] != '\0') {
-        node->name = copyTextToPool(&builder->storage, name);
+        size_t length = std::strlen(name);
+        node->name = copyToPool(&builder->storage, name, length);
         if (node->name == nullptr) {
             return false;
         }
+        node->namePrefix = textPrefixOf(name, length);
     }
-    node->namePrefix = namePrefixOf(node->name);
     return true;
 }
 

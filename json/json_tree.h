@@ -19,12 +19,13 @@ struct JsonNode {
     JsonNode* parent;      // the node it was added to, none for the root; stale once that moves
     RecordArray* pairs;    // JsonPair records in arrival order until a lookup sorts them
     RecordArray* children; // JsonNode records held by value
-    uint64_t namePrefix;   // namePrefixOf(name): most lookups tell names apart by it alone
+    uint64_t namePrefix;   // the prefix of name (textPrefixOf), 0 for none: most lookups tell
+                           // names apart by it alone
 };
 
 struct JsonPair {
     char* key;           // copy in the document's storage, followed by the copy of its value
-    uint64_t keyPrefix;  // namePrefixOf(key), as a node's namePrefix
+    uint64_t keyPrefix;  // the prefix of key, as a node's namePrefix
 };
 
 // The value of a pair: it starts after the key's terminator.
@@ -33,19 +34,7 @@ inline const char* jsonPairValue(const JsonPair* pair)
     return pair->key + std::strlen(pair->key) + 1;
 }
 
-// The first eight bytes of a name as one number, zero-filled after its NUL, so that numbers
-// compare as the names do byte by byte; 0 for none. Two names with the same prefix and a NUL
-// within it are equal.
-inline uint64_t namePrefixOf(const char* name)
-{
-    uint64_t prefix = 0;
-    for (int i = 0; name != nullptr && i < 8 && name[i] != '\0'; ++i) {
-        prefix |= uint64_t{static_cast<unsigned char>(name[i])} << (56 - 8 * i);
-    }
-    return prefix;
-}
-
-// The eight bytes at bytes as one number, the first byte highest, as namePrefixOf orders them.
+// The eight bytes at bytes as one number, the first byte highest.
 inline uint64_t bigEndianWord(const char* bytes)
 {
     uint64_t word = 0;
@@ -64,7 +53,10 @@ inline uint64_t bigEndianWord(const char* bytes)
     return word;
 }
 
-// namePrefixOf for the length bytes at text, which hold no NUL and need not be followed by one.
+// The prefix of a name: the first eight of its length bytes as one number, the first byte
+// highest and zero-filled after the name's end, so that prefixes compare as the names do byte
+// by byte. A name holds no NUL and need not be followed by one; two names shorter than eight
+// bytes with the same prefix are equal.
 inline uint64_t textPrefixOf(const char* text, size_t length)
 {
     if (length >= 8) {

@@ -4,7 +4,6 @@
 #include "allocation.h"
 
 #include <cstdint>
-#include <cstring>
 
 struct PoolBlock {
     PoolBlock* previous;  // the block filled before this one
@@ -79,11 +78,6 @@ char* copyToNewBlock(StringPool* pool, const char* text, size_t length)
 char* reserveInNewBlock(StringPool* pool, size_t needed)
 {
     return makeRoom(pool, needed) ? reserveInPool(pool, needed) : nullptr;
-}
-
-char* copyTextToPool(StringPool* pool, const char* text)
-{
-    return copyToPool(pool, text, std::strlen(text));
 }
 
 void* allocateInPool(StringPool* pool, size_t size)

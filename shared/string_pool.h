@@ -60,9 +60,6 @@ inline void copyWithTerminator(char* dest, const char* source, size_t length)
     dest[length] = '\0';
 }
 
-// copyToPool for a NUL-terminated text.
-char* copyTextToPool(StringPool* pool, const char* text);
-
 // reserveInPool when the newest block lacks room.
 char* reserveInNewBlock(StringPool* pool, size_t needed);
 
