@@ -475,5 +475,5 @@ void reportJsonFile(const char* file, FileReport* report)
     } else if (walk.builder.root != nullptr) {
         reportWalk(walk, file, report);
     }
-    releaseStringPool(&walk.builder.storage);  // the tree with it
+    releaseHandleStorage(&walk.builder.storage);  // the tree with it
 }

@@ -19,7 +19,7 @@ constexpr int32_t FIRST_ENTRIES_RESERVED = 16;
 // A new section record whose stretch of entries starts at the end of the handle's entries.
 IniSection* addSection(IniHandle* handle, const char* name, size_t nameLength)
 {
-    char* nameCopy = copyToPool(&handle->names, name, nameLength);
+    char* nameCopy = copyToStorage(&handle->names, name, nameLength);
     auto* section =
         nameCopy != nullptr ? static_cast<IniSection*>(appendRecord(handle->sections)) : nullptr;
     if (section == nullptr) {
@@ -29,9 +29,9 @@ IniSection* addSection(IniHandle* handle, const char* name, size_t nameLength)
     return section;
 }
 
-bool addEntry(StringPool* strings, RecordArray* entries, const IniEntryText* text)
+bool addEntry(HandleStorage* strings, RecordArray* entries, const IniEntryText* text)
 {
-    char* keyCopy = reserveInPool(strings, text->keyLength + text->valueLength + 2);
+    char* keyCopy = reserveInStorage(strings, text->keyLength + text->valueLength + 2);
     auto* entry = keyCopy != nullptr ? static_cast<IniEntry*>(appendRecord(entries)) : nullptr;
     if (entry == nullptr) {
         return false;
@@ -155,8 +155,8 @@ IniHandle* createIniStore()
     }
     handle->fileName = nullptr;
     handle->numericLocale = nullptr;
-    initStringPool(&handle->names);
-    initStringPool(&handle->strings);
+    initHandleStorage(&handle->names);
+    initHandleStorage(&handle->strings);
     handle->sections = createRecordArray(1, sizeof(IniSection));
     handle->entries = handle->sections != nullptr
                           ? createRecordArray(FIRST_ENTRIES_RESERVED, sizeof(IniEntry))
@@ -195,8 +195,8 @@ void releaseIniHandle(IniHandle* handle)
     releaseNumericLocale(handle->numericLocale);
     destroyRecordArray(handle->sections);
     destroyRecordArray(handle->entries);
-    releaseStringPool(&handle->names);
-    releaseStringPool(&handle->strings);
+    releaseHandleStorage(&handle->names);
+    releaseHandleStorage(&handle->strings);
     releaseMemory(handle);
 }
 

@@ -4,7 +4,7 @@
 #include "c_numeric.h"
 #include "ini_scanner.h"
 #include "record_array.h"
-#include "string_pool.h"
+#include "handle_storage.h"
 
 #include <cstring>
 
@@ -14,9 +14,9 @@ struct IniHandle {
     RecordArray* sections;        // IniSection records, owned
     RecordArray* entries;         // IniEntry records of every section, owned; a section's
                                   // entries are one stretch of them
-    StringPool names;             // every section name, owned; apart from the entries, so that
+    HandleStorage names;             // every section name, owned; apart from the entries, so that
                                   // sorting the sections by name stays within a small stretch
-    StringPool strings;           // every key and value, owned
+    HandleStorage strings;           // every key and value, owned
 };
 
 struct IniSection {

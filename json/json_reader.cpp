@@ -333,12 +333,12 @@ void* KV_createJSON(const char* fileName)
     JsonBuilder builder;
     JsonNode* root = loadJsonFile(&builder, fileName);
     if (root == nullptr) {
-        releaseStringPool(&builder.storage);
+        releaseHandleStorage(&builder.storage);
         ModelicaFormatError("Cannot parse file \"%s\"\n", fileName);
     }
     auto* handle = static_cast<JsonHandle*>(allocateMemory(sizeof(JsonHandle)));
     if (handle == nullptr) {
-        releaseStringPool(&builder.storage);
+        releaseHandleStorage(&builder.storage);
         ModelicaError(OUT_OF_MEMORY);
     }
     handle->root = root;
@@ -359,7 +359,7 @@ void KV_destroyJSON(void* handle)
     }
     auto* json = static_cast<JsonHandle*>(handle);
     releaseMemory(json->fileName);
-    releaseStringPool(&json->storage);  // the tree with it
+    releaseHandleStorage(&json->storage);  // the tree with it
     releaseNumericLocale(json->numericLocale);
     releaseMemory(json);
 }

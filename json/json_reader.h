@@ -9,7 +9,7 @@ struct JsonHandle {
     char* fileName;               // copy of the name given to create; names the file in messages
     JsonNode* root;               // the document tree, in storage; never none in a returned handle
     NumericLocale numericLocale;  // "C" numeric conventions for every conversion, owned
-    StringPool storage;           // the tree's records and strings, owned
+    HandleStorage storage;           // the tree's records and strings, owned
 };
 
 // Overwrites every comment with spaces up to its line feed, in place. A comment starts at "#"

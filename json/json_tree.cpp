@@ -19,7 +19,7 @@ constexpr size_t ADOPTED_RECORDS_SIZE = size_t{64} << 10;
 // The records collected in level, as an array of their own in storage; level is then empty.
 // Every node without records of the level's kind gets the same empty array, *empty, made when
 // the first one closes: most nodes are leaves. None when storage cannot hold them.
-RecordArray* keepRecords(StringPool* storage, RecordArray* level, RecordArray** empty)
+RecordArray* keepRecords(HandleStorage* storage, RecordArray* level, RecordArray** empty)
 {
     if (level->count == 0 && *empty != nullptr) {
         return *empty;
@@ -27,12 +27,12 @@ RecordArray* keepRecords(StringPool* storage, RecordArray* level, RecordArray** 
     size_t size = static_cast<size_t>(level->count) * static_cast<size_t>(level->recordSize);
     bool adopt = size >= ADOPTED_RECORDS_SIZE;
     auto* kept = static_cast<RecordArray*>(
-        allocateInPool(storage, sizeof(RecordArray) + (adopt ? 0 : size)));
+        allocateInStorage(storage, sizeof(RecordArray) + (adopt ? 0 : size)));
     if (kept == nullptr) {
         return nullptr;
     }
     if (adopt) {
-        if (!adoptIntoPool(storage, level->items)) {
+        if (!adoptIntoStorage(storage, level->items)) {
             return nullptr;
         }
         kept->items = level->items;
@@ -87,7 +87,7 @@ bool closeTopNode(JsonBuilder* builder)
     OpenNode* open = topNode(builder);
     builder->depth -= 1;
     if (builder->depth == 0) {
-        auto* root = static_cast<JsonNode*>(allocateInPool(&builder->storage, sizeof(JsonNode)));
+        auto* root = static_cast<JsonNode*>(allocateInStorage(&builder->storage, sizeof(JsonNode)));
         if (root == nullptr || !closeNode(builder, open, root)) {
             return false;
         }
@@ -111,7 +111,7 @@ bool nameNode(JsonBuilder* builder, JsonNode* node, const char* name)
     node->namePrefix = 0;
     if (name != nullptr && name[0] != '\0') {
         size_t length = std::strlen(name);
-        node->name = copyToPool(&builder->storage, name, length);
+        node->name = copyToStorage(&builder->storage, name, length);
         if (node->name == nullptr) {
             return false;
         }
@@ -187,7 +187,7 @@ void onPair(void* userData, const char* key, int32_t keyLength, const char* valu
     // the key and its value are one piece: a record needs no pointer to the value
     auto keySize = static_cast<size_t>(keyLength);
     auto valueSize = static_cast<size_t>(valueLength);
-    char* keyCopy = reserveInPool(&builder->storage, keySize + valueSize + 2);
+    char* keyCopy = reserveInStorage(&builder->storage, keySize + valueSize + 2);
     auto* pair = keyCopy != nullptr ? static_cast<JsonPair*>(appendRecord(&topNode(builder)->pairs))
                                     : nullptr;
     if (pair == nullptr) {
@@ -213,7 +213,7 @@ void startJsonBuild(JsonBuilder* builder)
 {
     builder->root = nullptr;
     builder->depth = 0;
-    initStringPool(&builder->storage);
+    initHandleStorage(&builder->storage);
     builder->noPairs = nullptr;
     builder->noChildren = nullptr;
     builder->outOfMemory = false;
@@ -238,7 +238,7 @@ void finishJsonBuild(JsonBuilder* builder, const JsonScanner* scanner, JsonParse
     }
     builder->depth = 0;
     if (outcome->errorCode != SCAN_OK) {
-        releaseStringPool(&builder->storage);
+        releaseHandleStorage(&builder->storage);
         builder->root = nullptr;
         builder->noPairs = nullptr;
         builder->noChildren = nullptr;

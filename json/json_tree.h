@@ -4,7 +4,7 @@
 
 #include "json_scanner.h"
 #include "record_array.h"
-#include "string_pool.h"
+#include "handle_storage.h"
 
 #include <bit>
 #include <cstddef>
@@ -81,14 +81,14 @@ struct OpenNode {
     RecordArray children;  // the records of the children closed so far
 };
 
-// Everything of a finished tree lies in its storage pool: the node records, their arrays (never
-// grown again, only sorted) and the strings. Releasing the pool releases the tree.
+// Everything of a finished tree lies in its handle storage: the node records, their arrays (never
+// grown again, only sorted) and the strings. Releasing the storage releases the tree.
 struct JsonBuilder {
     JsonNode* root;                      // tree of the latest top-level value to close, or none
     OpenNode openNodes[MAX_JSON_DEPTH];  // the open levels, outermost first; the storage of
                                          // their arrays is reused from node to node
     int32_t depth;                       // levels open
-    StringPool storage;                  // the tree's records and strings; handed on with it
+    HandleStorage storage;                  // the tree's records and strings; handed on with it
     RecordArray* noPairs;                // the pairs of every node without any, in storage;
                                          // none until one is needed
     RecordArray* noChildren;             // the same for the children
@@ -124,7 +124,7 @@ JsonNode* parseJsonTextOfLength(JsonBuilder* builder, const char* text, size_t l
 
 // The two halves of a parse around the scan, for a caller that runs the scanner with callbacks
 // of its own around the builder's: startJsonBuild readies the builder (no root, no level open,
-// an empty storage pool); finishJsonBuild closes the levels still open when the scan succeeded,
+// an empty handle storage); finishJsonBuild closes the levels still open when the scan succeeded,
 // sets outcome from the scanner and the builder, releases what only the build needed and,
 // when the parse failed, the tree's storage.
 void startJsonBuild(JsonBuilder* builder);

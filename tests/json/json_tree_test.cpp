@@ -33,7 +33,7 @@ struct ParsedTree {
     }
     ~ParsedTree()
     {
-        releaseStringPool(&builder.storage);
+        releaseHandleStorage(&builder.storage);
         EXPECT_EQ(outstandingAllocations(), allocationsBefore) << "the tree was not released whole";
     }
 };
@@ -183,7 +183,7 @@ struct DirectBuilder {
         JsonScanner finished{};
         JsonParseOutcome outcome;
         finishJsonBuild(&builder, &finished, &outcome);
-        releaseStringPool(&builder.storage);
+        releaseHandleStorage(&builder.storage);
     }
 };
 
@@ -266,7 +266,7 @@ TEST(JsonTreeTest, ExhaustedMemoryIsReportedWithNothingLeft)
                 }
                 return root;
             },
-            [&](void* /*root*/) { releaseStringPool(&builder.storage); });
+            [&](void* /*root*/) { releaseHandleStorage(&builder.storage); });
     }
 }
 

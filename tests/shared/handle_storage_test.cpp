@@ -1,6 +1,6 @@
-// The copy of a key or value into a pool piece: every length copies exactly its bytes and a
+// The copy of a key or value into a storage piece: every length copies exactly its bytes and a
 // terminator, and touches nothing beyond them.
-#include "string_pool.h"
+#include "handle_storage.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(StringPoolTest, CopyWithTerminatorCopiesEveryLengthExactly)
+TEST(HandleStorageTest, CopyWithTerminatorCopiesEveryLengthExactly)
 {
     // lengths around the two-word copies: 0 to 3 bytes, 4 to 7, 8 to 16, and beyond
     const std::string source = "abcdefghijklmnopqrstuvwxyz0123456789";
