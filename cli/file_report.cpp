@@ -3,35 +3,34 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 
-#if defined(_WIN32)
-#include <io.h>
-const char NULL_DEVICE[] = "NUL";
-#else
-#include <unistd.h>
-const char NULL_DEVICE[] = "/dev/null";
-#endif
+namespace {
 
-int silenceStandardError()
+template <typename... Arguments>
+std::string formatted(const char* format, Arguments... arguments)
 {
-    std::fflush(stderr);
-    int saved = dup(2);
-    int nowhere = open(NULL_DEVICE, O_WRONLY);
-    if (nowhere >= 0) {
-        dup2(nowhere, 2);
-        close(nowhere);
-    }
-    return saved;
+    int length = std::snprintf(nullptr, 0, format, arguments...);
+    std::string text(static_cast<size_t>(length > 0 ? length : 0), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, arguments...);
+    return text;
 }
 
-void restoreStandardError(int saved)
+}  // namespace
+
+std::string messageOf(const ReadOutcome& outcome, const char* file)
 {
-    std::fflush(stderr);
-    if (saved >= 0) {
-        dup2(saved, 2);
-        close(saved);
+    MessageForm form = messageFormOf(outcome.kind);
+    switch (form.arguments) {
+    case ARGUMENTS_NONE:
+        break;
+    case ARGUMENTS_FILE:
+        return formatted(form.format, file);
+    case ARGUMENTS_SUBJECT_FILE:
+        return formatted(form.format, outcome.subject, file);
+    case ARGUMENTS_CODE_LINE:
+        return formatted(form.format, outcome.code, outcome.line);
     }
+    return form.format;
 }
 
 void sortWarnings(std::vector<FileWarning>* warnings)

@@ -2,6 +2,8 @@
 // in file order, and the warnings about what loads but is probably not what the author meant.
 #pragma once
 
+#include "read_outcome.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,15 +22,13 @@ struct FileReport {
     std::vector<FileWarning> warnings;  // the findings of check, in file order
 };
 
-// Load file as the reader library does and fill report. The library's own diagnostics on the
-// standard error stream appear once, from that load.
+// Load file once, as the reader library does, and fill report. The library's own diagnostics
+// on the standard error stream appear as they do for a model.
 void reportJsonFile(const char* file, FileReport* report);
 void reportIniFile(const char* file, FileReport* report);
 
-// Stops the standard error stream for a second pass over a file whose diagnostics the first
-// pass has already shown; returns what restoreStandardError needs.
-int silenceStandardError();
-void restoreStandardError(int saved);
+// The message a library reports for a failed outcome, naming file.
+std::string messageOf(const ReadOutcome& outcome, const char* file);
 
 // Orders warnings by line; warnings on one line keep the order they were found in.
 void sortWarnings(std::vector<FileWarning>* warnings);

@@ -1,12 +1,9 @@
-// kvread's view of an INI file: the reader's line scanner fills the reader's section store
-// while an observer records each line's number and kind, and the reader's keyed lookup then
-// tells which entry of a key a model reads.
+// kvread's view of an INI file: the reader's loader tells of each line's number and kind and
+// of every entry it stores, and the reader's keyed lookup then tells which entry of a key a
+// model reads.
 #include "file_report.h"
 
-#include "KV_IniReader.h"
 #include "ini_reader.h"
-#include "ini_scanner.h"
-#include "modelica_host.h"
 
 #include <string>
 #include <unordered_map>
@@ -22,32 +19,21 @@ struct EntrySeen {
 };
 
 struct IniWalk {
-    IniLoad load;                    // the reader's store being filled, for its entry handler
-    int32_t line;                    // the line being handled
     std::vector<EntrySeen> entries;  // every entry, in file order
     std::vector<int32_t> ignored;    // lines the scanner ignores
 };
 
-void walkLine(int32_t lineNumber, IniLineKind kind, const char* /*line*/, void* userData)
+void walkLine(void* userData, int64_t line, IniLineKind kind)
 {
-    auto* walk = static_cast<IniWalk*>(userData);
-    walk->line = lineNumber;
     if (kind == INI_LINE_IGNORED) {
-        walk->ignored.push_back(lineNumber);
+        static_cast<IniWalk*>(userData)->ignored.push_back(static_cast<int32_t>(line));
     }
 }
 
-int walkEntry(const IniEntryText* text, void* userData)
+void walkEntry(void* userData, const IniEntryText* text, const char* storedValue, int64_t line)
 {
-    auto* walk = static_cast<IniWalk*>(userData);
-    if (storeIniEntry(text, &walk->load) == 0) {
-        return 0;
-    }
-    // the store has just appended the entry to its entries
-    const RecordArray* entries = walk->load.handle->entries;
-    const IniEntry& entry = static_cast<IniEntry*>(entries->items)[entries->count - 1];
-    walk->entries.push_back({text->section, text->key, walk->line, iniEntryValue(&entry)});
-    return 1;
+    static_cast<IniWalk*>(userData)->entries.push_back(
+        {text->section, text->key, static_cast<int32_t>(line), storedValue});
 }
 
 // The value text that the getters read for key in section, or none: the reader's two lookup
@@ -122,30 +108,18 @@ void reportWalk(const IniWalk& walk, IniHandle* store, FileReport* report)
 
 void reportIniFile(const char* file, FileReport* report)
 {
-    void* handle = nullptr;
-    report->loaded = !endsWithReport([&] { handle = KV_createINI(file); });
-    if (!report->loaded) {
-        report->failure = lastHostReport();
-        return;
-    }
-    KV_destroyINI(handle);
-    // a store like the one create fills, without its file name and locale, which only the
-    // getters' messages and conversions use
     IniHandle* store = createIniStore();
-    if (store == nullptr) {
-        report->loaded = false;
-        report->failure = "Memory allocation error\n";
-        return;
+    ReadOutcome outcome = failedWith(OUTCOME_NO_MEMORY);
+    IniWalk walk;
+    if (store != nullptr) {
+        IniInspector inspector{&walk, walkLine, walkEntry};
+        outcome = loadIniFile(store, file, &inspector);
     }
-    IniWalk walk{{store, -1, 0, false}, 0, {}, {}};
-    IniParseResult result = parseIniFileObserved(file, walkEntry, walkLine, &walk);
-    if (result == INI_PARSE_DONE && !walk.load.outOfMemory && joinRepeatedSections(store)) {
+    report->loaded = outcome.kind == OUTCOME_OK;
+    if (report->loaded) {
         reportWalk(walk, store, report);
     } else {
-        report->loaded = false;
-        report->failure = result == INI_PARSE_UNREADABLE
-                              ? "kvread: cannot read \"" + std::string(file) + "\" again\n"
-                              : "Memory allocation error\n";
+        report->failure = messageOf(outcome, file);
     }
     releaseIniHandle(store);
 }

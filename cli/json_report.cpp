@@ -1,14 +1,10 @@
-// kvread's view of a JSON file: one pass of the reader's scanner drives the reader's tree
-// builder and records lines and levels, and the reader's path lookup then tells for every pair
-// whether a model can read it.
+// kvread's view of a JSON file: the reader's loader tells of every level, pair and passed-over
+// text with its line while it builds the tree, and the reader's path lookup then tells for
+// every pair whether a model can read it.
 #include "file_report.h"
 
-#include "KV_JsonReader.h"
-#include "file_open.h"
 #include "json_reader.h"
-#include "modelica_host.h"
 
-#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -54,17 +50,15 @@ struct NoteSeen {
 };
 
 struct JsonWalk {
-    const JsonScanner* scanner;     // for the line count at each event
-    JsonBuilder builder;            // the reader's builder, fed every event
+    JsonBuilder builder;            // the reader's builder, which the load fills
     std::vector<LevelSeen> levels;  // every level opened, in file order
     std::vector<int32_t> open;      // indices of the open levels, innermost last
     std::vector<PairSeen> pairs;    // every pair delivered, in file order
     std::vector<NoteSeen> notes;    // in file order
 };
 
-// The pass scans the text with every line feed doubled (see scanForReport), so the scanner's
-// count is twice the lines before the event, plus one while a line feed ends a pair.
-int32_t lineOfEvent(int32_t lineCount) { return lineCount / 2 + 1; }
+// The reader counts lines from 0, an editor from 1.
+int32_t editorLine(int32_t line) { return line + 1; }
 
 // The names from below the top-level value down to level, joined by dots as a path takes them;
 // a level without a name shows as [].
@@ -89,98 +83,39 @@ std::string pathOfPair(const JsonWalk& walk, const PairSeen& pair)
     return joinPath(pathOfLevel(walk, pair.level), pair.key);
 }
 
-void walkBegin(void* userData, const char* name, int32_t kind)
+void walkBegin(void* userData, const char* name, int32_t kind, int32_t line)
 {
     auto* walk = static_cast<JsonWalk*>(userData);
-    onBegin(&walk->builder, name, kind);
     int32_t parent = walk->open.empty() ? -1 : walk->open.back();
-    walk->levels.push_back({name, kind, parent, lineOfEvent(walk->scanner->lineCount)});
+    walk->levels.push_back({name, kind, parent, editorLine(line)});
     walk->open.push_back(static_cast<int32_t>(walk->levels.size()) - 1);
 }
 
-void walkEnd(void* userData, const char* name, int32_t kind)
+void walkEnd(void* userData)
 {
     auto* walk = static_cast<JsonWalk*>(userData);
-    onEnd(&walk->builder, name, kind);
     if (!walk->open.empty()) {  // the scanner ends only a level it has begun
         walk->open.pop_back();
     }
 }
 
 void walkPair(void* userData, const char* key, int32_t keyLength, const char* value,
-              int32_t valueLength)
+              int32_t valueLength, const char* storedValue, int32_t line)
 {
     auto* walk = static_cast<JsonWalk*>(userData);
-    onPair(&walk->builder, key, keyLength, value, valueLength);
-    // the builder has just appended the pair to the innermost open node
-    const JsonPair* received = lastPairReceived(&walk->builder);
-    const char* treeValue = received != nullptr ? jsonPairValue(received) : nullptr;
     int32_t level = walk->open.empty() ? -1 : walk->open.back();
     walk->pairs.push_back({std::string(key, static_cast<size_t>(keyLength)), level,
-                           lineOfEvent(walk->scanner->lineCount), treeValue,
-                           treeValue == nullptr ? std::string(value, static_cast<size_t>(valueLength))
-                                                : std::string()});
+                           editorLine(line), storedValue,
+                           storedValue == nullptr
+                               ? std::string(value, static_cast<size_t>(valueLength))
+                               : std::string()});
 }
 
 void walkNote(void* userData, ScanNote note, int32_t line, const char* key)
 {
     auto* walk = static_cast<JsonWalk*>(userData);
     int32_t level = walk->open.empty() ? -1 : walk->open.back();
-    walk->notes.push_back({note, lineOfEvent(line), joinPath(pathOfLevel(*walk, level), key)});
-}
-
-// The file's text as the loader parses it: the bytes up to the first NUL, comments blanked.
-bool readJsonText(const char* file, std::string* text)
-{
-    FILE* stream = openFileForReading(file);
-    if (stream == nullptr) {
-        return false;
-    }
-    char chunk[65536];
-    size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, stream)) > 0) {
-        text->append(chunk, count);
-    }
-    bool read = std::ferror(stream) == 0;
-    std::fclose(stream);
-    text->resize(std::strlen(text->c_str()));
-    blankJsonComments(text->data(), text->size());
-    return read;
-}
-
-// Scans text into walk's builder as the reader's parse does, with the walk's callbacks around
-// the builder's. Every line feed is doubled first: the scanner skips line feeds wherever it
-// looks ahead or back, and a second line feed finds the pair already delivered, so the events
-// stay the same, while the parity of the count tells a pair that ends at its line feed (then
-// counted already) from one that ends at a character of its line. Returns the scan result;
-// the line count goes to lineCount.
-int32_t scanForReport(const std::string& text, JsonWalk* walk, int32_t* lineCount)
-{
-    std::string doubled;
-    doubled.reserve(text.size() + text.size() / 8);
-    for (char character : text) {
-        doubled += character;
-        if (character == '\n') {
-            doubled += '\n';
-        }
-    }
-    JsonScanner scanner;
-    scanner.userData = walk;
-    initJsonScanner(&scanner);
-    scanner.onBegin = walkBegin;
-    scanner.onEnd = walkEnd;
-    scanner.onPair = walkPair;
-    scanner.onNote = walkNote;
-    walk->scanner = &scanner;
-    startJsonBuild(&walk->builder);
-    size_t length = doubled.size() < INT32_MAX ? doubled.size() : INT32_MAX;
-    scanJsonText(&scanner, doubled.c_str(), static_cast<int32_t>(length));
-    JsonParseOutcome outcome;
-    finishJsonBuild(&walk->builder, &scanner, &outcome);
-    *lineCount = outcome.lineCount;
-    releaseJsonScanner(&scanner);
-    walk->scanner = nullptr;
-    return outcome.errorCode;
+    walk->notes.push_back({note, editorLine(line), joinPath(pathOfLevel(*walk, level), key)});
 }
 
 const char* describeParserError(int32_t code)
@@ -204,14 +139,11 @@ const char* describeParserError(int32_t code)
     }
 }
 
-// The value text that the reader's lookup returns for path, or none when it reports.
-const char* lookUpValue(JsonNode* root, const char* path, const char* file)
+// The value text that the reader's lookup returns for path, or none.
+const char* lookUpValue(JsonNode* root, const char* path)
 {
     const char* found = nullptr;
-    if (endsWithReport([&] { found = findElementValue(root, path, file); })) {
-        return nullptr;
-    }
-    return found;
+    return findElementValue(root, path, &found).kind == OUTCOME_OK ? found : nullptr;
 }
 
 struct PairVerdict {
@@ -255,8 +187,7 @@ WalkIndex indexWalk(const JsonWalk& walk)
     return index;
 }
 
-PairVerdict judgePair(const JsonWalk& walk, const WalkIndex& index, const PairSeen& pair,
-                      const char* file)
+PairVerdict judgePair(const JsonWalk& walk, const WalkIndex& index, const PairSeen& pair)
 {
     if (pair.level < 0) {
         return {FATE_OUTSIDE, -1};
@@ -288,7 +219,7 @@ PairVerdict judgePair(const JsonWalk& walk, const WalkIndex& index, const PairSe
         return {FATE_EMPTY_NAME, -1};
     }
     std::string path = pathOfPair(walk, pair);
-    const char* found = lookUpValue(walk.builder.root, path.c_str(), file);
+    const char* found = lookUpValue(walk.builder.root, path.c_str());
     if (found == pair.treeValue) {
         return {FATE_READ, -1};
     }
@@ -382,14 +313,14 @@ void warnAboutLevels(const JsonWalk& walk, const WalkIndex& index,
     }
 }
 
-void reportWalk(const JsonWalk& walk, const char* file, FileReport* report)
+void reportWalk(const JsonWalk& walk, FileReport* report)
 {
     WalkIndex index = indexWalk(walk);
     std::map<int32_t, size_t> unnamed;
     std::map<int32_t, size_t> overriddenLevels;
     std::map<int32_t, size_t> replaced;
     for (const PairSeen& pair : walk.pairs) {
-        PairVerdict verdict = judgePair(walk, index, pair, file);
+        PairVerdict verdict = judgePair(walk, index, pair);
         std::string value = pair.treeValue != nullptr ? pair.treeValue : pair.value;
         std::string path = pathOfPair(walk, pair);
         if (verdict.fate == FATE_READ) {
@@ -440,40 +371,20 @@ void reportWalk(const JsonWalk& walk, const char* file, FileReport* report)
 
 void reportJsonFile(const char* file, FileReport* report)
 {
-    void* handle = nullptr;
-    report->loaded = !endsWithReport([&] { handle = KV_createJSON(file); });
-    if (report->loaded) {
-        KV_destroyJSON(handle);
-    } else {
-        report->failure = lastHostReport();
-    }
-    std::string text;
-    if (!readJsonText(file, &text)) {
-        if (report->loaded) {
-            report->loaded = false;
-            report->failure = "kvread: cannot read \"" + std::string(file) + "\" again\n";
+    JsonWalk walk{};
+    JsonInspector inspector{&walk, walkBegin, walkEnd, walkPair, walkNote};
+    ReadOutcome outcome = loadJsonFile(&walk.builder, file, &inspector);
+    report->loaded = outcome.kind == OUTCOME_OK;
+    if (!report->loaded) {
+        report->failure = messageOf(outcome, file);
+        const char* hint =
+            outcome.kind == OUTCOME_PARSER_ERROR ? describeParserError(outcome.code) : nullptr;
+        if (hint != nullptr) {
+            report->failureLine = editorLine(outcome.sourceLine);
+            report->failureHint = hint;
         }
         return;
     }
-    JsonWalk walk{};
-    int32_t lineCount = 0;
-    int saved = silenceStandardError();  // the load above has shown the scanner's diagnostics
-    int32_t code = scanForReport(text, &walk, &lineCount);
-    restoreStandardError(saved);
-    if (!report->loaded) {
-        const char* hint = describeParserError(code);
-        if (hint != nullptr) {
-            report->failureLine = lineOfEvent(lineCount);
-            report->failureHint = hint;
-        }
-    } else if (code != SCAN_OK) {
-        // the load above succeeded: memory ran out, or the file changed in between
-        report->loaded = false;
-        report->failure = code == SCAN_ERR_NO_MEMORY
-                              ? "Memory allocation error\n"
-                              : "kvread: \"" + std::string(file) + "\" changed while it was read\n";
-    } else if (walk.builder.root != nullptr) {
-        reportWalk(walk, file, report);
-    }
+    reportWalk(walk, report);
     releaseHandleStorage(&walk.builder.storage);  // the tree with it
 }

@@ -4,7 +4,6 @@
 #include "KV_IniReader.h"
 #include "KV_JsonReader.h"
 #include "file_report.h"
-#include "modelica_host.h"
 
 #include <cstdio>
 #include <cstring>
@@ -162,21 +161,14 @@ void printValue(void* handle, const Request* request, const ReaderFunctions* rea
     }
 }
 
-// Prints the value; false when the library reported, with its message on standard error.
-bool readValue(const Request* request)
+// Prints the value. When the library reports, its message goes to standard error and kvread
+// ends there with exit status 1 (tool_host.cpp), as a model's simulation would.
+void readValue(const Request* request)
 {
     const ReaderFunctions* reader = isJsonRequest(request) ? &JSON_READER : &INI_READER;
-    void* handle = nullptr;
-    if (endsWithReport([&] { handle = reader->create(request->file); })) {
-        std::fputs(lastHostReport(), stderr);
-        return false;
-    }
-    bool reported = endsWithReport([&] { printValue(handle, request, reader); });
+    void* handle = reader->create(request->file);
+    printValue(handle, request, reader);
     reader->destroy(handle);
-    if (reported) {
-        std::fputs(lastHostReport(), stderr);
-    }
-    return !reported;
 }
 
 // Dump or check; returns the exit code.
@@ -231,12 +223,9 @@ int main(int argc, char** argv)
     case PARSE_RUN:
         break;
     }
-    int exitCode = 0;
     if (request.command == COMMAND_GET) {
-        exitCode = readValue(&request) ? 0 : 1;
-    } else {
-        exitCode = reportFile(&request);
+        readValue(&request);
+        return 0;
     }
-    releaseHostStrings();
-    return exitCode;
+    return reportFile(&request);
 }

@@ -206,8 +206,9 @@ void watchNote(void* userData, ScanNote note, int32_t line, const char* key)
             stop("a note on dropped text names a line without such text");
         }
     } else if (note == NOTE_VALUE_ON_NEXT_LINE) {
-        // the line feed that ends the key's line is followed, after blanks, by a quote
-        if (line != scanner->lineCount - 1 || line < 0) {
+        // the line feed that ends the key's line, not yet counted, is followed, after blanks,
+        // by a quote
+        if (line != scanner->lineCount || static_cast<size_t>(line) >= watch->lineFeeds.size()) {
             stop("a note on a value on the next line names another line");
         }
         size_t at = watch->lineFeeds[static_cast<size_t>(line)] + 1;
@@ -240,22 +241,26 @@ const char* stoppingBytes(int32_t code)
     }
 }
 
-// An error stops the scan at a character that can set it, after exactly lineCount line feeds
-// counting that character itself.
-void checkStopLine(const ScanWatch& watch, int32_t code, int32_t lineCount)
+// An error stops the scan at a character that can set it, on the line errorLine, which its
+// line feed ends; lineCount counts that line feed too when it is the character.
+void checkStopLine(const ScanWatch& watch, int32_t code, int32_t lineCount, int32_t errorLine)
 {
-    size_t lines = static_cast<size_t>(lineCount);
+    size_t lines = static_cast<size_t>(errorLine);
     if (code == SCAN_OK) {
-        if (lines != watch.lineFeeds.size()) {
+        if (static_cast<size_t>(lineCount) != watch.lineFeeds.size()) {
             stop("a whole scan did not count every line feed");
         }
         return;
     }
-    if (lineCount < 0 || lines > watch.lineFeeds.size()) {
-        stop("the line count is beyond the text's line feeds");
+    if (errorLine < 0 || lines > watch.lineFeeds.size() ||
+        (lineCount != errorLine && lineCount != errorLine + 1)) {
+        stop("the error's line is beyond the text's line feeds or away from the line count");
     }
-    size_t first = lines == 0 ? 0 : watch.lineFeeds[lines - 1];
-    size_t last = lines < watch.lineFeeds.size() ? watch.lineFeeds[lines] : watch.text.size();
+    if (lineCount == errorLine + 1 && code != SCAN_ERR_OPEN_STRING) {
+        stop("only a line feed that ends an open string sets an error and is counted");
+    }
+    size_t first = lines == 0 ? 0 : watch.lineFeeds[lines - 1] + 1;
+    size_t last = lines < watch.lineFeeds.size() ? watch.lineFeeds[lines] + 1 : watch.text.size();
     std::string_view window = watch.text.substr(first, last - first);
     if (window.find_first_of(stoppingBytes(code)) == std::string_view::npos) {
         stop("no character of the error's line can have set its code");
@@ -338,7 +343,7 @@ void scanAndCheck(const char* text, size_t length, bool stopsAtNul)
         code == SCAN_ERR_NO_MEMORY) {
         stop("the scan ended with code ", std::to_string(code).c_str());
     }
-    checkStopLine(watch, code, scanner.lineCount);
+    checkStopLine(watch, code, scanner.lineCount, scanner.errorLine);
     if (watch.objectBegins > countOf(watch, '{') || watch.arrayBegins > countOf(watch, '[') ||
         watch.objectEnds > countOf(watch, '}') || watch.arrayEnds > countOf(watch, ']')) {
         stop("more events of a kind than brackets of that kind");

@@ -1,17 +1,13 @@
-// KV_IniReader's exported functions and the section store they read.
-#include "KV_IniReader.h"
+// The INI reader's core: the section store, filled from the line scanner, and its lookups.
+#include "ini_reader.h"
 
 #include "allocation.h"
-#include "ini_reader.h"
 #include "ini_scanner.h"
-#include "modelica_utilities.h"
 
 #include <cstdint>
 #include <cstring>
 
 namespace {
-
-const char OUT_OF_MEMORY[] = "Memory allocation error\n";
 
 // Room for the entries of a small file in the block of the entry array itself.
 constexpr int32_t FIRST_ENTRIES_RESERVED = 16;
@@ -60,24 +56,37 @@ bool enterSection(IniLoad* load, const IniEntryText* entry)
     return true;
 }
 
-// The value text of key in section; reports the section or key error when there is none.
-const char* findIniValue(IniHandle* handle, const char* key, const char* section)
+// The scanner's userData while a file loads: the store's load, and the inspector told of it.
+struct InspectedLoad {
+    IniLoad load;
+    const IniInspector* inspector;  // none: nobody
+    int64_t line;                   // the line being handled
+};
+
+void inspectLine(int32_t lineNumber, IniLineKind kind, const char* /*line*/, void* userData)
 {
-    IniSection* found = findIniSection(handle, section);
-    if (found == nullptr) {
-        if (section[0] == '\0') {
-            ModelicaFormatError("Error when reading empty section from file \"%s\"\n",
-                                handle->fileName);
-        }
-        ModelicaFormatError("Error when reading section \"%s\" from file \"%s\"\n", section,
-                            handle->fileName);
+    auto* inspected = static_cast<InspectedLoad*>(userData);
+    inspected->line = lineNumber;
+    const IniInspector* inspector = inspected->inspector;
+    if (inspector->onLine != nullptr) {
+        inspector->onLine(inspector->userData, lineNumber, kind);
     }
-    IniEntry* entry = findIniEntry(handle, found, key);
-    if (entry == nullptr) {
-        ModelicaFormatError("Error when reading key \"%s\" from file \"%s\"\n", key,
-                            handle->fileName);
+}
+
+int inspectEntry(const IniEntryText* text, void* userData)
+{
+    auto* inspected = static_cast<InspectedLoad*>(userData);
+    if (storeIniEntry(text, &inspected->load) == 0) {
+        return 0;
     }
-    return iniEntryValue(entry);
+    const IniInspector* inspector = inspected->inspector;
+    if (inspector->onEntry != nullptr) {
+        // the store has just appended the entry to its entries
+        const RecordArray* entries = inspected->load.handle->entries;
+        const IniEntry& entry = static_cast<IniEntry*>(entries->items)[entries->count - 1];
+        inspector->onEntry(inspector->userData, text, iniEntryValue(&entry), inspected->line);
+    }
+    return 1;
 }
 
 }  // namespace
@@ -100,6 +109,11 @@ int storeIniEntry(const IniEntryText* entry, void* userData)
     return 1;
 }
 
+namespace {
+
+// Joins the section records of one name into the first, keeping the entries in file order,
+// and leaves the sections sorted by name. False when memory runs out; the handle stays
+// releasable.
 bool joinRepeatedSections(IniHandle* handle)
 {
     RecordArray* sections = handle->sections;
@@ -147,6 +161,8 @@ bool joinRepeatedSections(IniHandle* handle)
     return true;
 }
 
+}  // namespace
+
 IniHandle* createIniStore()
 {
     auto* handle = static_cast<IniHandle*>(allocateMemory(sizeof(IniHandle)));
@@ -168,6 +184,22 @@ IniHandle* createIniStore()
     return handle;
 }
 
+ReadOutcome loadIniFile(IniHandle* store, const char* path, const IniInspector* inspector)
+{
+    InspectedLoad inspected{{store, -1, 0, false}, inspector, 0};
+    IniParseResult result =
+        inspector != nullptr
+            ? parseIniFileObserved(path, inspectEntry, inspectLine, &inspected)
+            : parseIniFile(path, storeIniEntry, &inspected.load);
+    if (result == INI_PARSE_UNREADABLE) {
+        return failedWith(OUTCOME_CANNOT_READ);
+    }
+    if (result != INI_PARSE_DONE || inspected.load.outOfMemory || !joinRepeatedSections(store)) {
+        return failedWith(OUTCOME_NO_MEMORY);
+    }
+    return OUTCOME_DONE;
+}
+
 IniSection* findIniSection(IniHandle* handle, const char* name)
 {
     IniSection sectionKey{const_cast<char*>(name), 0, 0, nullptr};
@@ -186,6 +218,22 @@ IniEntry* findIniEntry(IniHandle* handle, IniSection* section, const char* key)
     return found;
 }
 
+ReadOutcome findIniValue(IniHandle* handle, const char* key, const char* section,
+                         const char** value)
+{
+    IniSection* found = findIniSection(handle, section);
+    if (found == nullptr) {
+        return section[0] == '\0' ? failedWith(OUTCOME_NO_EMPTY_SECTION)
+                                   : failedWith(OUTCOME_NO_SECTION, section);
+    }
+    IniEntry* entry = findIniEntry(handle, found, key);
+    if (entry == nullptr) {
+        return failedWith(OUTCOME_NO_KEY, key);
+    }
+    *value = iniEntryValue(entry);
+    return OUTCOME_DONE;
+}
+
 void releaseIniHandle(IniHandle* handle)
 {
     if (handle == nullptr) {
@@ -200,81 +248,3 @@ void releaseIniHandle(IniHandle* handle)
     releaseMemory(handle);
 }
 
-extern "C" {
-
-void* KV_createINI(const char* path)
-{
-    IniHandle* handle = createIniStore();
-    if (handle == nullptr) {
-        ModelicaError(OUT_OF_MEMORY);
-    }
-    handle->fileName = duplicateText(path);
-    if (handle->fileName == nullptr) {
-        releaseIniHandle(handle);
-        ModelicaError(OUT_OF_MEMORY);
-    }
-    IniLoad load{handle, -1, 0, false};
-    IniParseResult result = parseIniFile(path, storeIniEntry, &load);
-    if (result == INI_PARSE_UNREADABLE) {
-        releaseIniHandle(handle);
-        ModelicaFormatError("Error: Cannot read \"%s\"\n", path);
-    }
-    // the locale object is made only once the file has been read
-    if (result == INI_PARSE_DONE && !load.outOfMemory && joinRepeatedSections(handle)) {
-        handle->numericLocale = createNumericLocale();
-    }
-    if (handle->numericLocale == nullptr) {
-        releaseIniHandle(handle);
-        ModelicaError(OUT_OF_MEMORY);
-    }
-    return handle;
-}
-
-void KV_destroyINI(void* handle)
-{
-    releaseIniHandle(static_cast<IniHandle*>(handle));
-}
-
-double KV_getDoubleFromINI(void* handle, const char* key, const char* section)
-{
-    if (handle == nullptr) {
-        return 0.0;
-    }
-    auto* ini = static_cast<IniHandle*>(handle);
-    const char* value = findIniValue(ini, key, section);
-    double number = 0.0;
-    if (!readDouble(value, ini->numericLocale, &number)) {
-        ModelicaFormatError("Error when reading double value \"%s\" from file \"%s\"\n", value,
-                            ini->fileName);
-    }
-    return number;
-}
-
-int KV_getIntFromINI(void* handle, const char* key, const char* section)
-{
-    if (handle == nullptr) {
-        return 0;
-    }
-    auto* ini = static_cast<IniHandle*>(handle);
-    const char* value = findIniValue(ini, key, section);
-    int32_t number = 0;
-    if (!readInt32(value, ini->numericLocale, &number)) {
-        ModelicaFormatError("Error when reading int value \"%s\" from file \"%s\"\n", value,
-                            ini->fileName);
-    }
-    return number;
-}
-
-const char* KV_getStringFromINI(void* handle, const char* key, const char* section)
-{
-    if (handle == nullptr) {
-        return "";
-    }
-    const char* value = findIniValue(static_cast<IniHandle*>(handle), key, section);
-    size_t length = std::strlen(value);
-    char* copy = ModelicaAllocateString(length);
-    std::memcpy(copy, value, length + 1);
-    return copy;
-}
-
-}  // extern "C"

@@ -1,10 +1,12 @@
-// The INI section store behind the KV_IniReader handle.
+// The INI section store behind the KV_IniReader handle: loaded from a file, looked up by
+// section and key. Loads and lookups return outcomes; the exports report them.
 #pragma once
 
 #include "c_numeric.h"
-#include "ini_scanner.h"
-#include "record_array.h"
 #include "handle_storage.h"
+#include "ini_scanner.h"
+#include "read_outcome.h"
+#include "record_array.h"
 
 #include <cstring>
 
@@ -14,9 +16,9 @@ struct IniHandle {
     RecordArray* sections;        // IniSection records, owned
     RecordArray* entries;         // IniEntry records of every section, owned; a section's
                                   // entries are one stretch of them
-    HandleStorage names;             // every section name, owned; apart from the entries, so that
+    HandleStorage names;          // every section name, owned; apart from the entries, so that
                                   // sorting the sections by name stays within a small stretch
-    HandleStorage strings;           // every key and value, owned
+    HandleStorage strings;        // every key and value, owned
 };
 
 struct IniSection {
@@ -49,16 +51,28 @@ struct IniLoad {
     bool outOfMemory;        // an entry could not be stored; the load is to be abandoned
 };
 
-// The entry handler of create: stores one entry in the handle of an IniLoad. Returns 1, or 0
+// The entry handler of a load: stores one entry in the handle of an IniLoad. Returns 1, or 0
 // after an allocation failure (recorded in the IniLoad), which stops the scan. Each run of
-// entries under one section name gets a section record of its own while the file is read;
-// joinRepeatedSections makes them one.
+// entries under one section name gets a section record of its own while the file is read; the
+// load joins them afterwards.
 int storeIniEntry(const IniEntryText* entry, void* userData);
 
-// Joins the section records of one name into the first, keeping the entries in file order,
-// and leaves the sections sorted by name. False when memory runs out; the handle stays
-// releasable.
-bool joinRepeatedSections(IniHandle* handle);
+// What a tool that shows how a file is read is told while it loads, beside the store's own
+// work. Lines count from 1, as editors count.
+struct IniInspector {
+    void* userData;  // handed to every callback
+    // every line of the file, with what it is to the scanner, before it is handled
+    void (*onLine)(void* userData, int64_t line, IniLineKind kind);
+    // an entry of line was stored; storedValue is the store's copy of its value, what a getter
+    // returns
+    void (*onEntry)(void* userData, const IniEntryText* entry, const char* storedValue,
+                    int64_t line);
+};
+
+// Reads the INI file at path into store, an empty store from createIniStore, telling inspector
+// (none: nobody) of every line and entry, and joins the sections given in several places.
+// OUTCOME_CANNOT_READ or OUTCOME_NO_MEMORY leave the store partly filled, to be released.
+ReadOutcome loadIniFile(IniHandle* store, const char* path, const IniInspector* inspector);
 
 // The section of a loaded handle with that name, or none.
 IniSection* findIniSection(IniHandle* handle, const char* name);
@@ -66,6 +80,12 @@ IniSection* findIniSection(IniHandle* handle, const char* name);
 // The entry of a section that a getter reads for key (of equal keys the last in the file), or
 // none.
 IniEntry* findIniEntry(IniHandle* handle, IniSection* section, const char* key);
+
+// Sets *value to the value text of key in section, which lives as long as the handle.
+// OUTCOME_NO_EMPTY_SECTION, OUTCOME_NO_SECTION (naming the section) or OUTCOME_NO_KEY (naming
+// the key) when there is none.
+ReadOutcome findIniValue(IniHandle* handle, const char* key, const char* section,
+                         const char** value);
 
 // Releases a handle, complete or partly built; none does nothing.
 void releaseIniHandle(IniHandle* handle);

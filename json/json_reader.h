@@ -1,15 +1,16 @@
 // The JSON reader behind the KV_JsonReader handle: the file loader with its comment blanking,
-// and the dotted-path lookup.
+// and the dotted-path lookup. Both return outcomes; the exports report them.
 #pragma once
 
 #include "c_numeric.h"
 #include "json_tree.h"
+#include "read_outcome.h"
 
 struct JsonHandle {
     char* fileName;               // copy of the name given to create; names the file in messages
     JsonNode* root;               // the document tree, in storage; never none in a returned handle
     NumericLocale numericLocale;  // "C" numeric conventions for every conversion, owned
-    HandleStorage storage;           // the tree's records and strings, owned
+    HandleStorage storage;        // the tree's records and strings, owned
 };
 
 // Overwrites every comment with spaces up to its line feed, in place. A comment starts at "#"
@@ -17,11 +18,15 @@ struct JsonHandle {
 // NUL after them. Returns the text's length.
 size_t blankJsonComments(char* text, size_t size);
 
-// Reads the file whole, blanks its comments and parses it; returns the root, or none when the
-// text never opened an object or array. The tree then lies in builder->storage.
-// Reports an unreadable file, a parse error and exhausted memory, after releasing everything
-// it allocated.
-JsonNode* loadJsonFile(JsonBuilder* builder, const char* fileName);
+// Reads the file whole, blanks its comments and parses it into builder, telling inspector
+// (none: nobody) of every event. On OUTCOME_OK builder->root is the root and builder->storage
+// holds the tree, which the caller takes over. Otherwise everything is released: the file
+// cannot be read, the text never opened an object or array (OUTCOME_CANNOT_PARSE), the scanner
+// rejected it (OUTCOME_PARSER_ERROR), or memory ran out.
+ReadOutcome loadJsonFile(JsonBuilder* builder, const char* fileName,
+                         const JsonInspector* inspector);
 
-// The value text that elementPath names below start; every failure is reported inside.
-const char* findElementValue(JsonNode* start, const char* elementPath, const char* fileName);
+// Sets *value to the value text that elementPath names below start, which lives as long as
+// the tree. OUTCOME_NO_ELEMENT, naming elementPath, when the path names no value;
+// OUTCOME_NO_MEMORY when a long path cannot be copied.
+ReadOutcome findElementValue(JsonNode* start, const char* elementPath, const char** value);

@@ -1,8 +1,10 @@
-// The run searches: sixteen bytes at a time where SSE2 is there, then byte by byte with the
-// tables. A block is read only when all of it lies below length.
+// The block searches: sixteen bytes at a time where SSE2 is there and the plain forms are not
+// asked for, then byte by byte with the tables. A block is read only when all of it lies
+// inside the bytes given.
 #include "json_runs.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(KV_PLAIN_SEARCH)
+#define KV_SEARCH_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -10,11 +12,15 @@ namespace {
 
 enum RunKind { TEXT_RUN, DROPPED_RUN, INDENTATION };
 
-#if defined(__SSE2__)
+#if defined(KV_SEARCH_SSE2)
 inline __m128i equalTo(__m128i bytes, char wanted)
 {
     return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(wanted));
 }
+
+inline __m128i loadBlock(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+
+inline unsigned maskOf(__m128i found) { return static_cast<unsigned>(_mm_movemask_epi8(found)); }
 
 // One bit for each of the sixteen bytes that ends a run of the kind.
 template <RunKind Kind>
@@ -23,7 +29,7 @@ inline unsigned runEndersIn(__m128i bytes)
     if constexpr (Kind == INDENTATION) {
         __m128i blanks = _mm_or_si128(_mm_or_si128(equalTo(bytes, ' '), equalTo(bytes, '\t')),
                                       equalTo(bytes, '\r'));
-        return static_cast<unsigned>(_mm_movemask_epi8(blanks)) ^ 0xFFFFU;
+        return maskOf(blanks) ^ 0xFFFFU;
     } else {
         // the structure a string does not swallow; an OR with 0x20 turns "[" into "{" and "]"
         // into "}" and no other byte into either
@@ -35,26 +41,28 @@ inline unsigned runEndersIn(__m128i bytes)
         if constexpr (Kind == DROPPED_RUN) {
             enders = _mm_or_si128(enders, equalTo(bytes, ':'));  // outside strings, structure
         }
-        return static_cast<unsigned>(_mm_movemask_epi8(enders));
+        return maskOf(enders);
     }
 }
+
+// The lowest set bit's position; mask is not 0.
+inline int lowestBit(unsigned mask) { return __builtin_ctz(mask); }
 #endif
 
 template <RunKind Kind>
 int32_t endOfRun(const char* text, int32_t from, int32_t length)
 {
-#if defined(__SSE2__)
+#if defined(KV_SEARCH_SSE2)
     for (; length - from >= 16; from += 16) {
-        unsigned enders =
-            runEndersIn<Kind>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from)));
+        unsigned enders = runEndersIn<Kind>(loadBlock(text + from));
         if (enders != 0) {
-            return from + __builtin_ctz(enders);
+            return from + lowestBit(enders);
         }
     }
 #endif
-    const std::array<bool, 256>& inRun = Kind == TEXT_RUN      ? scanner_detail::TEXT_RUN_TABLE
-                                         : Kind == DROPPED_RUN ? scanner_detail::DROPPED_RUN_TABLE
-                                                               : scanner_detail::INDENTATION_TABLE;
+    const ByteTable& inRun = Kind == TEXT_RUN      ? scanner_detail::TEXT_RUN_TABLE
+                             : Kind == DROPPED_RUN ? scanner_detail::DROPPED_RUN_TABLE
+                                                   : scanner_detail::INDENTATION_TABLE;
     while (from < length && inRun[static_cast<unsigned char>(text[from])]) {
         ++from;
     }
@@ -76,4 +84,59 @@ int32_t endOfDroppedRun(const char* text, int32_t from, int32_t length)
 int32_t endOfIndentation(const char* text, int32_t from, int32_t length)
 {
     return endOfRun<INDENTATION>(text, from, length);
+}
+
+int32_t lastNonBlankAtOrBefore(const char* text, int32_t at)
+{
+#if !defined(KV_PLAIN_SEARCH)
+    constexpr uint64_t EIGHT_SPACES = 0x2020202020202020U;
+    uint64_t word = 0;
+    while (at >= 7 && (std::memcpy(&word, text + at - 7, sizeof word), word == EIGHT_SPACES)) {
+        at -= 8;
+    }
+#endif
+    while (at >= 0 && isScanBlank(text[at])) {
+        --at;
+    }
+    return at;
+}
+
+const char* findCommentMarkerOrNul(const char* from, const char* end)
+{
+#if defined(KV_SEARCH_SSE2)
+    for (; end - from >= 16; from += 16) {
+        __m128i bytes = loadBlock(from);
+        __m128i found = _mm_or_si128(_mm_or_si128(equalTo(bytes, '#'), equalTo(bytes, '/')),
+                                     equalTo(bytes, '\0'));
+        unsigned mask = maskOf(found);
+        if (mask != 0) {
+            return from + lowestBit(mask);
+        }
+    }
+#endif
+    while (from < end && *from != '#' && *from != '/' && *from != '\0') {
+        ++from;
+    }
+    return from;
+}
+
+bool hasOddQuoteCount(const char* first, const char* last)
+{
+    unsigned parity = 0;
+#if defined(KV_SEARCH_SSE2)
+    unsigned quoteBits = 0;  // bit i of the XOR of the masks: parity of the quotes at offset i
+    for (; last - first >= 16; first += 16) {
+        quoteBits ^= maskOf(equalTo(loadBlock(first), '"'));
+    }
+    // the parity of the sixteen bits, folded without a population count (which would need a
+    // helper of the compiler's runtime on processors without the instruction)
+    for (unsigned shift = 8; shift > 0; shift /= 2) {
+        quoteBits ^= quoteBits >> shift;
+    }
+    parity = quoteBits & 1U;
+#endif
+    for (; first < last; ++first) {
+        parity += *first == '"' ? 1U : 0U;
+    }
+    return (parity & 1U) != 0;
 }

@@ -1,21 +1,59 @@
-// Runs of bytes that the JSON scanner handles as one: the text it collects, the text it drops
-// and the indentation it skips. The tables say which bytes belong to a run; the searches find
-// a run's end a block of bytes at a time and agree with the tables on every byte.
+// The bytes of a JSON text as the reader sees them: the scanner's character classes and the
+// searches that the reader makes a block of bytes at a time. Each search has a plain form, a
+// loop over a table or a byte comparison, that gives the same result; building with
+// KV_PLAIN_SEARCH compiles the plain forms instead, so that both can be tested.
 #pragma once
 
-#include "json_scanner.h"
-
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+// The 16 character classes, in the order of the class string, then every other byte.
+enum CharacterClass {
+    CC_OPEN_BRACE,      // {
+    CC_CLOSE_BRACE,     // }
+    CC_OPEN_BRACKET,    // [
+    CC_CLOSE_BRACKET,   // ]
+    CC_COLON,           // :
+    CC_COMMA,           // ,
+    CC_QUOTE,           // "
+    CC_BACKSLASH,       // a backslash
+    CC_SLASH,           // /
+    CC_BACKSPACE,       // 0x08
+    CC_FORM_FEED,       // 0x0C
+    CC_LINE_FEED,       // 0x0A
+    CC_CARRIAGE_RETURN, // 0x0D
+    CC_TAB,             // 0x09
+    CC_LETTER_U,        // u
+    CC_OTHER,           // any other byte, the NUL and 0x80 to 0xFF included
+};
+
+// The classes by position; a byte not in the string is CC_OTHER.
+constexpr char CLASS_STRING[] = "{}[]:,\"\\/\b\f\n\r\tu";
+
+using ByteTable = std::array<bool, 256>;
 
 namespace scanner_detail {
 
+constexpr std::array<CharacterClass, 256> makeClassTable()
+{
+    std::array<CharacterClass, 256> table{};
+    table.fill(CC_OTHER);
+    for (int position = 0; CLASS_STRING[position] != '\0'; ++position) {
+        table[static_cast<unsigned char>(CLASS_STRING[position])] =
+            static_cast<CharacterClass>(position);
+    }
+    return table;
+}
+inline constexpr std::array<CharacterClass, 256> CLASS_TABLE = makeClassTable();
+
 // Bytes that are collected as they stand inside a string or a bare value: the ordinary
 // classes and the colon. Every other class has a rule of its own.
-constexpr std::array<bool, 256> makeTextRunTable()
+constexpr ByteTable makeTextRunTable()
 {
-    std::array<bool, 256> table{};
+    ByteTable table{};
     for (int byte = 0; byte < 256; ++byte) {
         switch (CLASS_TABLE[static_cast<std::size_t>(byte)]) {
         case CC_COLON:
@@ -41,32 +79,123 @@ constexpr std::array<bool, 256> makeTextRunTable()
     }
     return table;
 }
-inline constexpr std::array<bool, 256> TEXT_RUN_TABLE = makeTextRunTable();
+inline constexpr ByteTable TEXT_RUN_TABLE = makeTextRunTable();
 
 // The ordinary bytes alone: outside strings a colon is structure.
-constexpr std::array<bool, 256> makeDroppedRunTable()
+constexpr ByteTable makeDroppedRunTable()
 {
-    std::array<bool, 256> table = TEXT_RUN_TABLE;
+    ByteTable table = TEXT_RUN_TABLE;
     table[':'] = false;
     return table;
 }
-inline constexpr std::array<bool, 256> DROPPED_RUN_TABLE = makeDroppedRunTable();
+inline constexpr ByteTable DROPPED_RUN_TABLE = makeDroppedRunTable();
 
-// What a line's indentation is made of, as far as the scanner drops it without a trace.
-constexpr std::array<bool, 256> makeIndentationTable()
+constexpr ByteTable makeTableOf(const char* bytes)
 {
-    std::array<bool, 256> table{};
-    table[' '] = true;
-    table['\t'] = true;
-    table['\r'] = true;
+    ByteTable table{};
+    for (; *bytes != '\0'; ++bytes) {
+        table[static_cast<unsigned char>(*bytes)] = true;
+    }
     return table;
 }
-inline constexpr std::array<bool, 256> INDENTATION_TABLE = makeIndentationTable();
+
+// What a line's indentation is made of, as far as the scanner drops it without a trace.
+inline constexpr ByteTable INDENTATION_TABLE = makeTableOf(" \t\r");
+
+// The blanks that the scanner's look-ahead and look-behind skip: exactly these four.
+inline constexpr ByteTable SCAN_BLANK_TABLE = makeTableOf(" \r\n\t");
 
 }  // namespace scanner_detail
 
+inline CharacterClass classOfByte(unsigned char byte) { return scanner_detail::CLASS_TABLE[byte]; }
+
+inline bool isScanBlank(char character)
+{
+    return scanner_detail::SCAN_BLANK_TABLE[static_cast<unsigned char>(character)];
+}
+
 // The first position from from on, below length, whose byte is not in the run; length when
-// the run reaches it.
+// the run reaches it. Same result as walking the run's table byte by byte.
 int32_t endOfTextRun(const char* text, int32_t from, int32_t length);
 int32_t endOfDroppedRun(const char* text, int32_t from, int32_t length);
 int32_t endOfIndentation(const char* text, int32_t from, int32_t length);
+
+// The last position at or before at whose byte is not a scan blank, or -1. Same result as
+// walking back byte by byte; indentation comes in runs of spaces, taken eight at a time.
+int32_t lastNonBlankAtOrBefore(const char* text, int32_t at);
+
+// The first '#', '/' or NUL at or after from; end, where a NUL stands, when there is none
+// before it. Same result as the byte loop.
+const char* findCommentMarkerOrNul(const char* from, const char* end);
+
+// Whether the bytes from first up to last hold an odd number of double quotes. Same result as
+// counting them one by one.
+bool hasOddQuoteCount(const char* first, const char* last);
+
+// The eight bytes at bytes as one number, the first byte highest.
+inline uint64_t bigEndianWord(const char* bytes)
+{
+    uint64_t word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) {
+        word = __builtin_bswap64(word);
+    }
+    return word;
+}
+
+// The prefix of a name: the first eight of its length bytes as one number, the first byte
+// highest and zero-filled after the name's end, so that prefixes compare as the names do byte
+// by byte. A name holds no NUL and need not be followed by one; two names shorter than eight
+// bytes with the same prefix are equal.
+inline uint64_t textPrefixOf(const char* text, size_t length)
+{
+    if (length >= 8) {
+        return bigEndianWord(text);
+    }
+    uint64_t prefix = 0;
+    for (size_t i = 0; i < length; ++i) {
+        prefix |= uint64_t{static_cast<unsigned char>(text[i])} << (56 - 8 * i);
+    }
+    return prefix;
+}
+
+// A name looked for (never empty) with its prefix.
+struct SoughtName {
+    const char* name;   // NUL-terminated, followed by at least eight readable bytes
+    uint64_t prefix;    // textPrefixOf(name, its length)
+    bool endsInPrefix;  // shorter than eight bytes: the prefix is the whole name
+};
+
+// The name of length bytes at name, which a NUL and at least eight readable bytes follow.
+inline SoughtName soughtNameOf(const char* name, size_t length)
+{
+    uint64_t word = bigEndianWord(name);
+    bool endsInPrefix = length < 8;
+    // the bytes after a short name's end are not its own
+    uint64_t prefix = endsInPrefix ? word & ~(~uint64_t{0} >> (8 * length)) : word;
+    return {name, prefix, endsInPrefix};
+}
+
+// Orders a sought name against a record's name (none, or with its prefix) as compareByName
+// orders names: a record without a name sorts first. Same result as comparing the names byte
+// by byte; the prefixes decide most comparisons without reading the record's name.
+inline int compareWithRecordName(const SoughtName& sought, const char* name, uint64_t prefix)
+{
+#if !defined(KV_PLAIN_SEARCH)
+    if (sought.prefix != prefix) {
+        return sought.prefix < prefix ? -1 : 1;
+    }
+    if (sought.endsInPrefix) {
+        return 0;
+    }
+    // equal prefixes of a name that is no shorter than eight bytes: both have eight bytes
+    int order = std::strcmp(sought.name + 8, name + 8);
+#else
+    (void)prefix;
+    if (name == nullptr) {
+        return 1;
+    }
+    int order = std::strcmp(sought.name, name);
+#endif
+    return (order > 0) - (order < 0);
+}

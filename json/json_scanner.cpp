@@ -12,19 +12,12 @@ namespace {
 
 constexpr int32_t NEW_TEXT_CAPACITY = 64;
 
-// The look-ahead and look-behind skip exactly these four.
-constexpr std::array<bool, 256> makeScanBlankTable()
+// Sets the error that ends the scan, with the line it arose on.
+void fail(JsonScanner* scanner, int32_t code)
 {
-    std::array<bool, 256> table{};
-    table[' '] = true;
-    table['\r'] = true;
-    table['\n'] = true;
-    table['\t'] = true;
-    return table;
+    scanner->errorCode = code;
+    scanner->errorLine = scanner->lineCount;
 }
-constexpr std::array<bool, 256> SCAN_BLANK_TABLE = makeScanBlankTable();
-
-bool isScanBlank(char character) { return SCAN_BLANK_TABLE[static_cast<unsigned char>(character)]; }
 
 char* allocateTextStorage()
 {
@@ -137,15 +130,16 @@ inline bool appendText(TextBuffer* buffer, const char* bytes, int32_t count)
 void appendTo(JsonScanner* scanner, TextBuffer* buffer, const char* bytes, int32_t count)
 {
     if (!appendText(buffer, bytes, count)) {
-        scanner->errorCode = SCAN_ERR_NO_MEMORY;
+        fail(scanner, SCAN_ERR_NO_MEMORY);
     }
 }
 
-// Puts the characters into the storage, NUL-terminated, where a caller needs them so.
-bool holdInStorage(JsonScanner* scanner, TextBuffer* buffer)
+// Puts the characters into the buffer's own storage, NUL-terminated, for a caller that needs
+// them so: a level's name outlives the stretch of text it was seen in.
+bool terminateInStorage(JsonScanner* scanner, TextBuffer* buffer)
 {
     if (buffer->view != nullptr && !copyViewToStorage(buffer)) {
-        scanner->errorCode = SCAN_ERR_NO_MEMORY;
+        fail(scanner, SCAN_ERR_NO_MEMORY);
         return false;
     }
     return true;
@@ -164,23 +158,15 @@ char nextNonBlank(const char* text, int32_t position, int32_t length)
 // The first character before position that is not a blank, or -1 past the beginning.
 int previousNonBlank(const char* text, int32_t position)
 {
-    int32_t at = position - 1;
-    // indentation comes in runs of spaces: skip eight at a time
-    constexpr uint64_t EIGHT_SPACES = 0x2020202020202020U;
-    uint64_t word = 0;
-    while (at >= 7 && (std::memcpy(&word, text + at - 7, sizeof word), word == EIGHT_SPACES)) {
-        at -= 8;
-    }
-    while (at >= 0 && isScanBlank(text[at])) {
-        --at;
-    }
+    int32_t at = lastNonBlankAtOrBefore(text, position - 1);
     return at >= 0 ? static_cast<unsigned char>(text[at]) : -1;
 }
 
-void note(JsonScanner* scanner, ScanNote what, int32_t line)
+// Tells the note callback of text passed over, with the pending key.
+void tellPassedOver(JsonScanner* scanner, ScanNote what)
 {
-    if (scanner->onNote != nullptr && holdInStorage(scanner, scanner->keyText)) {
-        scanner->onNote(scanner->userData, what, line, scanner->keyText->text);
+    if (scanner->onNote != nullptr && terminateInStorage(scanner, scanner->keyText)) {
+        scanner->onNote(scanner->userData, what, scanner->lineCount, scanner->keyText->text);
     }
 }
 
@@ -192,7 +178,7 @@ void noteDroppedText(JsonScanner* scanner, const char* text, int32_t first, int3
     }
     for (int32_t at = first; at <= last; ++at) {
         if (text[at] != ' ' && text[at] != '\t') {
-            note(scanner, NOTE_DROPPED_TEXT, scanner->lineCount);
+            tellPassedOver(scanner, NOTE_DROPPED_TEXT);
             return;
         }
     }
@@ -212,7 +198,7 @@ void resetPairState(JsonScanner* scanner)
 void flushPair(JsonScanner* scanner)
 {
     if (scanner->inString != 0) {
-        scanner->errorCode = SCAN_ERR_OPEN_STRING;
+        fail(scanner, SCAN_ERR_OPEN_STRING);
         return;
     }
     TextBuffer* key = scanner->keyText;
@@ -241,7 +227,7 @@ void openBracket(JsonScanner* scanner, CharacterClass bracketClass)
     if (stack->count == MAX_JSON_DEPTH) {
         // going on would file the values that follow under the wrong level
         std::fputs("Error: stack overflow\n", stderr);
-        scanner->errorCode = SCAN_ERR_TOO_DEEP;
+        fail(scanner, SCAN_ERR_TOO_DEEP);
         return;
     }
     // a level's slot keeps the storage of the last level closed at that depth (a removed last
@@ -254,12 +240,12 @@ void openBracket(JsonScanner* scanner, CharacterClass bracketClass)
         slot->view = nullptr;
         if (slot->text == nullptr) {
             removeRecord(stack, stack->count - 1);
-            scanner->errorCode = SCAN_ERR_NO_MEMORY;
+            fail(scanner, SCAN_ERR_NO_MEMORY);
             return;
         }
     }
     // the key text becomes the level's name without a copy, and the slot's storage the key's
-    if (!holdInStorage(scanner, scanner->keyText)) {
+    if (!terminateInStorage(scanner, scanner->keyText)) {
         removeRecord(stack, stack->count - 1);
         return;
     }
@@ -268,7 +254,7 @@ void openBracket(JsonScanner* scanner, CharacterClass bracketClass)
     *scanner->keyText = spare;
     emptyText(scanner->keyText);
     if (bracketClass != CC_OPEN_BRACE && bracketClass != CC_OPEN_BRACKET) {
-        scanner->errorCode = SCAN_ERR_BRACKET_KIND;
+        fail(scanner, SCAN_ERR_BRACKET_KIND);  // never: the scan loop passes only brackets
         return;
     }
     if (scanner->onBegin != nullptr) {
@@ -288,7 +274,7 @@ void closeBracket(JsonScanner* scanner, CharacterClass bracketClass)
         name = static_cast<TextBuffer*>(removeRecord(stack, stack->count - 1))->text;
     }
     if (bracketClass != CC_CLOSE_BRACE && bracketClass != CC_CLOSE_BRACKET) {
-        scanner->errorCode = SCAN_ERR_BRACKET_KIND;
+        fail(scanner, SCAN_ERR_BRACKET_KIND);  // never: the scan loop passes only brackets
         return;
     }
     if (name != nullptr && scanner->onEnd != nullptr) {
@@ -316,7 +302,7 @@ void applyCommaRule(JsonScanner* scanner, const char* text, int32_t position, in
     } else if (scanner->inValue != 0) {
         appendTo(scanner, scanner->valueText, text + position, 1);
     } else {
-        scanner->errorCode = SCAN_ERR_STRAY_COMMA;
+        fail(scanner, SCAN_ERR_STRAY_COMMA);
     }
 }
 
@@ -349,7 +335,7 @@ int32_t applyQuoteRule(JsonScanner* scanner, const char* text, int32_t position,
         int previous = previousNonBlank(text, position);
         if (previous != ',' && previous != ':' && previous != '{' && previous != '[') {
             scanner->inString = 1;
-            scanner->errorCode = SCAN_ERR_MISPLACED_QUOTE;
+            fail(scanner, SCAN_ERR_MISPLACED_QUOTE);
             return position;
         }
         return openString(scanner, text, position, length);
@@ -389,17 +375,19 @@ int32_t applyColonRule(JsonScanner* scanner, const char* text, int32_t position,
 // Returns the last position handled.
 int32_t applyLineFeedRule(JsonScanner* scanner, const char* text, int32_t position, int32_t length)
 {
-    scanner->lineCount += 1;
     if (scanner->inValue != 0) {
         // a key may end its line while the object or array it names opens on the next one
         char next = nextNonBlank(text, position, length);
         if (next != '{' && next != '[') {
             if (next == '"' && scanner->valueStarted == 0 && scanner->inString == 0) {
-                note(scanner, NOTE_VALUE_ON_NEXT_LINE, scanner->lineCount - 1);
+                tellPassedOver(scanner, NOTE_VALUE_ON_NEXT_LINE);
             }
             flushPair(scanner);
         }
     }
+    // counted after the pair it ends, so that the pair's callback sees the pair's own line;
+    // also after a failed flush, which ends the scan with this line feed counted
+    scanner->lineCount += 1;
     if (scanner->inString != 0 || scanner->inBareValue != 0) {
         return position;
     }
@@ -408,9 +396,9 @@ int32_t applyLineFeedRule(JsonScanner* scanner, const char* text, int32_t positi
     return endOfIndentation(text, position + 1, length) - 1;
 }
 
-// An ordinary byte, or a colon inside a string or a bare value; returns the last position
-// handled.
-int32_t applyOrdinary(JsonScanner* scanner, const char* text, int32_t position, int32_t length)
+// An ordinary byte, or a colon inside a string or a bare value: collected inside a string or a
+// bare value, dropped elsewhere. Returns the last position handled.
+int32_t applyTextRule(JsonScanner* scanner, const char* text, int32_t position, int32_t length)
 {
     if (scanner->inString != 0) {
         TextBuffer* target = scanner->inValue != 0 ? scanner->valueText : scanner->keyText;
@@ -432,6 +420,7 @@ void initJsonScanner(JsonScanner* scanner)
 {
     scanner->errorCode = SCAN_OK;
     scanner->lineCount = 0;
+    scanner->errorLine = 0;
     scanner->inString = 0;
     scanner->inValue = 0;
     scanner->inBareValue = 0;
@@ -440,7 +429,7 @@ void initJsonScanner(JsonScanner* scanner)
     scanner->valueText = createTextBuffer();
     bool stackReady = initRecordArray(&scanner->nameStack, MAX_JSON_DEPTH, sizeof(TextBuffer));
     if (scanner->keyText == nullptr || scanner->valueText == nullptr || !stackReady) {
-        scanner->errorCode = SCAN_ERR_NO_MEMORY;
+        fail(scanner, SCAN_ERR_NO_MEMORY);
     }
     scanner->onBegin = nullptr;
     scanner->onEnd = nullptr;
@@ -465,7 +454,7 @@ int32_t scanJsonText(JsonScanner* scanner, const char* text, int32_t length)
             break;
         case CC_COLON:
             if (scanner->inString != 0 || scanner->inBareValue != 0) {
-                position = applyOrdinary(scanner, text, position, length);  // 12:30 stays whole
+                position = applyTextRule(scanner, text, position, length);  // 12:30 stays whole
             } else {
                 position = applyColonRule(scanner, text, position, length);
             }
@@ -488,7 +477,7 @@ int32_t scanJsonText(JsonScanner* scanner, const char* text, int32_t length)
         case CC_TAB:
         case CC_LETTER_U:
         case CC_OTHER:
-            position = applyOrdinary(scanner, text, position, length);
+            position = applyTextRule(scanner, text, position, length);
             break;
         }
     }

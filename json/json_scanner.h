@@ -2,9 +2,9 @@
 // arrays and complete key/value pairs through callbacks. It builds nothing itself.
 #pragma once
 
+#include "json_runs.h"
 #include "record_array.h"
 
-#include <array>
 #include <cstdint>
 
 // Node kinds, also the kind argument of the begin and end callbacks.
@@ -16,52 +16,14 @@ constexpr int32_t KIND_ARRAY = 3;   // opened or closed by a bracket
 constexpr int32_t SCAN_OK = 0;
 constexpr int32_t SCAN_ERR_OPEN_STRING = 1;      // {"a": "x,"}  a pair ends inside a string
 constexpr int32_t SCAN_ERR_STRAY_COMMA = 2;      // [1, 2]  a comma outside a value
-constexpr int32_t SCAN_ERR_BRACKET_KIND = 3;     // open or close given another class
+constexpr int32_t SCAN_ERR_BRACKET_KIND = 3;     // open or close given another class; the scan
+                                                 // loop never does, so no text gives it
 constexpr int32_t SCAN_ERR_MISPLACED_QUOTE = 4;  // "a"  a string not after , : { or [
 constexpr int32_t SCAN_ERR_TOO_DEEP = 5;         // 33 levels open at once
 constexpr int32_t SCAN_ERR_NO_MEMORY = 6;        // a text could not grow; reported as such
 
 // The most objects and arrays open at once.
 constexpr int32_t MAX_JSON_DEPTH = 32;
-
-// The 16 character classes, in the order of the class string, then every other byte.
-enum CharacterClass {
-    CC_OPEN_BRACE,      // {
-    CC_CLOSE_BRACE,     // }
-    CC_OPEN_BRACKET,    // [
-    CC_CLOSE_BRACKET,   // ]
-    CC_COLON,           // :
-    CC_COMMA,           // ,
-    CC_QUOTE,           // "
-    CC_BACKSLASH,       // a backslash
-    CC_SLASH,           // /
-    CC_BACKSPACE,       // 0x08
-    CC_FORM_FEED,       // 0x0C
-    CC_LINE_FEED,       // 0x0A
-    CC_CARRIAGE_RETURN, // 0x0D
-    CC_TAB,             // 0x09
-    CC_LETTER_U,        // u
-    CC_OTHER,           // any other byte, the NUL and 0x80 to 0xFF included
-};
-
-// The classes by position; a byte not in the string is CC_OTHER.
-constexpr char CLASS_STRING[] = "{}[]:,\"\\/\b\f\n\r\tu";
-
-namespace scanner_detail {
-constexpr std::array<CharacterClass, 256> makeClassTable()
-{
-    std::array<CharacterClass, 256> table{};
-    table.fill(CC_OTHER);
-    for (int position = 0; CLASS_STRING[position] != '\0'; ++position) {
-        table[static_cast<unsigned char>(CLASS_STRING[position])] =
-            static_cast<CharacterClass>(position);
-    }
-    return table;
-}
-inline constexpr std::array<CharacterClass, 256> CLASS_TABLE = makeClassTable();
-}  // namespace scanner_detail
-
-inline CharacterClass classOfByte(unsigned char byte) { return scanner_detail::CLASS_TABLE[byte]; }
 
 // A growable text. While its characters are one stretch of the scanned text, they stay there
 // and are not copied: view points to them. The first append that does not continue that
@@ -91,7 +53,10 @@ using NoteCallback = void (*)(void* userData, ScanNote note, int32_t line, const
 
 struct JsonScanner {
     int32_t errorCode;     // SCAN_OK until the first error, which ends the scan
-    int32_t lineCount;     // line feeds scanned so far: the first line is line 0
+    int32_t lineCount;     // line feeds scanned so far: the first line is line 0. A callback
+                           // sees the line of the character that caused it: a pair that a
+                           // line feed ends is delivered before that line feed is counted
+    int32_t errorLine;     // the line of the character at which errorCode was set
     int32_t inString;      // 1 while a double-quoted string is open
     int32_t inValue;       // 1 after a colon outside quotes, until the pair or level ends
     int32_t inBareValue;   // 1 while an unquoted value after a colon is being collected

@@ -5,7 +5,6 @@
 #include "json_tree.h"
 
 #include "allocation.h"
-#include "modelica_utilities.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,7 +18,7 @@ constexpr size_t ADOPTED_RECORDS_SIZE = size_t{64} << 10;
 // The records collected in level, as an array of their own in storage; level is then empty.
 // Every node without records of the level's kind gets the same empty array, *empty, made when
 // the first one closes: most nodes are leaves. None when storage cannot hold them.
-RecordArray* keepRecords(HandleStorage* storage, RecordArray* level, RecordArray** empty)
+RecordArray* moveRecordsToStorage(HandleStorage* storage, RecordArray* level, RecordArray** empty)
 {
     if (level->count == 0 && *empty != nullptr) {
         return *empty;
@@ -61,9 +60,9 @@ OpenNode* topNode(JsonBuilder* builder) { return &builder->openNodes[builder->de
 bool closeNode(JsonBuilder* builder, OpenNode* open, JsonNode* node)
 {
     *node = open->node;
-    node->pairs = keepRecords(&builder->storage, &open->pairs, &builder->noPairs);
+    node->pairs = moveRecordsToStorage(&builder->storage, &open->pairs, &builder->noPairs);
     node->children = node->pairs != nullptr
-                         ? keepRecords(&builder->storage, &open->children, &builder->noChildren)
+                         ? moveRecordsToStorage(&builder->storage, &open->children, &builder->noChildren)
                          : nullptr;
     if (node->children == nullptr) {
         return false;
@@ -138,7 +137,9 @@ void openNode(JsonBuilder* builder, const char* name, int32_t kind)
     builder->depth += 1;
 }
 
-// A 33rd open node becomes an empty child of the 32nd, which keeps receiving what follows.
+// A 33rd open node becomes an empty child of the 32nd, which keeps receiving what follows. The
+// scanner refuses a 33rd level before it calls onBegin, so a parse never gets here; this keeps
+// the builder sound for a caller that drives it with deeper events.
 void addRefusedNode(JsonBuilder* builder, const char* name, int32_t kind)
 {
     OpenNode refused{};
@@ -232,6 +233,7 @@ void finishJsonBuild(JsonBuilder* builder, const JsonScanner* scanner, JsonParse
     }
     outcome->errorCode = builder->outOfMemory ? SCAN_ERR_NO_MEMORY : scanner->errorCode;
     outcome->lineCount = scanner->lineCount;
+    outcome->errorLine = scanner->errorCode != SCAN_OK ? scanner->errorLine : scanner->lineCount;
     for (OpenNode& open : builder->openNodes) {
         releaseRecordStorage(&open.pairs);
         releaseRecordStorage(&open.children);
@@ -245,20 +247,94 @@ void finishJsonBuild(JsonBuilder* builder, const JsonScanner* scanner, JsonParse
     }
 }
 
+ReadOutcome readOutcomeOf(const JsonParseOutcome& outcome)
+{
+    if (outcome.errorCode == SCAN_OK) {
+        return OUTCOME_DONE;
+    }
+    if (outcome.errorCode == SCAN_ERR_NO_MEMORY) {
+        return failedWith(OUTCOME_NO_MEMORY);
+    }
+    return {OUTCOME_PARSER_ERROR, nullptr, outcome.errorCode, outcome.lineCount,
+            outcome.errorLine};
+}
+
+namespace {
+
+// The scanner's userData while an inspector is told of the events: the builder gets each one
+// first, then the inspector.
+struct InspectedBuild {
+    JsonBuilder* builder;
+    const JsonInspector* inspector;
+    const JsonScanner* scanner;  // for the line of each event
+};
+
+void inspectBegin(void* userData, const char* name, int32_t kind)
+{
+    auto* build = static_cast<InspectedBuild*>(userData);
+    onBegin(build->builder, name, kind);
+    const JsonInspector* inspector = build->inspector;
+    if (inspector->onBegin != nullptr) {
+        inspector->onBegin(inspector->userData, name, kind, build->scanner->lineCount);
+    }
+}
+
+void inspectEnd(void* userData, const char* name, int32_t kind)
+{
+    auto* build = static_cast<InspectedBuild*>(userData);
+    onEnd(build->builder, name, kind);
+    if (build->inspector->onEnd != nullptr) {
+        build->inspector->onEnd(build->inspector->userData);
+    }
+}
+
+void inspectPair(void* userData, const char* key, int32_t keyLength, const char* value,
+                 int32_t valueLength)
+{
+    auto* build = static_cast<InspectedBuild*>(userData);
+    onPair(build->builder, key, keyLength, value, valueLength);
+    const JsonInspector* inspector = build->inspector;
+    if (inspector->onPair != nullptr) {
+        // the builder has just appended the pair to the innermost open node
+        const JsonPair* received = lastPairReceived(build->builder);
+        inspector->onPair(inspector->userData, key, keyLength, value, valueLength,
+                          received != nullptr ? jsonPairValue(received) : nullptr,
+                          build->scanner->lineCount);
+    }
+}
+
+void inspectNote(void* userData, ScanNote note, int32_t line, const char* key)
+{
+    auto* build = static_cast<InspectedBuild*>(userData);
+    if (build->inspector->onNote != nullptr) {
+        build->inspector->onNote(build->inspector->userData, note, line, key);
+    }
+}
+
+}  // namespace
+
 JsonNode* parseJsonText(JsonBuilder* builder, const char* text, JsonParseOutcome* outcome)
 {
-    return parseJsonTextOfLength(builder, text, std::strlen(text), outcome);
+    return parseJsonTextOfLength(builder, text, std::strlen(text), nullptr, outcome);
 }
 
 JsonNode* parseJsonTextOfLength(JsonBuilder* builder, const char* text, size_t length,
-                                JsonParseOutcome* outcome)
+                                const JsonInspector* inspector, JsonParseOutcome* outcome)
 {
     JsonScanner scanner;
-    scanner.userData = builder;
+    InspectedBuild inspected{builder, inspector, &scanner};
+    scanner.userData = inspector != nullptr ? static_cast<void*>(&inspected) : builder;
     initJsonScanner(&scanner);
-    scanner.onBegin = onBegin;
-    scanner.onEnd = onEnd;
-    scanner.onPair = onPair;
+    if (inspector != nullptr) {
+        scanner.onBegin = inspectBegin;
+        scanner.onEnd = inspectEnd;
+        scanner.onPair = inspectPair;
+        scanner.onNote = inspectNote;
+    } else {
+        scanner.onBegin = onBegin;
+        scanner.onEnd = onEnd;
+        scanner.onPair = onPair;
+    }
     startJsonBuild(builder);
     if (scanner.errorCode == SCAN_OK) {
         scanJsonText(&scanner, text, length < INT32_MAX ? static_cast<int32_t>(length) : INT32_MAX);
@@ -266,12 +342,4 @@ JsonNode* parseJsonTextOfLength(JsonBuilder* builder, const char* text, size_t l
     finishJsonBuild(builder, &scanner, outcome);
     releaseJsonScanner(&scanner);
     return builder->root;
-}
-
-void reportParseFailure(const JsonParseOutcome* outcome)
-{
-    if (outcome->errorCode == SCAN_ERR_NO_MEMORY) {
-        ModelicaError("Memory allocation error\n");
-    }
-    ModelicaFormatError("Parser error: %d in line %d\n", outcome->errorCode, outcome->lineCount);
 }

@@ -2,11 +2,11 @@
 // from the scanner's events, and the parse driver that puts the two together.
 #pragma once
 
-#include "json_scanner.h"
-#include "record_array.h"
 #include "handle_storage.h"
+#include "json_scanner.h"
+#include "read_outcome.h"
+#include "record_array.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,7 +16,9 @@ struct JsonNode {
     bool hasChildren;      // children holds a record: a lookup reads the array only then
     char* name;            // copy of the key the node opened under, in the document's storage;
                            // none when unnamed
-    JsonNode* parent;      // the node it was added to, none for the root; stale once that moves
+    JsonNode* parent;      // the node it was added to, none for the root. Read by no lookup:
+                           // a lookup's sort moves the records of an array, after which the
+                           // links of their children point to where they were
     RecordArray* pairs;    // JsonPair records in arrival order until a lookup sorts them
     RecordArray* children; // JsonNode records held by value
     uint64_t namePrefix;   // the prefix of name (textPrefixOf), 0 for none: most lookups tell
@@ -32,41 +34,6 @@ struct JsonPair {
 inline const char* jsonPairValue(const JsonPair* pair)
 {
     return pair->key + std::strlen(pair->key) + 1;
-}
-
-// The eight bytes at bytes as one number, the first byte highest.
-inline uint64_t bigEndianWord(const char* bytes)
-{
-    uint64_t word = 0;
-    std::memcpy(&word, bytes, sizeof word);
-    if constexpr (std::endian::native == std::endian::little) {
-#if defined(__GNUC__)
-        word = __builtin_bswap64(word);
-#else
-        uint64_t swapped = 0;
-        for (int i = 0; i < 8; ++i, word >>= 8) {
-            swapped = swapped << 8 | (word & 0xFF);
-        }
-        word = swapped;
-#endif
-    }
-    return word;
-}
-
-// The prefix of a name: the first eight of its length bytes as one number, the first byte
-// highest and zero-filled after the name's end, so that prefixes compare as the names do byte
-// by byte. A name holds no NUL and need not be followed by one; two names shorter than eight
-// bytes with the same prefix are equal.
-inline uint64_t textPrefixOf(const char* text, size_t length)
-{
-    if (length >= 8) {
-        return bigEndianWord(text);
-    }
-    uint64_t prefix = 0;
-    for (size_t i = 0; i < length; ++i) {
-        prefix |= uint64_t{static_cast<unsigned char>(text[i])} << (56 - 8 * i);
-    }
-    return prefix;
 }
 
 static_assert(offsetof(JsonNode, name) == offsetof(NamedRecordHead, name),
@@ -100,6 +67,26 @@ struct JsonBuilder {
 struct JsonParseOutcome {
     int32_t errorCode;  // SCAN_OK when the tree is complete
     int32_t lineCount;  // line feeds scanned, the first line being line 0
+    int32_t errorLine;  // the line of the character at which the scan failed
+};
+
+// The outcome of a load that a parse ended: OUTCOME_OK when the tree is complete.
+ReadOutcome readOutcomeOf(const JsonParseOutcome& outcome);
+
+// What a tool that shows how a file is read is told while it is parsed, beside the builder's
+// own work. Lines count from 0, each the line of the character that caused the event.
+struct JsonInspector {
+    void* userData;  // handed to every callback
+    // an object or array opened under name ("" for none); kind by its bracket
+    void (*onBegin)(void* userData, const char* name, int32_t kind, int32_t line);
+    // the innermost open one closed
+    void (*onEnd)(void* userData);
+    // a pair was delivered; storedValue is the tree's copy of its value, none when the builder
+    // dropped the pair (outside every level, or after memory ran out)
+    void (*onPair)(void* userData, const char* key, int32_t keyLength, const char* value,
+                   int32_t valueLength, const char* storedValue, int32_t line);
+    // the scanner passed over text an author probably meant to be read
+    void (*onNote)(void* userData, ScanNote note, int32_t line, const char* key);
 };
 
 // The builder's scanner callbacks; userData is the JsonBuilder.
@@ -118,17 +105,14 @@ const JsonPair* lastPairReceived(const JsonBuilder* builder);
 // released, and outcome says why; the caller reports it.
 JsonNode* parseJsonText(JsonBuilder* builder, const char* text, JsonParseOutcome* outcome);
 
-// parseJsonText for a text whose first NUL is known to be at length.
+// parseJsonText for a text whose first NUL is known to be at length, telling inspector (none:
+// nobody) of every event.
 JsonNode* parseJsonTextOfLength(JsonBuilder* builder, const char* text, size_t length,
-                                JsonParseOutcome* outcome);
+                                const JsonInspector* inspector, JsonParseOutcome* outcome);
 
-// The two halves of a parse around the scan, for a caller that runs the scanner with callbacks
-// of its own around the builder's: startJsonBuild readies the builder (no root, no level open,
-// an empty handle storage); finishJsonBuild closes the levels still open when the scan succeeded,
-// sets outcome from the scanner and the builder, releases what only the build needed and,
-// when the parse failed, the tree's storage.
+// The two halves of a parse around the scan: startJsonBuild readies the builder (no root, no
+// level open, an empty handle storage); finishJsonBuild closes the levels still open when the
+// scan succeeded, sets outcome from the scanner and the builder, releases what only the build
+// needed and, when the parse failed, the tree's storage.
 void startJsonBuild(JsonBuilder* builder);
 void finishJsonBuild(JsonBuilder* builder, const JsonScanner* scanner, JsonParseOutcome* outcome);
-
-// Reports a failed parse: "Parser error: %d in line %d\n", or "Memory allocation error\n".
-[[noreturn]] void reportParseFailure(const JsonParseOutcome* outcome);

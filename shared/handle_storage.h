@@ -38,25 +38,10 @@ inline char* copyToStorage(HandleStorage* storage, const char* text, size_t leng
     return copy;
 }
 
-// Copies length bytes and a terminator to dest, which has room for them. Keys and values are
-// mostly short, and a short one is copied as two words that may overlap, without a call.
+// Copies length bytes and a terminator to dest, which has room for them.
 inline void copyWithTerminator(char* dest, const char* source, size_t length)
 {
-    auto copyAsTwoWords = [dest, source, length](auto word) {
-        decltype(word) head = 0;
-        decltype(word) tail = 0;
-        std::memcpy(&head, source, sizeof word);
-        std::memcpy(&tail, source + length - sizeof word, sizeof word);
-        std::memcpy(dest, &head, sizeof word);
-        std::memcpy(dest + length - sizeof word, &tail, sizeof word);
-    };
-    if (length >= 8 && length <= 16) {
-        copyAsTwoWords(uint64_t{0});
-    } else if (length >= 4 && length < 8) {
-        copyAsTwoWords(uint32_t{0});
-    } else {
-        std::memcpy(dest, source, length);
-    }
+    std::memcpy(dest, source, length);
     dest[length] = '\0';
 }
 

@@ -1,5 +1,6 @@
 // The document tree and its builder: the shapes the scanner's events build, the builder's own
 // limits, and releases that leave nothing allocated.
+#include "host_report.h"
 #include "json_tree.h"
 
 #include "fault_injection.h"
@@ -169,8 +170,10 @@ TEST(JsonTreeTest, RejectedTextReleasesThePartialTree)
     EXPECT_EQ(tree.root, nullptr);
     EXPECT_EQ(tree.outcome.errorCode, SCAN_ERR_MISPLACED_QUOTE);
     EXPECT_EQ(tree.outcome.lineCount, 2);
-    EXPECT_TRUE(endsWithReport([&] { reportParseFailure(&tree.outcome); }));
-    EXPECT_STREQ(lastHostReport(), "Parser error: 4 in line 2\n");
+    ReadOutcome outcome = readOutcomeOf(tree.outcome);
+    EXPECT_EQ(outcome.kind, OUTCOME_PARSER_ERROR);
+    EXPECT_EQ(outcome.code, SCAN_ERR_MISPLACED_QUOTE);
+    EXPECT_EQ(outcome.line, 2);
 }
 
 // The builder on its own, driven by direct callback calls.
@@ -262,7 +265,7 @@ TEST(JsonTreeTest, ExhaustedMemoryIsReportedWithNothingLeft)
                 JsonParseOutcome outcome;
                 JsonNode* root = parseJsonText(&builder, text.c_str(), &outcome);
                 if (outcome.errorCode != SCAN_OK) {
-                    reportParseFailure(&outcome);
+                    reportOutcome(readOutcomeOf(outcome), "");
                 }
                 return root;
             },

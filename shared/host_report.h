@@ -1,0 +1,21 @@
+// How the readers' exports speak to the simulation tool: failed outcomes become the tool's
+// error reports, which do not return, value texts become numbers or tool-owned strings. The
+// only code that calls the Modelica utility functions.
+#pragma once
+
+#include "c_numeric.h"
+#include "read_outcome.h"
+
+// Reports the failed outcome with its message; fileName as the message names the file.
+[[noreturn]] void reportOutcome(const ReadOutcome& outcome, const char* fileName);
+
+// Reports "Memory allocation error\n".
+[[noreturn]] void reportOutOfMemory();
+
+// The whole of value as a real number or a 32-bit integer (see c_numeric.h); reports the
+// conversion's message, naming fileName, when the value is not wholly one.
+double realOrReport(const char* value, NumericLocale locale, const char* fileName);
+int integerOrReport(const char* value, NumericLocale locale, const char* fileName);
+
+// A copy of value in fresh storage from the tool, which owns it.
+const char* copyToHostString(const char* value);

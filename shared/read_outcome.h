@@ -1,0 +1,81 @@
+// How a reader's core ends a load or a lookup: what happened and what its message names. The
+// cores return outcomes and never call the host; each library's exports turn a failed outcome
+// into its message through host_report.h, and kvread prints the same texts.
+#pragma once
+
+#include <cstdint>
+
+enum OutcomeKind {
+    OUTCOME_OK,
+    OUTCOME_CANNOT_READ,       // the file cannot be opened or read
+    OUTCOME_CANNOT_PARSE,      // a JSON text that never opens an object or array
+    OUTCOME_NO_MEMORY,         // an allocation failed; what the call allocated is released
+    OUTCOME_PARSER_ERROR,      // the JSON scanner rejected the text: code and line
+    OUTCOME_NO_ELEMENT,        // a JSON path that names no value: subject is the path
+    OUTCOME_NO_EMPTY_SECTION,  // an INI file without lines before its first header
+    OUTCOME_NO_SECTION,        // an INI section that is not there: subject is its name
+    OUTCOME_NO_KEY,            // an INI key that is not in its section: subject is the key
+    OUTCOME_NOT_DOUBLE,        // a value that is not wholly a real number: subject is its text
+    OUTCOME_NOT_INT,           // a value that is not wholly an integer: subject is its text
+};
+
+struct ReadOutcome {
+    OutcomeKind kind;     // OUTCOME_OK when the call did what was asked
+    const char* subject;  // the path, section, key or value text the message names, or none
+    int32_t code;         // OUTCOME_PARSER_ERROR: the scanner's error code
+    int32_t line;         // OUTCOME_PARSER_ERROR: the scanner's line count, the first line 0
+    int32_t sourceLine;   // OUTCOME_PARSER_ERROR: the line, from 0, of the character at which
+                          // the text was rejected (line counts the line feed that ends it)
+};
+
+constexpr ReadOutcome OUTCOME_DONE = {OUTCOME_OK, nullptr, 0, 0, 0};
+
+constexpr ReadOutcome failedWith(OutcomeKind kind, const char* subject = nullptr)
+{
+    return {kind, subject, 0, 0, 0};
+}
+
+// What a message is made of besides its format: the file's name is the one the host gave to
+// create for a failed create, and the handle's copy of it for a getter.
+enum MessageArguments {
+    ARGUMENTS_NONE,          // the format is the whole text
+    ARGUMENTS_FILE,          // the file's name
+    ARGUMENTS_SUBJECT_FILE,  // the outcome's subject, then the file's name
+    ARGUMENTS_CODE_LINE,     // the outcome's code and line
+};
+
+struct MessageForm {
+    const char* format;           // printf-style, ending in a line feed
+    MessageArguments arguments;  // what fills its conversions, in order
+};
+
+// The one place where the messages' texts stand.
+constexpr MessageForm messageFormOf(OutcomeKind kind)
+{
+    switch (kind) {
+    case OUTCOME_OK:
+        break;
+    case OUTCOME_CANNOT_READ:
+        return {"Error: Cannot read \"%s\"\n", ARGUMENTS_FILE};
+    case OUTCOME_CANNOT_PARSE:
+        return {"Cannot parse file \"%s\"\n", ARGUMENTS_FILE};
+    case OUTCOME_NO_MEMORY:
+        return {"Memory allocation error\n", ARGUMENTS_NONE};
+    case OUTCOME_PARSER_ERROR:
+        return {"Parser error: %d in line %d\n", ARGUMENTS_CODE_LINE};
+    case OUTCOME_NO_ELEMENT:
+        return {"Error when reading element \"%s\" from file \"%s\"\n", ARGUMENTS_SUBJECT_FILE};
+    case OUTCOME_NO_EMPTY_SECTION:
+        return {"Error when reading empty section from file \"%s\"\n", ARGUMENTS_FILE};
+    case OUTCOME_NO_SECTION:
+        return {"Error when reading section \"%s\" from file \"%s\"\n", ARGUMENTS_SUBJECT_FILE};
+    case OUTCOME_NO_KEY:
+        return {"Error when reading key \"%s\" from file \"%s\"\n", ARGUMENTS_SUBJECT_FILE};
+    case OUTCOME_NOT_DOUBLE:
+        return {"Error when reading double value \"%s\" from file \"%s\"\n",
+                ARGUMENTS_SUBJECT_FILE};
+    case OUTCOME_NOT_INT:
+        return {"Error when reading int value \"%s\" from file \"%s\"\n", ARGUMENTS_SUBJECT_FILE};
+    }
+    return {"", ARGUMENTS_NONE};
+}
