@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds and runs KVReader on a fresh clone, installing what is missing first.
 #   ./run.sh demo    reads values from the shipped examples with the command-line tool
-#   ./run.sh test    builds and runs the whole test suite: on Linux plain and under the
-#                    sanitizers, then cross-compiled for Windows under wine
+#   ./run.sh test    builds and runs the whole test suite: on Linux plain, under the
+#                    sanitizers and with the plain search forms, then cross-compiled for
+#                    Windows under wine
 #   ./run.sh linux   the Linux half of test alone
 #   ./run.sh windows the Windows half of test alone: the DLLs, static libraries and tests
 #                    cross-compiled with mingw-w64, the tests run under wine
@@ -10,10 +11,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-PACKAGES=(cmake make g++ python3 googletest libgtest-dev libgmock-dev locales binutils clang
-          libclang-rt-14-dev
-          # benchmark-only: the peers the benchmarks compare with, and the benchmark library
-          rapidjson-dev nlohmann-json3-dev libsimdjson-dev libbenchmark-dev)
+# what the main job needs: the libraries and kvread
+MAIN_PACKAGES=(cmake make g++)
+
+# what the tests need besides
+TEST_PACKAGES=(python3 googletest libgtest-dev libgmock-dev locales binutils clang
+               libclang-rt-14-dev
+               # benchmark-only: the peers the benchmarks compare with, and the benchmark library
+               rapidjson-dev nlohmann-json3-dev libsimdjson-dev libbenchmark-dev)
 
 # the cross compiler and wine, without the desktop parts that wine recommends
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine64)
@@ -43,7 +48,7 @@ install_missing() {
 }
 
 install_prerequisites() {
-    install_missing -- "${PACKAGES[@]}"
+    install_missing -- "${MAIN_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     # the locale tests need a locale whose decimal separator is a comma
     if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
         $sudo localedef -i de_DE -f UTF-8 de_DE.UTF-8
@@ -77,7 +82,7 @@ run_windows_tests() {
     fi
     local status=0
     cmake -S . -B "$dir" --toolchain cmake/toolchain-mingw64.cmake \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WARNINGS_AS_ERRORS=ON \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WARNINGS_AS_ERRORS=ON -DKV_BUILD_TESTS=ON \
         -DKV_GTEST_SOURCE_DIR=/usr/src/googletest >/dev/null
     cmake --build "$dir" -j "$(nproc)" &&
         ctest --test-dir "$dir" --output-on-failure --no-tests=error -j "$(nproc)" || status=$?
@@ -87,7 +92,7 @@ run_windows_tests() {
 
 case "${1:-}" in
 demo)
-    install_prerequisites
+    install_missing -- "${MAIN_PACKAGES[@]}"
     configure_and_build build -DKV_BUILD_TESTS=OFF  # the main job needs no tests
     set -x
     build/cli/kvread examples/params.ini speed pump --real
@@ -100,6 +105,8 @@ test | linux | windows)
         run_tests build -DKV_BUILD_BENCH=ON  # the benchmarks' smoke run keeps them building
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
             run_tests build-sanitize -DKV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+        # the plain forms of the block searches must give what the fast ones give
+        run_tests build-plain -DKV_PLAIN_SEARCH=ON
     fi
     if [ "$1" != linux ]; then
         install_missing --no-install-recommends -- "${WINDOWS_PACKAGES[@]}"
@@ -112,7 +119,7 @@ fuzz)
     fuzz/run_fuzzers.sh build-fuzz "${FUZZ_SECONDS:-60}"
     ;;
 *)
-    sed -n '2,9p' "$0"
+    sed -n '2,10p' "$0"
     exit 2
     ;;
 esac
