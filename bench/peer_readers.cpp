@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <locale.h>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace {
 
@@ -296,17 +296,22 @@ void checkWithPeer(JsonPeer peer, const JsonInput& input, Checksum* sample, Chec
 
 Checksum scanIniLines(const char* file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    FILE* in = std::fopen(file, "rb");
+    if (in == nullptr) {
         failPeer("reading", file);
     }
     Checksum lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '[') {
+    char* line = nullptr;  // getline's buffer, grown by getline and freed here
+    size_t capacity = 0;
+    ssize_t length = 0;
+    while ((length = getline(&line, &capacity, in)) != -1) {
+        if (length > 0 && line[length - 1] == '\n') {
+            line[--length] = '\0';  // a value's length leaves the line feed out
+        }
+        if (length == 0 || line[0] == '[') {
             continue;
         }
-        const char* equals = std::strchr(line.c_str(), '=');
+        const char* equals = std::strchr(line, '=');
         if (equals == nullptr) {
             continue;
         }
@@ -314,8 +319,10 @@ Checksum scanIniLines(const char* file)
         while (*value == ' ' || *value == '\t') {
             ++value;
         }
-        lines.addLength(line.size() - static_cast<size_t>(value - line.c_str()));
+        lines.addLength(static_cast<size_t>(length - (value - line)));
     }
+    std::free(line);
+    std::fclose(in);
     return lines;
 }
 

@@ -24,7 +24,7 @@ size_t parseWithPeer(JsonPeer peer, const char* file);
 // value in the document (every); quoted values convert with strtod_l in the "C" locale.
 void checkWithPeer(JsonPeer peer, const JsonInput& input, Checksum* sample, Checksum* every);
 
-// std::getline and strchr('=') over the file: entries and value lengths.
+// POSIX getline on a FILE* and strchr('=') over the file: entries and value lengths.
 Checksum scanIniLines(const char* file);
 
 // strtod_l in the "C" locale, whatever the process locale.
