@@ -6,6 +6,7 @@
 #include "diagnostic_capture.h"
 #include "json_reader.h"
 #include "modelica_host.h"
+#include "report_texts.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -341,17 +342,6 @@ std::vector<std::string> variedPaths(const std::string& path)
     return varied;
 }
 
-std::string elementError(const std::string& path, const std::string& file)
-{
-    return "Error when reading element \"" + path + "\" from file \"" + file + "\"\n";
-}
-
-std::string conversionError(const char* type, const std::string& value, const std::string& file)
-{
-    return "Error when reading " + std::string(type) + " value \"" + value + "\" from file \"" +
-           file + "\"\n";
-}
-
 void expectReport(bool reported, const std::string& message, const char* what,
                   const std::string& path)
 {
@@ -486,8 +476,7 @@ void readWithAllGetters(void* handle, const std::string& path, const std::string
     if (expected == nullptr) {
         expectReport(reported, elementReport, "KV_getDoubleFromJSON", path);
     } else if (!convertsToReal(*expected, &wantedReal)) {
-        expectReport(reported, conversionError("double", *expected, file), "KV_getDoubleFromJSON",
-                     path);
+        expectReport(reported, doubleError(*expected, file), "KV_getDoubleFromJSON", path);
     } else if (reported || std::memcmp(&real, &wantedReal, sizeof real) != 0) {
         stop("KV_getDoubleFromJSON did not give the number", path);
     }
@@ -498,7 +487,7 @@ void readWithAllGetters(void* handle, const std::string& path, const std::string
     if (expected == nullptr) {
         expectReport(reported, elementReport, "KV_getIntFromJSON", path);
     } else if (!convertsToInteger(*expected, &wantedInteger)) {
-        expectReport(reported, conversionError("int", *expected, file), "KV_getIntFromJSON", path);
+        expectReport(reported, intError(*expected, file), "KV_getIntFromJSON", path);
     } else if (reported || integer != wantedInteger) {
         stop("KV_getIntFromJSON did not give the number", path);
     }
@@ -562,15 +551,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (code == SCAN_ERR_BRACKET_KIND || code == SCAN_ERR_NO_MEMORY) {
             stop("the scan failed with code 3 or 6");
         }
-        expectReport(reported,
-                     "Parser error: " + std::to_string(code) + " in line " +
-                         std::to_string(lineCount) + "\n",
-                     "KV_createJSON", "");
+        expectReport(reported, parserError(code, lineCount), "KV_createJSON", "");
         checkNullHandle();
         return 0;
     }
     if (!model.rooted) {
-        expectReport(reported, "Cannot parse file \"" + file + "\"\n", "KV_createJSON", "");
+        expectReport(reported, cannotParse(file), "KV_createJSON", "");
         checkNullHandle();
         return 0;
     }

@@ -1,5 +1,6 @@
 // kvread run as a modeller runs it, from the folder that holds the file: each case writes its
 // file, runs the tool and compares the whole standard output, standard error and exit code.
+#include "report_texts.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -69,7 +70,7 @@ struct ToolCase {
     const char* fileText;   // its bytes
     const char* arguments;  // split at blanks
     const char* out;        // the whole standard output
-    const char* err;        // the whole standard error
+    std::string err;        // the whole standard error
     int exitCode;
 };
 
@@ -127,15 +128,14 @@ TEST(KvreadTest, GetReadsOneValueAsAModelDoes)
         {"--json for a name without .json", "p.txt", PUMP_JSON, "get p.txt pump.name --json",
          "Main pump\n", "", 0},
         {"JSON path that names an object", "p.json", PUMP_JSON, "get p.json pump", "",
-         "Error when reading element \"pump\" from file \"p.json\"\n", 1},
+         elementError("pump", "p.json"), 1},
         {"JSON text that is no integer", "p.json", PUMP_JSON, "get p.json pump.speed --integer",
-         "", "Error when reading int value \"1450.5\" from file \"p.json\"\n", 1},
+         "", intError("1450.5", "p.json"), 1},
         {"INI section that is not there", "p.ini", PUMP_INI, "get p.ini speed motor", "",
-         "Error when reading section \"motor\" from file \"p.ini\"\n", 1},
+         sectionError("motor", "p.ini"), 1},
         {"INI text that is no real", "p.ini", PUMP_INI, "get p.ini title --real", "",
-         "Error when reading double value \"Rig; bench 2\" from file \"p.ini\"\n", 1},
-        {"missing file", nullptr, "", "get gone.json a", "", "Error: Cannot read \"gone.json\"\n",
-         1},
+         doubleError("Rig; bench 2", "p.ini"), 1},
+        {"missing file", nullptr, "", "get gone.json a", "", cannotRead("gone.json"), 1},
     };
     expectRuns(cases);
 }
@@ -231,9 +231,9 @@ a.b = 3
          "a = 1\n# b = 2   [line 2: not read: it stands outside every object]\n",
          "Error: stack underflow\n", 0},
         {"a file that does not parse", "e.json", "{\n  \"a\": \"x\n}\n", "dump e.json", "",
-         "Parser error: 1 in line 2\n"
-         "e.json:2: parser error 1: a quoted text is still open where its pair ends (a closing "
-         "quote missing, or a line break, a comma or a brace inside quotes)\n",
+         parserError(1, 2) +
+             "e.json:2: parser error 1: a quoted text is still open where its pair ends (a "
+             "closing quote missing, or a line break, a comma or a brace inside quotes)\n",
          1},
     };
     expectRuns(cases);
@@ -291,8 +291,7 @@ colon = 3
          "", 0},
         {"a byte-order mark and carriage returns", "b.ini", "\xEF\xBB\xBF[p]\r\nk = v\r\n",
          "dump b.ini", "[p]\nk = v\n", "", 0},
-        {"missing file", nullptr, "", "dump gone.ini", "", "Error: Cannot read \"gone.ini\"\n",
-         1},
+        {"missing file", nullptr, "", "dump gone.ini", "", cannotRead("gone.ini"), 1},
     };
     expectRuns(cases);
 }
@@ -377,16 +376,16 @@ d.ini: loads, 2 warnings
   "b": "2"
 })",
          "check c.json", "",
-         "Parser error: 4 in line 2\n"
-         "c.json:3: parser error 4: a quote that follows no comma, colon, \"{\" or \"[\" (a comma "
-         "missing at the end of the line before?)\n",
+         parserError(4, 2) +
+             "c.json:3: parser error 4: a quote that follows no comma, colon, \"{\" or \"[\" (a "
+             "comma missing at the end of the line before?)\n",
          1},
         // the failing line feed is already counted, so the library's number is the editor's
         {"a JSON parser error at a line feed", "f.json", "{\n  \"a\": \"x\n}\n", "check f.json",
          "",
-         "Parser error: 1 in line 2\n"
-         "f.json:2: parser error 1: a quoted text is still open where its pair ends (a closing "
-         "quote missing, or a line break, a comma or a brace inside quotes)\n",
+         parserError(1, 2) +
+             "f.json:2: parser error 1: a quoted text is still open where its pair ends (a "
+             "closing quote missing, or a line break, a comma or a brace inside quotes)\n",
          1},
         {"JSON nested too deep", "deep.json",
          "{\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": "
@@ -394,14 +393,12 @@ d.ini: loads, 2 warnings
          "{\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": "
          "{\"a\": 1}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}\n",
          "check deep.json", "",
-         "Error: stack overflow\n"
-         "Parser error: 5 in line 0\n"
-         "deep.json:1: parser error 5: more than 32 objects and arrays open at once\n",
+         "Error: stack overflow\n" + parserError(5, 0) +
+             "deep.json:1: parser error 5: more than 32 objects and arrays open at once\n",
          1},
         {"a JSON file without an object", "w.json", "// nothing yet\n", "check w.json", "",
-         "Cannot parse file \"w.json\"\n", 1},
-        {"a missing file", nullptr, "", "check gone.ini", "", "Error: Cannot read \"gone.ini\"\n",
-         1},
+         cannotParse("w.json"), 1},
+        {"a missing file", nullptr, "", "check gone.ini", "", cannotRead("gone.ini"), 1},
     };
     expectRuns(cases);
 }

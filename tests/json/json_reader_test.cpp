@@ -4,6 +4,7 @@
 #include "KV_JsonReader.h"
 #include "json_reader.h"
 
+#include "expected_reports.h"
 #include "fault_injection.h"
 #include "test_files.h"
 #include "test_locale.h"
@@ -21,44 +22,6 @@
 namespace {
 
 using namespace std::string_view_literals;
-
-// The text that call() reported, or "(no report)" when it returned.
-template <typename Call>
-std::string reportOf(Call&& call)
-{
-    return endsWithReport(call) ? std::string(lastHostReport()) : std::string("(no report)");
-}
-
-// Runs call() and expects it to end with exactly this report.
-template <typename Call>
-void expectReport(Call&& call, const std::string& expected)
-{
-    EXPECT_EQ(reportOf(call), expected);
-}
-
-std::string cannotRead(const std::string& file) { return "Error: Cannot read \"" + file + "\"\n"; }
-
-std::string cannotParse(const std::string& file) { return "Cannot parse file \"" + file + "\"\n"; }
-
-std::string parserError(int code, int line)
-{
-    return "Parser error: " + std::to_string(code) + " in line " + std::to_string(line) + "\n";
-}
-
-std::string elementError(const std::string& path, const std::string& file)
-{
-    return "Error when reading element \"" + path + "\" from file \"" + file + "\"\n";
-}
-
-std::string doubleError(const std::string& value, const std::string& file)
-{
-    return "Error when reading double value \"" + value + "\" from file \"" + file + "\"\n";
-}
-
-std::string intError(const std::string& value, const std::string& file)
-{
-    return "Error when reading int value \"" + value + "\" from file \"" + file + "\"\n";
-}
 
 // A handle on text written to a test file; destroyed with the record.
 struct OpenedJson {
@@ -817,7 +780,7 @@ TEST_F(JsonReaderTest, LongPathsResolveAndAFailedPathCopyIsReported)
         failAllocation(0);
         return report;
     };
-    const std::string outOfMemory = "Memory allocation error\n";
+    const std::string outOfMemory = memoryError();
     const char* path = longPath.c_str();
     EXPECT_EQ(reportWithFailedCopy([&] { KV_getDoubleFromJSON(json.handle, path); }), outOfMemory);
     EXPECT_EQ(reportWithFailedCopy([&] { KV_getIntFromJSON(json.handle, path); }), outOfMemory);
