@@ -1,6 +1,6 @@
 // KV_IniReader through its five exported functions and the stand-in host: lookups by key and
-// section, the number rules, every report with its exact text, fresh string storage, the
-// process locale, and allocation failures during create.
+// section, numbers read through the numeric layer, every report with its exact text, fresh
+// string storage, the process locale, and allocation failures during create.
 #include "KV_IniReader.h"
 
 #include "expected_reports.h"
@@ -11,9 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -184,60 +182,13 @@ TEST_F(IniReaderTest, KeepsEveryEntryOfManySections)
     }
 }
 
-TEST_F(IniReaderTest, ReadsRealNumbersWhollyConverted)
+// The number forms themselves are the numeric layer's (c_numeric_test.cpp); these show that
+// the getters convert the stored value text through it.
+TEST_F(IniReaderTest, ReadsNumbersThroughTheNumericLayer)
 {
-    struct Row {
-        const char* id;
-        const char* value;  // as written after "v = "
-        double expected;
-    };
-    constexpr double INFINITE = std::numeric_limits<double>::infinity();
-    static const Row ROWS[] = {
-        {"a decimal fraction", "1.5", 1.5},
-        {"an exponent", "1.5e3", 1500.0},
-        {"a sign and a negative exponent", "-2.5e-1", -0.25},
-        {"a plus sign", "+7", 7.0},
-        {"a leading blank inside quotes", "\" 1.5\"", 1.5},
-        {"beyond the range of a double", "1e999", INFINITE},
-        {"beyond the range, negative", "-1e999", -INFINITE},
-        {"below the smallest fraction", "1e-400", 0.0},
-        {"an empty value", "", 0.0},
-        {"two quotes", "\"\"", 0.0},
-    };
-    for (const Row& row : ROWS) {
-        SCOPED_TRACE(row.id);
-        void* handle = load("v = " + std::string(row.value) + "\n");
-        EXPECT_EQ(getDouble(handle, "v", ""), row.expected);
-    }
-}
-
-TEST_F(IniReaderTest, ReadsBase10IntegersAndSaturatesAtThe32BitLimits)
-{
-    struct Row {
-        const char* id;
-        const char* value;  // as written after "v = "
-        int expected;
-    };
-    static const Row ROWS[] = {
-        {"digits", "12", 12},
-        {"a minus sign", "-7", -7},
-        {"a plus sign", "+7", 7},
-        {"a leading blank inside quotes", "\" 12\"", 12},
-        {"a leading zero is not octal", "010", 10},
-        {"the largest", "2147483647", INT32_MAX},
-        {"one above the largest", "2147483648", INT32_MAX},
-        {"far above the largest", "99999999999999999999", INT32_MAX},
-        {"the smallest", "-2147483648", INT32_MIN},
-        {"one below the smallest", "-2147483649", INT32_MIN},
-        {"far below the smallest", "-99999999999999999999", INT32_MIN},
-        {"an empty value", "", 0},
-        {"two quotes", "\"\"", 0},
-    };
-    for (const Row& row : ROWS) {
-        SCOPED_TRACE(row.id);
-        void* handle = load("v = " + std::string(row.value) + "\n");
-        EXPECT_EQ(getInt(handle, "v", ""), row.expected);
-    }
+    void* handle = load("real = 1.5\n[s]\ninteger = 12\n");
+    EXPECT_EQ(getDouble(handle, "real", ""), 1.5);
+    EXPECT_EQ(getInt(handle, "integer", "s"), 12);
 }
 
 TEST_F(IniReaderTest, ReportsEveryFailedLookupAndConversion)
@@ -267,19 +218,11 @@ TEST_F(IniReaderTest, ReportsEveryFailedLookupAndConversion)
         {"a key of another section", "[s]\na = 1\n[t]\nb = 2\n", GET_STRING, "a", "t",
          keyError("a", file)},
         {"a key is not unquoted", "\"k\" = 1\n", GET_STRING, "k", "", keyError("k", file)},
+        // the messages name the value as stored: unquoted, blanks inside the quotes kept
         {"letters after a real number", "v = 12abc\n", GET_DOUBLE, "v", "",
          doubleError("12abc", file)},
-        {"a decimal comma", "v = 1,5\n", GET_DOUBLE, "v", "", doubleError("1,5", file)},
-        {"a blank after a real number inside quotes", "v = \"1.5 \"\n", GET_DOUBLE, "v", "",
-         doubleError("1.5 ", file)},
-        {"a word as a real number", "v = pump\n", GET_DOUBLE, "v", "", doubleError("pump", file)},
-        {"letters after an integer", "v = 12abc\n", GET_INT, "v", "", intError("12abc", file)},
-        {"a fraction as an integer", "v = 1.5\n", GET_INT, "v", "", intError("1.5", file)},
-        {"hexadecimal as an integer", "v = 0x1A\n", GET_INT, "v", "", intError("0x1A", file)},
-        {"an exponent as an integer", "v = 1e3\n", GET_INT, "v", "", intError("1e3", file)},
         {"a blank after an integer inside quotes", "v = \"12 \"\n", GET_INT, "v", "",
          intError("12 ", file)},
-        {"a sign alone", "v = -\n", GET_INT, "v", "", intError("-", file)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);

@@ -258,74 +258,16 @@ TEST_F(JsonReaderTest, EveryGetterReportsTheElementError)
     expectReport([&] { KV_getStringFromJSON(json.handle, "a.q"); }, expected);
 }
 
-TEST_F(JsonReaderTest, RealNumbersConvertWhole)
+// The number forms themselves are the numeric layer's (c_numeric_test.cpp); these show that
+// the getters convert through it and name the value text in their messages.
+TEST_F(JsonReaderTest, NumbersConvertThroughTheNumericLayer)
 {
-    const double infinity = std::numeric_limits<double>::infinity();
-    static const struct {
-        const char* id;
-        const char* text;  // the quoted value text
-        bool converts;
-        double value;
-    } rows[] = {
-        {"a plain real", "1.5", true, 1.5},
-        {"an integer", "42", true, 42.0},
-        {"an exponent", "-2.5e3", true, -2500.0},
-        {"a leading space", " 2.5", true, 2.5},
-        {"a leading tab", "\t2.5", true, 2.5},
-        {"an empty value", "", true, 0.0},
-        {"beyond the range", "1e999", true, infinity},
-        {"beyond the range, negative", "-1e999", true, -infinity},
-        {"below the range", "1e-999", true, 0.0},
-        {"a trailing space", "2.5 ", false, 0.0},
-        {"spaces only", "   ", false, 0.0},
-        {"a decimal comma", "3,5", false, 0.0},
-        {"a word", "fast", false, 0.0},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.id);
-        OpenedJson json("real.json", "{\"v\": \"" + std::string(row.text) + "\"}\n");
-        if (row.converts) {
-            EXPECT_EQ(readReal(json.handle, "v"), row.value);
-        } else {
-            expectReport([&] { KV_getDoubleFromJSON(json.handle, "v"); },
-                         doubleError(row.text, json.path));
-        }
-    }
-}
-
-TEST_F(JsonReaderTest, IntegersConvertWholeAndSaturate)
-{
-    static const struct {
-        const char* id;
-        const char* text;  // the quoted value text
-        bool converts;
-        int value;
-    } rows[] = {
-        {"a plain integer", "42", true, 42},
-        {"a sign", "-7", true, -7},
-        {"a leading space", " 42", true, 42},
-        {"an empty value", "", true, 0},
-        {"the largest", "2147483647", true, INT32_MAX},
-        {"beyond the largest", "2147483648", true, INT32_MAX},
-        {"far beyond the largest", "99999999999999999999999", true, INT32_MAX},
-        {"beyond the smallest", "-2147483649", true, INT32_MIN},
-        {"far beyond the smallest", "-99999999999999999999999", true, INT32_MIN},
-        {"a trailing space", "42 ", false, 0},
-        {"spaces only", "   ", false, 0},
-        {"a fraction", "1.5", false, 0},
-        {"an exponent", "1e3", false, 0},
-        {"a hexadecimal form", "0x10", false, 0},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.id);
-        OpenedJson json("integer.json", "{\"v\": \"" + std::string(row.text) + "\"}\n");
-        if (row.converts) {
-            EXPECT_EQ(readInteger(json.handle, "v"), row.value);
-        } else {
-            expectReport([&] { KV_getIntFromJSON(json.handle, "v"); },
-                         intError(row.text, json.path));
-        }
-    }
+    OpenedJson json("numbers.json", "{\n\"real\": \"1.5\",\n\"integer\": \"42\",\n"
+                                    "\"word\": \"fast\"\n}\n");
+    EXPECT_EQ(readReal(json.handle, "real"), 1.5);
+    EXPECT_EQ(readInteger(json.handle, "integer"), 42);
+    expectReport([&] { KV_getDoubleFromJSON(json.handle, "word"); }, doubleError("fast", json.path));
+    expectReport([&] { KV_getIntFromJSON(json.handle, "real"); }, intError("1.5", json.path));
 }
 
 TEST_F(JsonReaderTest, NumbersUseThePointWhateverTheProcessLocale)
