@@ -24,9 +24,8 @@ namespace {
 // every entry found below sure to exist.
 constexpr size_t SURE_LINE_LIMIT = 255;
 
-constexpr size_t HOST_REPORT_ROOM = 4095;  // the stand-in host keeps this much of a report
-constexpr size_t PICKED_ENTRIES = 4;       // entries read from each end of the file
-constexpr size_t PICKED_PIECES = 4;        // names cut from the start of the input, found or not
+constexpr size_t PICKED_ENTRIES = 4;  // entries read from each end of the file
+constexpr size_t PICKED_PIECES = 4;   // names cut from the start of the input, found or not
 
 // The name of an entry as the line rules give it.
 struct EntryName {
