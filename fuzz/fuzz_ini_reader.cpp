@@ -3,6 +3,7 @@
 // when a call reports what it must not, or when the getters disagree about an entry.
 #include "KV_IniReader.h"
 #include "modelica_host.h"
+#include "report_texts.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -141,24 +142,19 @@ std::vector<std::string> cutPieces(std::string_view text)
     return pieces;
 }
 
-bool startsWith(const char* text, const char* prefix)
+// Whether the last report is message, as far as the stand-in host keeps it.
+bool lastReportIs(const std::string& message)
 {
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
-// Whether the last report fits a number getter: with the entry found, only its conversion
-// message; without it, the very message of the string getter's failed lookup.
-bool fitsNumberGetter(bool found, const char* conversionReport, const std::string& lookupReport)
-{
-    return found ? startsWith(lastHostReport(), conversionReport)
-                 : lookupReport == lastHostReport();
+    return message.substr(0, HOST_REPORT_ROOM) == lastHostReport();
 }
 
 // Reads key in section with the three getters, which must agree on whether the entry is
-// there; when mustExist is set it must be. The calls' lambdas hold only pointers, since a
+// there; when mustExist is set it must be. A failed lookup must give the message of the
+// section or of the key, and a number getter on an entry found the message of its conversion
+// naming the text the string getter gave. The calls' lambdas hold only pointers, since a
 // report's longjmp would skip their destructors.
 void readWithAllGetters(void* handle, const char* key, const char* section, bool mustExist,
-                        size_t inputSize)
+                        size_t inputSize, const std::string& file)
 {
     const char* text = nullptr;
     bool found = !endsWithReport([&] { text = KV_getStringFromINI(handle, key, section); });
@@ -171,21 +167,21 @@ void readWithAllGetters(void* handle, const char* key, const char* section, bool
         if (mustExist) {
             stop("an entry of the file was not found", key, section);
         }
-        if (!startsWith(lookupReport.c_str(), "Error when reading section \"") &&
-            !startsWith(lookupReport.c_str(), "Error when reading empty section from file \"") &&
-            !startsWith(lookupReport.c_str(), "Error when reading key \"")) {
+        std::string sectionReport =
+            section[0] == '\0' ? emptySectionError(file) : sectionError(section, file);
+        if (!lastReportIs(sectionReport) && !lastReportIs(keyError(key, file))) {
             stop("KV_getStringFromINI reported no lookup message", key, section);
         }
     }
     if (endsWithReport([&] { KV_getDoubleFromINI(handle, key, section); })) {
-        if (!fitsNumberGetter(found, "Error when reading double value \"", lookupReport)) {
+        if (!(found ? lastReportIs(doubleError(text, file)) : lookupReport == lastHostReport())) {
             stop("KV_getDoubleFromINI reported unlike the string getter", key, section);
         }
     } else if (!found) {
         stop("KV_getDoubleFromINI found what the string getter did not", key, section);
     }
     if (endsWithReport([&] { KV_getIntFromINI(handle, key, section); })) {
-        if (!fitsNumberGetter(found, "Error when reading int value \"", lookupReport)) {
+        if (!(found ? lastReportIs(intError(text, file)) : lookupReport == lastHostReport())) {
             stop("KV_getIntFromINI reported unlike the string getter", key, section);
         }
     } else if (!found) {
@@ -214,13 +210,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t e = 0; e < entries.size(); ++e) {
         if (e < PICKED_ENTRIES || e + PICKED_ENTRIES >= entries.size()) {
             readWithAllGetters(handle, entries[e].key.c_str(), entries[e].section.c_str(), sure,
-                               size);
+                               size, path);
         }
     }
     std::string previous;  // each piece is also tried as the section of the next one
     for (const std::string& piece : pieces) {
-        readWithAllGetters(handle, piece.c_str(), "", false, size);
-        readWithAllGetters(handle, piece.c_str(), previous.c_str(), false, size);
+        readWithAllGetters(handle, piece.c_str(), "", false, size, path);
+        readWithAllGetters(handle, piece.c_str(), previous.c_str(), false, size, path);
         previous = piece;
     }
     if (endsWithReport([&] { KV_destroyINI(handle); })) {

@@ -6,6 +6,7 @@
 #include "diagnostic_capture.h"
 #include "json_reader.h"
 #include "modelica_host.h"
+#include "report_texts.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -24,10 +25,9 @@
 
 namespace {
 
-constexpr size_t HOST_REPORT_ROOM = 4095;  // the stand-in host keeps this much of a report
-constexpr size_t PICKED_PATHS = 24;        // paths read from each end of a list of them
-constexpr size_t PICKED_PIECES = 6;        // quoted and unquoted pieces of the input as paths
-constexpr size_t VARIED_PATHS = 4;         // values also read by paths spelled otherwise
+constexpr size_t PICKED_PATHS = 24;  // paths read from each end of a list of them
+constexpr size_t PICKED_PIECES = 6;  // quoted and unquoted pieces of the input as paths
+constexpr size_t VARIED_PATHS = 4;   // values also read by paths spelled otherwise
 
 std::string inputFolder;  // this process's folder for the input file; removed at exit
 
@@ -341,19 +341,8 @@ std::vector<std::string> variedPaths(const std::string& path)
     return varied;
 }
 
-std::string elementError(const std::string& path, const std::string& file)
-{
-    return "Error when reading element \"" + path + "\" from file \"" + file + "\"\n";
-}
-
-std::string conversionError(const char* type, const std::string& value, const std::string& file)
-{
-    return "Error when reading " + std::string(type) + " value \"" + value + "\" from file \"" +
-           file + "\"\n";
-}
-
-void expectReport(bool reported, const std::string& message, const char* what,
-                  const std::string& path)
+void requireReport(bool reported, const std::string& message, const char* what,
+                   const std::string& path)
 {
     if (!reported) {
         stop((std::string(what) + " returned where it must report").c_str(), path);
@@ -473,7 +462,7 @@ void readWithAllGetters(void* handle, const std::string& path, const std::string
     size_t stringsBefore = countHostStrings();
     bool reported = endsWithReport([&] { text = KV_getStringFromJSON(handle, elementPath); });
     if (expected == nullptr) {
-        expectReport(reported, elementReport, "KV_getStringFromJSON", path);
+        requireReport(reported, elementReport, "KV_getStringFromJSON", path);
     } else if (reported || text == nullptr || *expected != text) {
         stop("KV_getStringFromJSON did not give the value", path);
     } else if (countHostStrings() != stringsBefore + 1) {
@@ -484,10 +473,9 @@ void readWithAllGetters(void* handle, const std::string& path, const std::string
     reported = endsWithReport([&] { real = KV_getDoubleFromJSON(handle, elementPath); });
     double wantedReal = 0.0;
     if (expected == nullptr) {
-        expectReport(reported, elementReport, "KV_getDoubleFromJSON", path);
+        requireReport(reported, elementReport, "KV_getDoubleFromJSON", path);
     } else if (!convertsToReal(*expected, &wantedReal)) {
-        expectReport(reported, conversionError("double", *expected, file), "KV_getDoubleFromJSON",
-                     path);
+        requireReport(reported, doubleError(*expected, file), "KV_getDoubleFromJSON", path);
     } else if (reported || std::memcmp(&real, &wantedReal, sizeof real) != 0) {
         stop("KV_getDoubleFromJSON did not give the number", path);
     }
@@ -496,9 +484,9 @@ void readWithAllGetters(void* handle, const std::string& path, const std::string
     reported = endsWithReport([&] { integer = KV_getIntFromJSON(handle, elementPath); });
     int wantedInteger = 0;
     if (expected == nullptr) {
-        expectReport(reported, elementReport, "KV_getIntFromJSON", path);
+        requireReport(reported, elementReport, "KV_getIntFromJSON", path);
     } else if (!convertsToInteger(*expected, &wantedInteger)) {
-        expectReport(reported, conversionError("int", *expected, file), "KV_getIntFromJSON", path);
+        requireReport(reported, intError(*expected, file), "KV_getIntFromJSON", path);
     } else if (reported || integer != wantedInteger) {
         stop("KV_getIntFromJSON did not give the number", path);
     }
@@ -562,15 +550,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (code == SCAN_ERR_BRACKET_KIND || code == SCAN_ERR_NO_MEMORY) {
             stop("the scan failed with code 3 or 6");
         }
-        expectReport(reported,
-                     "Parser error: " + std::to_string(code) + " in line " +
-                         std::to_string(lineCount) + "\n",
-                     "KV_createJSON", "");
+        requireReport(reported, parserError(code, lineCount), "KV_createJSON", "");
         checkNullHandle();
         return 0;
     }
     if (!model.rooted) {
-        expectReport(reported, "Cannot parse file \"" + file + "\"\n", "KV_createJSON", "");
+        requireReport(reported, cannotParse(file), "KV_createJSON", "");
         checkNullHandle();
         return 0;
     }

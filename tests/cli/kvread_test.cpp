@@ -1,5 +1,6 @@
 // kvread run as a modeller runs it, from the folder that holds the file: each case writes its
 // file, runs the tool and compares the whole standard output, standard error and exit code.
+#include "report_texts.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -66,29 +67,35 @@ ToolRun runTool(const std::string& folder, const std::string& arguments)
 struct ToolCase {
     const char* id;
     const char* fileName;   // the file the case writes into its folder, or none
-    const char* fileText;   // its bytes
+    std::string fileText;   // its bytes
     const char* arguments;  // split at blanks
-    const char* out;        // the whole standard output
-    const char* err;        // the whole standard error
+    std::string out;        // the whole standard output
+    std::string err;        // the whole standard error
     int exitCode;
 };
 
 int casesRun = 0;  // each case gets a fresh folder of its own
+
+// Runs the case with the file holding text.
+void expectRun(const ToolCase& row, const std::string& text)
+{
+    std::string folderName = "case-" + std::to_string(++casesRun);
+    std::filesystem::create_directories(testFilePath(folderName));
+    if (row.fileName != nullptr) {
+        writeTestFile(folderName + "/" + row.fileName, text);
+    }
+    ToolRun run = runTool(testFilePath(folderName), row.arguments);
+    EXPECT_EQ(run.out, row.out);
+    EXPECT_EQ(run.err, row.err);
+    EXPECT_EQ(run.exitCode, row.exitCode);
+}
 
 template <size_t count>
 void expectRuns(const ToolCase (&cases)[count])
 {
     for (const ToolCase& row : cases) {
         SCOPED_TRACE(row.id);
-        std::string folderName = "case-" + std::to_string(++casesRun);
-        std::filesystem::create_directories(testFilePath(folderName));
-        if (row.fileName != nullptr) {
-            writeTestFile(folderName + "/" + row.fileName, row.fileText);
-        }
-        ToolRun run = runTool(testFilePath(folderName), row.arguments);
-        EXPECT_EQ(run.out, row.out);
-        EXPECT_EQ(run.err, row.err);
-        EXPECT_EQ(run.exitCode, row.exitCode);
+        expectRun(row, row.fileText);
     }
 }
 
@@ -127,15 +134,14 @@ TEST(KvreadTest, GetReadsOneValueAsAModelDoes)
         {"--json for a name without .json", "p.txt", PUMP_JSON, "get p.txt pump.name --json",
          "Main pump\n", "", 0},
         {"JSON path that names an object", "p.json", PUMP_JSON, "get p.json pump", "",
-         "Error when reading element \"pump\" from file \"p.json\"\n", 1},
+         elementError("pump", "p.json"), 1},
         {"JSON text that is no integer", "p.json", PUMP_JSON, "get p.json pump.speed --integer",
-         "", "Error when reading int value \"1450.5\" from file \"p.json\"\n", 1},
+         "", intError("1450.5", "p.json"), 1},
         {"INI section that is not there", "p.ini", PUMP_INI, "get p.ini speed motor", "",
-         "Error when reading section \"motor\" from file \"p.ini\"\n", 1},
+         sectionError("motor", "p.ini"), 1},
         {"INI text that is no real", "p.ini", PUMP_INI, "get p.ini title --real", "",
-         "Error when reading double value \"Rig; bench 2\" from file \"p.ini\"\n", 1},
-        {"missing file", nullptr, "", "get gone.json a", "", "Error: Cannot read \"gone.json\"\n",
-         1},
+         doubleError("Rig; bench 2", "p.ini"), 1},
+        {"missing file", nullptr, "", "get gone.json a", "", cannotRead("gone.json"), 1},
     };
     expectRuns(cases);
 }
@@ -231,9 +237,9 @@ a.b = 3
          "a = 1\n# b = 2   [line 2: not read: it stands outside every object]\n",
          "Error: stack underflow\n", 0},
         {"a file that does not parse", "e.json", "{\n  \"a\": \"x\n}\n", "dump e.json", "",
-         "Parser error: 1 in line 2\n"
-         "e.json:2: parser error 1: a quoted text is still open where its pair ends (a closing "
-         "quote missing, or a line break, a comma or a brace inside quotes)\n",
+         parserError(1, 2) +
+             "e.json:2: parser error 1: a quoted text is still open where its pair ends (a "
+             "closing quote missing, or a line break, a comma or a brace inside quotes)\n",
          1},
     };
     expectRuns(cases);
@@ -291,8 +297,7 @@ colon = 3
          "", 0},
         {"a byte-order mark and carriage returns", "b.ini", "\xEF\xBB\xBF[p]\r\nk = v\r\n",
          "dump b.ini", "[p]\nk = v\n", "", 0},
-        {"missing file", nullptr, "", "dump gone.ini", "", "Error: Cannot read \"gone.ini\"\n",
-         1},
+        {"missing file", nullptr, "", "dump gone.ini", "", cannotRead("gone.ini"), 1},
     };
     expectRuns(cases);
 }
@@ -377,16 +382,16 @@ d.ini: loads, 2 warnings
   "b": "2"
 })",
          "check c.json", "",
-         "Parser error: 4 in line 2\n"
-         "c.json:3: parser error 4: a quote that follows no comma, colon, \"{\" or \"[\" (a comma "
-         "missing at the end of the line before?)\n",
+         parserError(4, 2) +
+             "c.json:3: parser error 4: a quote that follows no comma, colon, \"{\" or \"[\" (a "
+             "comma missing at the end of the line before?)\n",
          1},
         // the failing line feed is already counted, so the library's number is the editor's
         {"a JSON parser error at a line feed", "f.json", "{\n  \"a\": \"x\n}\n", "check f.json",
          "",
-         "Parser error: 1 in line 2\n"
-         "f.json:2: parser error 1: a quoted text is still open where its pair ends (a closing "
-         "quote missing, or a line break, a comma or a brace inside quotes)\n",
+         parserError(1, 2) +
+             "f.json:2: parser error 1: a quoted text is still open where its pair ends (a "
+             "closing quote missing, or a line break, a comma or a brace inside quotes)\n",
          1},
         {"JSON nested too deep", "deep.json",
          "{\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": "
@@ -394,16 +399,222 @@ d.ini: loads, 2 warnings
          "{\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": "
          "{\"a\": 1}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}\n",
          "check deep.json", "",
-         "Error: stack overflow\n"
-         "Parser error: 5 in line 0\n"
-         "deep.json:1: parser error 5: more than 32 objects and arrays open at once\n",
+         "Error: stack overflow\n" + parserError(5, 0) +
+             "deep.json:1: parser error 5: more than 32 objects and arrays open at once\n",
          1},
         {"a JSON file without an object", "w.json", "// nothing yet\n", "check w.json", "",
-         "Cannot parse file \"w.json\"\n", 1},
-        {"a missing file", nullptr, "", "check gone.ini", "", "Error: Cannot read \"gone.ini\"\n",
-         1},
+         cannotParse("w.json"), 1},
+        {"a missing file", nullptr, "", "check gone.ini", "", cannotRead("gone.ini"), 1},
     };
     expectRuns(cases);
+}
+
+std::string repeated(const std::string& piece, int count)
+{
+    std::string result;
+    for (int i = 0; i < count; ++i) {
+        result += piece;
+    }
+    return result;
+}
+
+std::string withCarriageReturns(const std::string& text)
+{
+    std::string result;
+    for (char character : text) {
+        if (character == '\n') {
+            result += '\r';
+        }
+        result += character;
+    }
+    return result;
+}
+
+const std::string DROPPED_TEXT =
+    "warning: text outside quotes is dropped; unquoted, only a value right after its colon is "
+    "read\n";
+const std::string IGNORED_LINE =
+    "warning: the line is ignored: it has no \"=\" or \":\" and is no [section] header\n";
+const std::string OPEN_STRING_HINT =
+    "parser error 1: a quoted text is still open where its pair ends (a closing quote missing, "
+    "or a line break, a comma or a brace inside quotes)\n";
+const std::string STRAY_COMMA_HINT =
+    "parser error 2: a comma outside quotes that is followed neither by a line break nor by a "
+    "quote (write the elements of an array one to a line)\n";
+const std::string MISPLACED_QUOTE_HINT =
+    "parser error 4: a quote that follows no comma, colon, \"{\" or \"[\" (a comma missing at "
+    "the end of the line before?)\n";
+const std::string TOO_DEEP_HINT = "parser error 5: more than 32 objects and arrays open at once\n";
+
+// Every line number below is counted by hand, from 1 as an editor counts (the library's own
+// count in a parser error from 0), around comment lines and runs of blank lines. Each file is
+// run as written and again with CR LF line ends, which must name the same lines.
+TEST(KvreadTest, CheckNamesTheLineOfEachFinding)
+{
+    static const ToolCase cases[] = {
+        {"a JSON duplicate key between comments and blank lines", "k.json",
+         "// pump settings\n"         // 1
+         "\n"                         // 2
+         "  \t\n"                     // 3
+         "# measured on the stand\n"  // 4
+         "{\n"                        // 5
+         "\n"                         // 6
+         "  \"speed\": 1,\n"          // 7
+         "\n"                         // 8
+         "\n"                         // 9
+         "  // the second run\n"      // 10
+         "  \"speed\": 2\n"           // 11
+         "\n"                         // 12
+         "}\n"                        // 13
+         "\n"                         // 14
+         "# end\n",                   // 15
+         "check k.json",
+         "k.json:7: warning: \"speed\" is overridden by line 11\nk.json: loads, 1 warning\n", "",
+         0},
+        {"a JSON value on the line after its colon", "n.json",
+         "{\n"                        // 1
+         "  # first a comment\n"      // 2
+         "\n"                         // 3
+         "  \"gain\":\n"              // 4
+         "    \"2\",\n"               // 5
+         "\n"                         // 6
+         "  \"tag\": \"a\"\n"         // 7
+         "}\n"                        // 8
+         "// after\n"                 // 9
+         "\n",                        // 10
+         "check n.json",
+         "n.json:4: warning: \"gain\" has its value on the next line: it reads as empty, and "
+         "that value as a name\n"
+         "n.json: loads, 1 warning\n",
+         "", 0},
+        {"JSON text outside quotes after a value and in an array", "t.json",
+         "# numbers\n"                // 1
+         "{\n"                        // 2
+         "  \"a\": \"v\" x,\n"        // 3
+         "\n"                         // 4
+         "\n"                         // 5
+         "  \"gains\": [\n"           // 6
+         "    // first\n"             // 7
+         "    1,\n"                   // 8
+         "\n"                         // 9
+         "    2\n"                    // 10
+         "  ]\n"                      // 11
+         "}\n",                       // 12
+         "check t.json",
+         "t.json:3: " + DROPPED_TEXT + "t.json:8: " + DROPPED_TEXT + "t.json:10: " + DROPPED_TEXT +
+             "t.json: loads, 3 warnings\n",
+         "", 0},
+        // the warning names the array that holds the elements
+        {"JSON values inside array elements", "a.json",
+         "{\n"                        // 1
+         "  // servers\n"             // 2
+         "\n"                         // 3
+         "\n"                         // 4
+         "  \"servers\": [\n"         // 5
+         "\n"                         // 6
+         "    {\"host\": \"a\"},\n"   // 7
+         "    # second\n"             // 8
+         "    {\"host\": \"b\"}\n"    // 9
+         "  ]\n"                      // 10
+         "}\n",                       // 11
+         "check a.json",
+         "a.json:5: warning: \"servers\" holds objects or arrays without a name: 2 values in "
+         "them are not read\n"
+         "a.json: loads, 1 warning\n",
+         "", 0},
+        {"an INI duplicate key between comments and blank lines", "k.ini",
+         "; settings\n"               // 1
+         "\n"                         // 2
+         " \t\n"                      // 3
+         "[pump]\n"                   // 4
+         "# first\n"                  // 5
+         "speed = 1\n"                // 6
+         "\n"                         // 7
+         "\n"                         // 8
+         "; again\n"                  // 9
+         "speed = 2\n"                // 10
+         "\n"                         // 11
+         "# end\n",                   // 12
+         "check k.ini",
+         "k.ini:6: warning: \"speed\" in [pump] is overridden by line 10\n"
+         "k.ini: loads, 1 warning\n",
+         "", 0},
+        {"INI lines that are ignored", "i.ini",
+         "# rig\n"                    // 1
+         "\n"                         // 2
+         "[pump]\n"                   // 3
+         "\n"                         // 4
+         "speed 2\n"                  // 5
+         "; c\n"                      // 6
+         "\n"                         // 7
+         "name = P1\n"                // 8
+         "just text\n"                // 9
+         "\n",                        // 10
+         "check i.ini", "i.ini:5: " + IGNORED_LINE + "i.ini:9: " + IGNORED_LINE +
+             "i.ini: loads, 2 warnings\n",
+         "", 0},
+        {"an INI duplicate before any header and an open header", "u.ini",
+         "k = 1\n"                    // 1
+         "\n"                         // 2
+         "; note\n"                   // 3
+         "k = 2\n"                    // 4
+         "[abc\n"                     // 5
+         "\n",                        // 6
+         "check u.ini",
+         "u.ini:1: warning: \"k\" without a section is overridden by line 4\n"
+         "u.ini:5: " + IGNORED_LINE + "u.ini: loads, 2 warnings\n",
+         "", 0},
+        // the line feed that fails is already counted: both numbers name the string's line
+        {"JSON error 1: a line feed inside an open string", "s.json",
+         "# header\n"                 // 1
+         "\n"                         // 2
+         "{\n"                        // 3
+         "  \"a\": \"1\",\n"          // 4
+         "\n"                         // 5
+         "  \"b\": \"open\n"          // 6
+         "  \"c\": \"2\"\n"           // 7
+         "}\n",                       // 8
+         "check s.json", "", parserError(1, 6) + "s.json:6: " + OPEN_STRING_HINT, 1},
+        {"JSON error 1: a closing brace inside a quoted value", "b.json",
+         "// c\n"                     // 1
+         "\n"                         // 2
+         "\n"                         // 3
+         "{\n"                        // 4
+         "  \"a\": \"1\",\n"          // 5
+         "  \"b\": \"x}\"\n"          // 6
+         "}\n",                       // 7
+         "check b.json", "", parserError(1, 5) + "b.json:6: " + OPEN_STRING_HINT, 1},
+        {"JSON error 2: a comma inside a one-line array", "c.json",
+         "{\n"                        // 1
+         "  # list\n"                 // 2
+         "\n"                         // 3
+         "  \"v\": [1, 2]\n"          // 4
+         "}\n",                       // 5
+         "check c.json", "", parserError(2, 3) + "c.json:4: " + STRAY_COMMA_HINT, 1},
+        // the quote looks back over the blank line and the blanked comment to the closing quote
+        {"JSON error 4: a comma missing before blank and comment lines", "q.json",
+         "{\n"                        // 1
+         "  \"a\": \"1\"\n"           // 2
+         "\n"                         // 3
+         "  // the next one\n"        // 4
+         "  \"b\": \"2\"\n"           // 5
+         "}\n",                       // 6
+         "check q.json", "", parserError(4, 4) + "q.json:5: " + MISPLACED_QUOTE_HINT, 1},
+        {"JSON error 5: the 33rd level opens after a blank line", "d.json",
+         "# deep\n"                                          // 1
+         "\n"                                                // 2
+         "{" + repeated("\"a\": {", 31) + "\n"                // 3: 32 levels open
+         "\n"                                                // 4
+         "\"b\": {\"c\": 1}\n",                              // 5
+         "check d.json", "",
+         "Error: stack overflow\n" + parserError(5, 4) + "d.json:5: " + TOO_DEEP_HINT, 1},
+    };
+    for (const ToolCase& row : cases) {
+        for (bool carriageReturns : {false, true}) {
+            SCOPED_TRACE(testing::Message() << row.id << (carriageReturns ? ", CR LF" : ", LF"));
+            expectRun(row, carriageReturns ? withCarriageReturns(row.fileText) : row.fileText);
+        }
+    }
 }
 
 TEST(KvreadTest, CommandLineErrorsGiveTheUsage)

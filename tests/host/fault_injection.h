@@ -3,10 +3,12 @@
 #pragma once
 
 #include "modelica_host.h"
+#include "report_texts.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 // Makes the n-th allocation from now fail (1 is the next one); 0 fails none.
 void failAllocation(long n);
@@ -39,7 +41,7 @@ void expectAllocationFailuresReported(Run run, Finish finish)
             return;
         }
         ASSERT_TRUE(reported) << "an allocation failure went unreported";
-        EXPECT_STREQ(lastHostReport(), "Memory allocation error\n");
+        EXPECT_EQ(std::string(lastHostReport()), memoryError());
         ASSERT_EQ(outstandingAllocations(), before) << "a failure path leaked";
     }
 }

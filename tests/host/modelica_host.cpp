@@ -15,7 +15,7 @@
 
 namespace {
 
-char reportText[4096];
+char reportText[HOST_REPORT_ROOM + 1];
 
 // Strings handed out, chained through a header in front of each.
 struct HostString {

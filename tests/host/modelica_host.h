@@ -19,6 +19,9 @@ extern "C" {
 extern HOST_API std::jmp_buf* hostCatchPoint;  // where a report jumps to; none aborts the process
 }
 
+// How much of a report's text is kept: a longer one is cut there.
+inline constexpr size_t HOST_REPORT_ROOM = 4095;
+
 // The text of the last report.
 HOST_API const char* lastHostReport();
 

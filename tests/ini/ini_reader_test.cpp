@@ -1,8 +1,9 @@
 // KV_IniReader through its five exported functions and the stand-in host: lookups by key and
-// section, the number rules, every report with its exact text, fresh string storage, the
-// process locale, and allocation failures during create.
+// section, numbers read through the numeric layer, every report with its exact text, fresh
+// string storage, the process locale, and allocation failures during create.
 #include "KV_IniReader.h"
 
+#include "expected_reports.h"
 #include "fault_injection.h"
 #include "test_files.h"
 #include "test_locale.h"
@@ -10,22 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
-
-// Runs call() and expects it to end with exactly this report.
-template <typename Call>
-void expectReport(Call call, const std::string& text)
-{
-    ASSERT_TRUE(endsWithReport(call)) << "expected the report " << text;
-    EXPECT_EQ(std::string(lastHostReport()), text);
-}
 
 std::string repeat(char character, size_t count) { return std::string(count, character); }
 
@@ -54,6 +45,19 @@ protected:
     void* load(std::string_view text)
     {
         writeFile(text);
+        return create();
+    }
+
+    // A handle on text written to the file called name, which earlier handles may have read.
+    void* loadAs(const std::string& name, std::string_view text)
+    {
+        path = writeTestFile(name, text);
+        return create();
+    }
+
+    // A handle on the file at path.
+    void* create()
+    {
         const char* file = path.c_str();
         void* handle = nullptr;
         bool reported = endsWithReport([&] { handle = KV_createINI(file); });
@@ -88,9 +92,6 @@ protected:
         EXPECT_FALSE(reported) << lastHostReport();
         return value != nullptr ? value : "(none)";
     }
-
-    // The tail of every getter message: the file named by the path given to create.
-    std::string fromFile() const { return " from file \"" + path + "\"\n"; }
 
     std::string path;  // of the file written last
 
@@ -155,10 +156,8 @@ TEST_F(IniReaderTest, ARepeatedHeaderJoinsOneSectionAndTheLastEqualKeyWins)
         EXPECT_EQ(getInt(handle, "other", ""), 0);
     }
     // a header without entries names no section
-    expectReport([&] { KV_getIntFromINI(handle, "k", "u"); },
-                 "Error when reading section \"u\"" + fromFile());
-    expectReport([&] { KV_getIntFromINI(handle, "j", "t"); },
-                 "Error when reading key \"j\"" + fromFile());
+    expectReport([&] { KV_getIntFromINI(handle, "k", "u"); }, sectionError("u", path));
+    expectReport([&] { KV_getIntFromINI(handle, "j", "t"); }, keyError("j", path));
 }
 
 TEST_F(IniReaderTest, KeepsEveryEntryOfManySections)
@@ -183,60 +182,13 @@ TEST_F(IniReaderTest, KeepsEveryEntryOfManySections)
     }
 }
 
-TEST_F(IniReaderTest, ReadsRealNumbersWhollyConverted)
+// The number forms themselves are the numeric layer's (c_numeric_test.cpp); these show that
+// the getters convert the stored value text through it.
+TEST_F(IniReaderTest, ReadsNumbersThroughTheNumericLayer)
 {
-    struct Row {
-        const char* id;
-        const char* value;  // as written after "v = "
-        double expected;
-    };
-    constexpr double INFINITE = std::numeric_limits<double>::infinity();
-    static const Row ROWS[] = {
-        {"a decimal fraction", "1.5", 1.5},
-        {"an exponent", "1.5e3", 1500.0},
-        {"a sign and a negative exponent", "-2.5e-1", -0.25},
-        {"a plus sign", "+7", 7.0},
-        {"a leading blank inside quotes", "\" 1.5\"", 1.5},
-        {"beyond the range of a double", "1e999", INFINITE},
-        {"beyond the range, negative", "-1e999", -INFINITE},
-        {"below the smallest fraction", "1e-400", 0.0},
-        {"an empty value", "", 0.0},
-        {"two quotes", "\"\"", 0.0},
-    };
-    for (const Row& row : ROWS) {
-        SCOPED_TRACE(row.id);
-        void* handle = load("v = " + std::string(row.value) + "\n");
-        EXPECT_EQ(getDouble(handle, "v", ""), row.expected);
-    }
-}
-
-TEST_F(IniReaderTest, ReadsBase10IntegersAndSaturatesAtThe32BitLimits)
-{
-    struct Row {
-        const char* id;
-        const char* value;  // as written after "v = "
-        int expected;
-    };
-    static const Row ROWS[] = {
-        {"digits", "12", 12},
-        {"a minus sign", "-7", -7},
-        {"a plus sign", "+7", 7},
-        {"a leading blank inside quotes", "\" 12\"", 12},
-        {"a leading zero is not octal", "010", 10},
-        {"the largest", "2147483647", INT32_MAX},
-        {"one above the largest", "2147483648", INT32_MAX},
-        {"far above the largest", "99999999999999999999", INT32_MAX},
-        {"the smallest", "-2147483648", INT32_MIN},
-        {"one below the smallest", "-2147483649", INT32_MIN},
-        {"far below the smallest", "-99999999999999999999", INT32_MIN},
-        {"an empty value", "", 0},
-        {"two quotes", "\"\"", 0},
-    };
-    for (const Row& row : ROWS) {
-        SCOPED_TRACE(row.id);
-        void* handle = load("v = " + std::string(row.value) + "\n");
-        EXPECT_EQ(getInt(handle, "v", ""), row.expected);
-    }
+    void* handle = load("real = 1.5\n[s]\ninteger = 12\n");
+    EXPECT_EQ(getDouble(handle, "real", ""), 1.5);
+    EXPECT_EQ(getInt(handle, "integer", "s"), 12);
 }
 
 TEST_F(IniReaderTest, ReportsEveryFailedLookupAndConversion)
@@ -247,52 +199,35 @@ TEST_F(IniReaderTest, ReportsEveryFailedLookupAndConversion)
         Getter getter;
         const char* key;
         const char* section;
-        const char* message;  // before " from file \"<path>\"\n"
+        std::string report;
     };
-    static const Row ROWS[] = {
+    // every row's text goes to this one file
+    const std::string file = testFilePath("failed-lookup.ini");
+    const Row rows[] = {
         {"no lines before the first header", "[s]\nk = 1\n", GET_DOUBLE, "k", "",
-         "Error when reading empty section"},
-        {"an empty file has no unnamed section", "", GET_STRING, "k", "",
-         "Error when reading empty section"},
-        {"a missing section", "k = 1\n[s]\nk = 2\n", GET_INT, "k", "t",
-         "Error when reading section \"t\""},
+         emptySectionError(file)},
+        {"an empty file has no unnamed section", "", GET_STRING, "k", "", emptySectionError(file)},
+        {"a missing section", "k = 1\n[s]\nk = 2\n", GET_INT, "k", "t", sectionError("t", file)},
         {"blanks around a header name belong to it", "[ sec ]\nk = 1\n", GET_INT, "k", "sec",
-         "Error when reading section \"sec\""},
+         sectionError("sec", file)},
         {"section names are case-sensitive", "[Sec]\nk = 1\n", GET_STRING, "k", "sec",
-         "Error when reading section \"sec\""},
+         sectionError("sec", file)},
         {"a missing key; the message names no section", "[s]\nk = 1\n", GET_DOUBLE, "x", "s",
-         "Error when reading key \"x\""},
-        {"keys are case-sensitive", "key = 1\n", GET_INT, "Key", "",
-         "Error when reading key \"Key\""},
+         keyError("x", file)},
+        {"keys are case-sensitive", "key = 1\n", GET_INT, "Key", "", keyError("Key", file)},
         {"a key of another section", "[s]\na = 1\n[t]\nb = 2\n", GET_STRING, "a", "t",
-         "Error when reading key \"a\""},
-        {"a key is not unquoted", "\"k\" = 1\n", GET_STRING, "k", "",
-         "Error when reading key \"k\""},
+         keyError("a", file)},
+        {"a key is not unquoted", "\"k\" = 1\n", GET_STRING, "k", "", keyError("k", file)},
+        // the messages name the value as stored: unquoted, blanks inside the quotes kept
         {"letters after a real number", "v = 12abc\n", GET_DOUBLE, "v", "",
-         "Error when reading double value \"12abc\""},
-        {"a decimal comma", "v = 1,5\n", GET_DOUBLE, "v", "",
-         "Error when reading double value \"1,5\""},
-        {"a blank after a real number inside quotes", "v = \"1.5 \"\n", GET_DOUBLE, "v", "",
-         "Error when reading double value \"1.5 \""},
-        {"a word as a real number", "v = pump\n", GET_DOUBLE, "v", "",
-         "Error when reading double value \"pump\""},
-        {"letters after an integer", "v = 12abc\n", GET_INT, "v", "",
-         "Error when reading int value \"12abc\""},
-        {"a fraction as an integer", "v = 1.5\n", GET_INT, "v", "",
-         "Error when reading int value \"1.5\""},
-        {"hexadecimal as an integer", "v = 0x1A\n", GET_INT, "v", "",
-         "Error when reading int value \"0x1A\""},
-        {"an exponent as an integer", "v = 1e3\n", GET_INT, "v", "",
-         "Error when reading int value \"1e3\""},
+         doubleError("12abc", file)},
         {"a blank after an integer inside quotes", "v = \"12 \"\n", GET_INT, "v", "",
-         "Error when reading int value \"12 \""},
-        {"a sign alone", "v = -\n", GET_INT, "v", "", "Error when reading int value \"-\""},
+         intError("12 ", file)},
     };
-    for (const Row& row : ROWS) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
-        void* handle = load(row.text);
-        expectReport([&] { callGetter(row.getter, handle, row.key, row.section); },
-                     row.message + fromFile());
+        void* handle = loadAs("failed-lookup.ini", row.text);
+        expectReport([&] { callGetter(row.getter, handle, row.key, row.section); }, row.report);
     }
 }
 
@@ -300,21 +235,17 @@ TEST_F(IniReaderTest, ReportsALongValueInFull)
 {
     std::string value = repeat('x', 600);
     void* handle = load("v = " + value + "\n");
-    expectReport([&] { KV_getIntFromINI(handle, "v", ""); },
-                 "Error when reading int value \"" + value + "\"" + fromFile());
+    expectReport([&] { KV_getIntFromINI(handle, "v", ""); }, intError(value, path));
     EXPECT_EQ(getString(handle, "v", ""), value);
 }
 
 TEST_F(IniReaderTest, AHandleStaysUsableAfterAReport)
 {
     void* handle = load("a = 1.5\n[s]\nb = x\nc = 3\n");
-    expectReport([&] { KV_getDoubleFromINI(handle, "missing", ""); },
-                 "Error when reading key \"missing\"" + fromFile());
+    expectReport([&] { KV_getDoubleFromINI(handle, "missing", ""); }, keyError("missing", path));
     EXPECT_EQ(getDouble(handle, "a", ""), 1.5);
-    expectReport([&] { KV_getStringFromINI(handle, "b", "t"); },
-                 "Error when reading section \"t\"" + fromFile());
-    expectReport([&] { KV_getDoubleFromINI(handle, "b", "s"); },
-                 "Error when reading double value \"x\"" + fromFile());
+    expectReport([&] { KV_getStringFromINI(handle, "b", "t"); }, sectionError("t", path));
+    expectReport([&] { KV_getDoubleFromINI(handle, "b", "s"); }, doubleError("x", path));
     EXPECT_EQ(getString(handle, "b", "s"), "x");
     EXPECT_EQ(getInt(handle, "c", "s"), 3);
 }
@@ -328,8 +259,7 @@ TEST_F(IniReaderTest, APathThatCannotBeReadIsReportedAsGiven)
     for (const std::string& unreadable : paths) {
         SCOPED_TRACE(unreadable);
         const char* file = unreadable.c_str();
-        expectReport([&] { KV_createINI(file); },
-                     "Error: Cannot read \"" + unreadable + "\"\n");
+        expectReport([&] { KV_createINI(file); }, cannotRead(unreadable));
     }
 }
 
@@ -340,8 +270,7 @@ TEST_F(IniReaderTest, OpensAFileWithAUtf8Name)
     void* handle = nullptr;
     ASSERT_FALSE(endsWithReport([&] { handle = KV_createINI(file); })) << lastHostReport();
     EXPECT_EQ(getInt(handle, "k", ""), 1);
-    expectReport([&] { KV_getIntFromINI(handle, "x", ""); },
-                 "Error when reading key \"x\" from file \"" + named + "\"\n");
+    expectReport([&] { KV_getIntFromINI(handle, "x", ""); }, keyError("x", named));
     KV_destroyINI(handle);
 }
 
@@ -402,21 +331,20 @@ protected:
 TEST_F(IniReaderLocaleTest, NumbersIgnoreTheProcessLocale)
 {
     void* madeBefore = load("dot = 1.5\ncomma = 1,5\nbig = 1500\n");
-    std::string madeBeforeTail = fromFile();
+    std::string madeBeforePath = path;
     // run.sh generates this locale; without it the test proves nothing, so it fails
     ASSERT_NE(std::setlocale(LC_ALL, DECIMAL_COMMA_LOCALE), nullptr)
         << "locale " << DECIMAL_COMMA_LOCALE << " missing";
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     void* madeAfter = load("dot = 1.5\ncomma = 1,5\nbig = 1500\n");
-    std::string madeAfterTail = fromFile();
+    std::string madeAfterPath = path;
 
     for (void* handle : {madeBefore, madeAfter}) {
         SCOPED_TRACE(handle == madeBefore ? "handle made before the switch" : "made after");
-        const std::string& tail = handle == madeBefore ? madeBeforeTail : madeAfterTail;
+        const std::string& file = handle == madeBefore ? madeBeforePath : madeAfterPath;
         EXPECT_EQ(getDouble(handle, "dot", ""), 1.5);
         EXPECT_EQ(getInt(handle, "big", ""), 1500);
-        expectReport([&] { KV_getDoubleFromINI(handle, "comma", ""); },
-                     "Error when reading double value \"1,5\"" + tail);
+        expectReport([&] { KV_getDoubleFromINI(handle, "comma", ""); }, doubleError("1,5", file));
     }
 }
 

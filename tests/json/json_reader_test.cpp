@@ -1,64 +1,28 @@
 // KV_JsonReader through its five exported functions and the stand-in host: what create
-// reports, how dotted paths resolve, how values convert, comment blanking, and that every
-// failure leaves nothing allocated.
+// reports, how dotted paths resolve and values convert (one table of files, paths and what each
+// gives), comment blanking, and that every failure leaves nothing allocated.
 #include "KV_JsonReader.h"
 #include "json_reader.h"
 
+#include "expected_reports.h"
 #include "fault_injection.h"
 #include "test_files.h"
 #include "test_locale.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
+using namespace std::string_literals;
 using namespace std::string_view_literals;
-
-// The text that call() reported, or "(no report)" when it returned.
-template <typename Call>
-std::string reportOf(Call&& call)
-{
-    return endsWithReport(call) ? std::string(lastHostReport()) : std::string("(no report)");
-}
-
-// Runs call() and expects it to end with exactly this report.
-template <typename Call>
-void expectReport(Call&& call, const std::string& expected)
-{
-    EXPECT_EQ(reportOf(call), expected);
-}
-
-std::string cannotRead(const std::string& file) { return "Error: Cannot read \"" + file + "\"\n"; }
-
-std::string cannotParse(const std::string& file) { return "Cannot parse file \"" + file + "\"\n"; }
-
-std::string parserError(int code, int line)
-{
-    return "Parser error: " + std::to_string(code) + " in line " + std::to_string(line) + "\n";
-}
-
-std::string elementError(const std::string& path, const std::string& file)
-{
-    return "Error when reading element \"" + path + "\" from file \"" + file + "\"\n";
-}
-
-std::string doubleError(const std::string& value, const std::string& file)
-{
-    return "Error when reading double value \"" + value + "\" from file \"" + file + "\"\n";
-}
-
-std::string intError(const std::string& value, const std::string& file)
-{
-    return "Error when reading int value \"" + value + "\" from file \"" + file + "\"\n";
-}
 
 // A handle on text written to a test file; destroyed with the record.
 struct OpenedJson {
@@ -185,56 +149,48 @@ TEST_F(JsonReaderTest, CreateReportsFilesThatCannotBeRead)
     }
 }
 
-TEST_F(JsonReaderTest, CreateReportsTextsWithoutObjectOrArray)
+// Which getter a table row calls; CREATE: the row's file must fail to load.
+enum Getter { CREATE, GET_STRING, GET_REAL, GET_INT };
+
+// What the getter gives for path: the value as text, a real in the shortest form that reads
+// back as the same double, or the whole report.
+std::string outcomeOf(void* handle, Getter getter, const char* path)
 {
-    static const struct {
-        const char* id;
-        const char* text;
-    } rows[] = {
-        {"an empty file", ""},
-        {"comment lines only", "# one\n// two\n"},
-        {"blanks only", " \r\n\t\n"},
-        {"a number only", "42\n"},
-        {"a pair without braces", "gain: 2.5\n"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.id);
-        std::string path = writeTestFile("no-object.json", row.text);
-        EXPECT_EQ(createReport(path), cannotParse(path));
+    double real = 0.0;
+    int integer = 0;
+    const char* text = nullptr;
+    bool reported = endsWithReport([&] {
+        switch (getter) {
+        case GET_STRING: text = KV_getStringFromJSON(handle, path); break;
+        case GET_REAL: real = KV_getDoubleFromJSON(handle, path); break;
+        case GET_INT: integer = KV_getIntFromJSON(handle, path); break;
+        case CREATE: break;
+        }
+    });
+    if (reported) {
+        return lastHostReport();
     }
+    switch (getter) {
+    case GET_STRING: return text != nullptr ? text : "(none)";
+    case GET_REAL: {
+        char digits[32];
+        return std::string(digits, std::to_chars(digits, digits + sizeof digits, real).ptr);
+    }
+    case GET_INT: return std::to_string(integer);
+    case CREATE: break;
+    }
+    return "(no getter)";
 }
 
-TEST_F(JsonReaderTest, CreateReportsParserErrorsWithCodeAndLine)
-{
-    static const struct {
-        const char* id;
-        const char* text;
-        int code;
-        int line;
-    } rows[] = {
-        {"a quoted key holding a comma", R"({"a,b": "1"})", 2, 0},
-        {"a one-line array of bare numbers", "{\n\"v\": [1, 2]\n}", 2, 1},
-        {"members on separate lines without a comma", "{\n\"a\": \"1\"\n\"b\": \"2\"\n}", 4, 2},
-        {"a bare member without a comma", "{\n\"a\": 1\n\"b\": 2\n}", 4, 2},
-        {"a quote opening the text", R"("a": "1")", 4, 0},
-        {"an escaped quote ends the string", R"({"q": "say \"hi\""})", 4, 0},
-        {"a brace inside quotes opens a level", R"({"a": "x{y"})", 4, 0},
-        // the line feed inside the value is counted
-        {"a line break inside a quoted value", "{\n\"a\": \"one\ntwo\"\n}", 1, 2},
-        {"a comma ending a quoted value", R"({"a": "x,"})", 1, 0},
-        {"a closing brace inside a quoted value", R"({"a": "x}"})", 1, 0},
-        {"comment lines still count", "# one\n// two\n{\"a,b\": \"1\"}", 2, 2},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.id);
-        std::string path = writeTestFile("parser-error.json", row.text);
-        EXPECT_EQ(createReport(path), parserError(row.code, row.line));
-    }
-}
+struct LookupRow {
+    const char* id;
+    std::string text;      // the whole file
+    Getter getter;
+    const char* path;      // none for CREATE
+    std::string expected;  // the value as outcomeOf gives it, or the whole report
+};
 
-TEST_F(JsonReaderTest, PathsMustMatchWhole)
-{
-    OpenedJson json("paths.json", R"({
+const char PATHS_TEXT[] = R"({
     "top": "1",
     "a": {
         "b": {
@@ -250,118 +206,300 @@ TEST_F(JsonReaderTest, PathsMustMatchWhole)
         {"x": "1"},
         {"x": "2"}
     ]
-})");
-    static const struct {
-        const char* id;
-        const char* path;
-        const char* value;  // none: the element error
-    } rows[] = {
-        {"three names", "a.b.c", "7"},
-        {"a run of dots is one separator", "a..b.c", "7"},
-        {"a longer run of dots", "a...b.c", "7"},
-        {"leading and trailing dots give no segment", ".a.b.c.", "7"},
-        {"a pair of the outer object", "top", "1"},
-        {"names are case-sensitive", "A.b.c", nullptr},
-        {"a path ending at a node", "a.b", nullptr},
-        {"a path ending at the first node", "a", nullptr},
-        {"a segment after a value", "a.b.c.d", nullptr},
-        {"a segment after an outer pair", "top.x", nullptr},
-        {"an unknown name in the middle", "a.x.c", nullptr},
-        {"an unknown last name", "a.typo", nullptr},
-        {"an empty path", "", nullptr},
-        {"dots only", "...", nullptr},
-        {"a child wins over a pair of the same name", "n", nullptr},
-        {"below that child", "n.k", "child"},
+})";
+
+// children and keys are told apart by their first eight bytes first, then by the rest
+const char PREFIXES_TEXT[] = "{\n"
+                             "\"abcdefgh\": {\"v\": \"8\"},\n"
+                             "\"abcdefghi\": {\"v\": \"9\"},\n"
+                             "\"abcdefgh_long\": {\"v\": \"13\"},\n"
+                             "\"abcdefg\": {\"v\": \"7\"},\n"
+                             "\"abc\": {\"v\": \"3\"},\n"
+                             "\"\xC3\xA9t\xC3\xA9\": {\"v\": \"high\"},\n"
+                             "\"z\": {\"v\": \"z\"},\n"
+                             "\"abc\": {\"w\": \"last\"},\n"
+                             "\"keys\": {\n"
+                             "\"abcdefgh\": \"k8\",\n"
+                             "\"abcdefghi\": \"k9\",\n"
+                             "\"\": \"empty\",\n"
+                             "\"abcdefgh_long\": \"k13\",\n"
+                             "\"\xC3\xA9\": \"high\",\n"
+                             "\"abc\": \"first\",\n"
+                             "\"abc\": \"k3\"\n"
+                             "}\n"
+                             "}";
+
+const char OPERATING_POINT_TEXT[] = R"(# operating point
+{
+    "pump": {
+        "speed": 1450, // rpm
+        "mode": "auto"
+    },
+    "gain": 2.5,
+    "tag": "a"
+}
+)";
+
+const char PUMP_STAND_TEXT[] = R"(// Pump test stand, run 14
+{
+    "title": "Pump test stand",
+    "source": "https://example.org/stands/14#setup",
+    "pump": {
+        "speed": 1450,        # rpm
+        "gain": 2.5,
+        "enabled": true,
+        "start": "12:30",
+        "colour": "#00ff00"
+    },
+
+    # the two valves in flow order
+    "valves": [
+        "inlet",
+        "outlet"
+    ],
+    "tank": {
+        "volume": 0.75,
+        "levels": {
+            "min": -0.1,
+            "max": 1e3
+        }
+    }
+}
+)";
+
+TEST_F(JsonReaderTest, EachFileGivesItsValuesAndReports)
+{
+    const std::string file = testFilePath("lookup.json");  // every row's text goes there
+    const std::string elementText = R"({"a": {"b": "1"}})";
+    const std::string numbersText = "{\n\"real\": \"1.5\",\n\"integer\": \"42\",\n"
+                                    "\"word\": \"fast\"\n}\n";
+    const std::string bareWordsText = "{\n\"x\": null,\n\"on\": true\n}\n";
+    const std::string crlfText = withCarriageReturns(OPERATING_POINT_TEXT);
+    const LookupRow rows[] = {
+        // a text that never opens an object or array cannot be parsed
+        {"no object: an empty file", "", CREATE, nullptr, cannotParse(file)},
+        {"no object: comment lines only", "# one\n// two\n", CREATE, nullptr, cannotParse(file)},
+        {"no object: blanks only", " \r\n\t\n", CREATE, nullptr, cannotParse(file)},
+        {"no object: a number only", "42\n", CREATE, nullptr, cannotParse(file)},
+        {"no object: a pair without braces", "gain: 2.5\n", CREATE, nullptr, cannotParse(file)},
+
+        // a parser error names its code and line, counted from 0
+        {"a quoted key holding a comma", R"({"a,b": "1"})", CREATE, nullptr, parserError(2, 0)},
+        {"a one-line array of bare numbers", "{\n\"v\": [1, 2]\n}", CREATE, nullptr,
+         parserError(2, 1)},
+        {"members on separate lines without a comma", "{\n\"a\": \"1\"\n\"b\": \"2\"\n}", CREATE,
+         nullptr, parserError(4, 2)},
+        {"a bare member without a comma", "{\n\"a\": 1\n\"b\": 2\n}", CREATE, nullptr,
+         parserError(4, 2)},
+        {"a quote opening the text", R"("a": "1")", CREATE, nullptr, parserError(4, 0)},
+        {"an escaped quote ends the string", R"({"q": "say \"hi\""})", CREATE, nullptr,
+         parserError(4, 0)},
+        {"a brace inside quotes opens a level", R"({"a": "x{y"})", CREATE, nullptr,
+         parserError(4, 0)},
+        // the line feed inside the value is counted
+        {"a line break inside a quoted value", "{\n\"a\": \"one\ntwo\"\n}", CREATE, nullptr,
+         parserError(1, 2)},
+        {"a comma ending a quoted value", R"({"a": "x,"})", CREATE, nullptr, parserError(1, 0)},
+        {"a closing brace inside a quoted value", R"({"a": "x}"})", CREATE, nullptr,
+         parserError(1, 0)},
+        {"comment lines still count", "# one\n// two\n{\"a,b\": \"1\"}", CREATE, nullptr,
+         parserError(2, 2)},
+        {"CR LF line ends count once", withCarriageReturns("{\n\"a\": \"1\"\n\"b\": \"2\"\n}\n"),
+         CREATE, nullptr, parserError(4, 2)},
+
+        // a path must match whole
+        {"three names", PATHS_TEXT, GET_STRING, "a.b.c", "7"},
+        {"a run of dots is one separator", PATHS_TEXT, GET_STRING, "a..b.c", "7"},
+        {"a longer run of dots", PATHS_TEXT, GET_STRING, "a...b.c", "7"},
+        {"leading and trailing dots give no segment", PATHS_TEXT, GET_STRING, ".a.b.c.", "7"},
+        {"a pair of the outer object", PATHS_TEXT, GET_STRING, "top", "1"},
+        {"names are case-sensitive", PATHS_TEXT, GET_STRING, "A.b.c", elementError("A.b.c", file)},
+        {"a path ending at a node", PATHS_TEXT, GET_STRING, "a.b", elementError("a.b", file)},
+        {"a path ending at the first node", PATHS_TEXT, GET_STRING, "a", elementError("a", file)},
+        {"a segment after a value", PATHS_TEXT, GET_STRING, "a.b.c.d",
+         elementError("a.b.c.d", file)},
+        {"a segment after an outer pair", PATHS_TEXT, GET_STRING, "top.x",
+         elementError("top.x", file)},
+        {"an unknown name in the middle", PATHS_TEXT, GET_STRING, "a.x.c",
+         elementError("a.x.c", file)},
+        {"an unknown last name", PATHS_TEXT, GET_STRING, "a.typo", elementError("a.typo", file)},
+        {"an empty path", PATHS_TEXT, GET_STRING, "", elementError("", file)},
+        {"dots only", PATHS_TEXT, GET_STRING, "...", elementError("...", file)},
+        {"a child wins over a pair of the same name", PATHS_TEXT, GET_STRING, "n",
+         elementError("n", file)},
+        {"below that child", PATHS_TEXT, GET_STRING, "n.k", "child"},
         // the objects in the array have no name: x is the array's own quoted element
-        {"unnamed children never match", "rows.x", ""},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.id);
-        if (row.value == nullptr) {
-            expectReport([&] { KV_getStringFromJSON(json.handle, row.path); },
-                         elementError(row.path, json.path));
-        } else {
-            EXPECT_EQ(readText(json.handle, row.path), row.value);
-        }
-    }
-}
+        {"unnamed children never match", PATHS_TEXT, GET_STRING, "rows.x", ""},
 
-TEST_F(JsonReaderTest, EveryGetterReportsTheElementError)
-{
-    OpenedJson json("element.json", R"({"a": {"b": "1"}})");
-    std::string expected = elementError("a.q", json.path);
-    expectReport([&] { KV_getDoubleFromJSON(json.handle, "a.q"); }, expected);
-    expectReport([&] { KV_getIntFromJSON(json.handle, "a.q"); }, expected);
-    expectReport([&] { KV_getStringFromJSON(json.handle, "a.q"); }, expected);
-}
+        // every getter reports a path that names no value
+        {"the element error of the string getter", elementText, GET_STRING, "a.q",
+         elementError("a.q", file)},
+        {"the element error of the real getter", elementText, GET_REAL, "a.q",
+         elementError("a.q", file)},
+        {"the element error of the integer getter", elementText, GET_INT, "a.q",
+         elementError("a.q", file)},
 
-TEST_F(JsonReaderTest, RealNumbersConvertWhole)
-{
-    const double infinity = std::numeric_limits<double>::infinity();
-    static const struct {
-        const char* id;
-        const char* text;  // the quoted value text
-        bool converts;
-        double value;
-    } rows[] = {
-        {"a plain real", "1.5", true, 1.5},
-        {"an integer", "42", true, 42.0},
-        {"an exponent", "-2.5e3", true, -2500.0},
-        {"a leading space", " 2.5", true, 2.5},
-        {"a leading tab", "\t2.5", true, 2.5},
-        {"an empty value", "", true, 0.0},
-        {"beyond the range", "1e999", true, infinity},
-        {"beyond the range, negative", "-1e999", true, -infinity},
-        {"below the range", "1e-999", true, 0.0},
-        {"a trailing space", "2.5 ", false, 0.0},
-        {"spaces only", "   ", false, 0.0},
-        {"a decimal comma", "3,5", false, 0.0},
-        {"a word", "fast", false, 0.0},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.id);
-        OpenedJson json("real.json", "{\"v\": \"" + std::string(row.text) + "\"}\n");
-        if (row.converts) {
-            EXPECT_EQ(readReal(json.handle, "v"), row.value);
-        } else {
-            expectReport([&] { KV_getDoubleFromJSON(json.handle, "v"); },
-                         doubleError(row.text, json.path));
-        }
-    }
-}
+        // numbers convert through the numeric layer, whose own table holds the number forms;
+        // a message names the value text
+        {"a real", numbersText, GET_REAL, "real", "1.5"},
+        {"an integer", numbersText, GET_INT, "integer", "42"},
+        {"a word is no real", numbersText, GET_REAL, "word", doubleError("fast", file)},
+        {"a fraction is no integer", numbersText, GET_INT, "real", intError("1.5", file)},
+        {"a bare word is no real", bareWordsText, GET_REAL, "x", doubleError("null", file)},
+        {"a bare word is no integer", bareWordsText, GET_INT, "on", intError("true", file)},
 
-TEST_F(JsonReaderTest, IntegersConvertWholeAndSaturate)
-{
-    static const struct {
-        const char* id;
-        const char* text;  // the quoted value text
-        bool converts;
-        int value;
-    } rows[] = {
-        {"a plain integer", "42", true, 42},
-        {"a sign", "-7", true, -7},
-        {"a leading space", " 42", true, 42},
-        {"an empty value", "", true, 0},
-        {"the largest", "2147483647", true, INT32_MAX},
-        {"beyond the largest", "2147483648", true, INT32_MAX},
-        {"far beyond the largest", "99999999999999999999999", true, INT32_MAX},
-        {"beyond the smallest", "-2147483649", true, INT32_MIN},
-        {"far beyond the smallest", "-99999999999999999999999", true, INT32_MIN},
-        {"a trailing space", "42 ", false, 0},
-        {"spaces only", "   ", false, 0},
-        {"a fraction", "1.5", false, 0},
-        {"an exponent", "1e3", false, 0},
-        {"a hexadecimal form", "0x10", false, 0},
+        // an unquoted value keeps its text
+        {"a bare real", "{\n\"gain\": 2.5\n}", GET_STRING, "gain", "2.5"},
+        {"a bare word", "{\n\"on\": true\n}", GET_STRING, "on", "true"},
+        {"trailing blanks are dropped", "{\n\"gain\": 2.5 \t \n}", GET_STRING, "gain", "2.5"},
+        {"inner blanks stay", "{\n\"mode\": two words\n}", GET_STRING, "mode", "two words"},
+        {"a bare value before a closing brace", R"({"gain": 2.5})", GET_STRING, "gain", "2.5"},
+        {"a bare value before a comma", R"({"a": 1, "b": 2})", GET_STRING, "a", "1"},
+        {"a bare value after a comma", R"({"a": 1, "b": 2})", GET_STRING, "b", "2"},
+        {"a time of day", "{\n\"stop\": 17:45\n}", GET_STRING, "stop", "17:45"},
+        {"a single slash", "{\n\"ratio\": 1/2\n}", GET_STRING, "ratio", "1/2"},
+        {"text after a closing quote is dropped", "{\n\"a\": \"1\" extra\n}", GET_STRING, "a",
+         "1"},
+        {"escapes are not decoded", R"({"p": "C:\temp\new"})", GET_STRING, "p",
+         R"(C:\temp\new)"},
+        {"a value on the next line becomes a key", "{\n\"a\":\n\"1\"\n}", GET_STRING, "1", ""},
+        {"which leaves the key an empty value", "{\n\"a\":\n\"1\"\n}", GET_STRING, "a", ""},
+        {"an unquoted key is dropped", "{\n gain: \"2\"\n}", GET_STRING, "gain",
+         elementError("gain", file)},
+        {"bare array elements are dropped", "{\n\"v\": [\n1,\n2\n]\n}", GET_STRING, "v.1",
+         elementError("v.1", file)},
+
+        // comments are skipped wherever they stand; markers inside quotes are text
+        {"a comment line before the object", "# settings\n{\n\"a\": \"1\"\n}", GET_STRING, "a",
+         "1"},
+        {"a comment line inside the object", "{\n// loop gain\n\"a\": \"1\"\n}", GET_STRING, "a",
+         "1"},
+        {"a marker after a quoted value", "{\n\"a\": \"1\" # one\n}", GET_STRING, "a", "1"},
+        {"a marker after a bare value", "{\n\"a\": 2.5 // rad/s\n}", GET_STRING, "a", "2.5"},
+        {"a comment ending the text", "{\n\"a\": \"1\"\n} // end", GET_STRING, "a", "1"},
+        {"a web address", "{\n\"url\": \"http://host/x\"\n}", GET_STRING, "url", "http://host/x"},
+        {"a colour", "{\n\"colour\": \"#ff0000\"\n}", GET_STRING, "colour", "#ff0000"},
+        {"a marker in a quoted key", "{\n\"#id\": \"7\"\n}", GET_STRING, "#id", "7"},
+        // a toggle there would put the address outside quotes and cut it at its slashes
+        {"a quote inside a comment", "{\n# say \"hi\n\"url\": \"http://h/x\"\n}", GET_STRING,
+         "url", "http://h/x"},
+
+        // carriage returns change nothing
+        {"LF: a nested pair", OPERATING_POINT_TEXT, GET_STRING, "pump.speed", "1450"},
+        {"LF: a nested quoted pair", OPERATING_POINT_TEXT, GET_STRING, "pump.mode", "auto"},
+        {"LF: a bare pair", OPERATING_POINT_TEXT, GET_STRING, "gain", "2.5"},
+        {"LF: the last pair", OPERATING_POINT_TEXT, GET_STRING, "tag", "a"},
+        {"CR LF: a nested pair", crlfText, GET_STRING, "pump.speed", "1450"},
+        {"CR LF: a nested quoted pair", crlfText, GET_STRING, "pump.mode", "auto"},
+        {"CR LF: a bare pair", crlfText, GET_STRING, "gain", "2.5"},
+        {"CR LF: the last pair", crlfText, GET_STRING, "tag", "a"},
+        {"CR LF: an integer before a comment", crlfText, GET_INT, "pump.speed", "1450"},
+        {"CR LF: a real", crlfText, GET_REAL, "gain", "2.5"},
+
+        // of two pairs or children with one name the last counts
+        {"a pair twice", R"({"k": "1", "k": "2"})", GET_STRING, "k", "2"},
+        {"a pair three times among others",
+         "{\n\"k\": \"1\",\n\"z\": \"0\",\n\"k\": \"2\",\n\"a\": \"0\",\n\"k\": \"3\"\n}",
+         GET_STRING, "k", "3"},
+        {"a child twice", "{\n\"c\": {\"x\": \"1\"},\n\"c\": {\"x\": \"2\"}\n}", GET_STRING,
+         "c.x", "2"},
+        {"a child three times among others",
+         "{\n\"c\": {\"x\": \"1\"},\n\"d\": {\"x\": \"0\"},\n\"c\": {\"x\": \"2\"},\n"
+         "\"b\": {\"x\": \"0\"},\n\"c\": {\"x\": \"3\"}\n}",
+         GET_STRING, "c.x", "3"},
+        {"the later child is not merged with the earlier",
+         "{\n\"c\": {\"x\": \"1\", \"y\": \"1\"},\n\"c\": {\"x\": \"2\"}\n}", GET_STRING, "c.y",
+         elementError("c.y", file)},
+        {"a child after a pair of its name", "{\n\"n\": \"p\",\n\"n\": {\"k\": \"v\"}\n}",
+         GET_STRING, "n", elementError("n", file)},
+        {"a child before a pair of its name", "{\n\"n\": {\"k\": \"v\"},\n\"n\": \"p\"\n}",
+         GET_STRING, "n", elementError("n", file)},
+        {"below a child that shares its name with a pair",
+         "{\n\"n\": {\"k\": \"v\"},\n\"n\": \"p\"\n}", GET_STRING, "n.k", "v"},
+
+        // names that share their first bytes are told apart
+        {"a child of eight bytes", PREFIXES_TEXT, GET_STRING, "abcdefgh.v", "8"},
+        {"a child of nine bytes", PREFIXES_TEXT, GET_STRING, "abcdefghi.v", "9"},
+        {"a long child", PREFIXES_TEXT, GET_STRING, "abcdefgh_long.v", "13"},
+        {"a child of seven bytes", PREFIXES_TEXT, GET_STRING, "abcdefg.v", "7"},
+        {"a child with high bytes", PREFIXES_TEXT, GET_STRING, "\xC3\xA9t\xC3\xA9.v", "high"},
+        {"a child of one byte", PREFIXES_TEXT, GET_STRING, "z.v", "z"},
+        {"the later short child", PREFIXES_TEXT, GET_STRING, "abc.w", "last"},
+        {"not the earlier short child", PREFIXES_TEXT, GET_STRING, "abc.v",
+         elementError("abc.v", file)},
+        {"a long child cut short", PREFIXES_TEXT, GET_STRING, "abcdefgh_lon.v",
+         elementError("abcdefgh_lon.v", file)},
+        {"a child one byte longer", PREFIXES_TEXT, GET_STRING, "abcdefghij.v",
+         elementError("abcdefghij.v", file)},
+        {"a child shorter than any", PREFIXES_TEXT, GET_STRING, "ab.v", elementError("ab.v", file)},
+        {"a child differing in its eighth byte", PREFIXES_TEXT, GET_STRING, "abcdefgg.v",
+         elementError("abcdefgg.v", file)},
+        {"a key of eight bytes", PREFIXES_TEXT, GET_STRING, "keys.abcdefgh", "k8"},
+        {"a key of nine bytes", PREFIXES_TEXT, GET_STRING, "keys.abcdefghi", "k9"},
+        {"a long key", PREFIXES_TEXT, GET_STRING, "keys.abcdefgh_long", "k13"},
+        {"a key with high bytes", PREFIXES_TEXT, GET_STRING, "keys.\xC3\xA9", "high"},
+        {"the later short key", PREFIXES_TEXT, GET_STRING, "keys.abc", "k3"},
+        {"a long key cut short", PREFIXES_TEXT, GET_STRING, "keys.abcdefgh_lon",
+         elementError("keys.abcdefgh_lon", file)},
+        {"a key one byte longer", PREFIXES_TEXT, GET_STRING, "keys.abcdefghij",
+         elementError("keys.abcdefghij", file)},
+        {"a key shorter than any", PREFIXES_TEXT, GET_STRING, "keys.ab",
+         elementError("keys.ab", file)},
+
+        // the text ends at its first NUL; without the NUL the second object would replace the
+        // first
+        {"two objects: the second replaces the first", "{\"a\": \"1\"}\n{\"b\": \"2\"}\n",
+         GET_STRING, "b", "2"},
+        {"two objects: the first is gone", "{\"a\": \"1\"}\n{\"b\": \"2\"}\n", GET_STRING, "a",
+         elementError("a", file)},
+        {"a NUL before the second object keeps the first", "{\"a\": \"1\"}\n\0{\"b\": \"2\"}\n"s,
+         GET_STRING, "a", "1"},
+        {"a NUL before the second object drops it", "{\"a\": \"1\"}\n\0{\"b\": \"2\"}\n"s,
+         GET_STRING, "b", elementError("b", file)},
+        {"a NUL inside the object keeps the pairs before it",
+         "{\n\"a\": \"1\",\n\0\"b\": \"2\"\n}\n"s, GET_STRING, "a", "1"},
+        {"a NUL inside the object drops the pairs after it",
+         "{\n\"a\": \"1\",\n\0\"b\": \"2\"\n}\n"s, GET_STRING, "b", elementError("b", file)},
+
+        // levels still open at the end keep what they hold
+        {"levels open at the end", "{\"a\": {\n\"b\": \"1\"\n", GET_STRING, "a.b", "1"},
+
+        // a parameter file as people write it
+        {"stand: a title", PUMP_STAND_TEXT, GET_STRING, "title", "Pump test stand"},
+        {"stand: an address with a hash", PUMP_STAND_TEXT, GET_STRING, "source",
+         "https://example.org/stands/14#setup"},
+        {"stand: a bare integer before a comment", PUMP_STAND_TEXT, GET_STRING, "pump.speed",
+         "1450"},
+        {"stand: a bare real", PUMP_STAND_TEXT, GET_STRING, "pump.gain", "2.5"},
+        {"stand: a bare word", PUMP_STAND_TEXT, GET_STRING, "pump.enabled", "true"},
+        {"stand: a time of day", PUMP_STAND_TEXT, GET_STRING, "pump.start", "12:30"},
+        {"stand: a colour", PUMP_STAND_TEXT, GET_STRING, "pump.colour", "#00ff00"},
+        {"stand: the first array element", PUMP_STAND_TEXT, GET_STRING, "valves.inlet", ""},
+        {"stand: the second array element", PUMP_STAND_TEXT, GET_STRING, "valves.outlet", ""},
+        {"stand: a nested real", PUMP_STAND_TEXT, GET_STRING, "tank.volume", "0.75"},
+        {"stand: a negative real two levels down", PUMP_STAND_TEXT, GET_STRING,
+         "tank.levels.min", "-0.1"},
+        {"stand: an exponent two levels down", PUMP_STAND_TEXT, GET_STRING, "tank.levels.max",
+         "1e3"},
+        {"stand: the integer", PUMP_STAND_TEXT, GET_INT, "pump.speed", "1450"},
+        {"stand: the gain as a real", PUMP_STAND_TEXT, GET_REAL, "pump.gain", "2.5"},
+        {"stand: the volume as a real", PUMP_STAND_TEXT, GET_REAL, "tank.volume", "0.75"},
+        {"stand: the minimum as a real", PUMP_STAND_TEXT, GET_REAL, "tank.levels.min", "-0.1"},
+        {"stand: the maximum as a real", PUMP_STAND_TEXT, GET_REAL, "tank.levels.max", "1000"},
+        {"stand: an array is no value", PUMP_STAND_TEXT, GET_STRING, "valves",
+         elementError("valves", file)},
     };
-    for (const auto& row : rows) {
+    for (const LookupRow& row : rows) {
         SCOPED_TRACE(row.id);
-        OpenedJson json("integer.json", "{\"v\": \"" + std::string(row.text) + "\"}\n");
-        if (row.converts) {
-            EXPECT_EQ(readInteger(json.handle, "v"), row.value);
-        } else {
-            expectReport([&] { KV_getIntFromJSON(json.handle, "v"); },
-                         intError(row.text, json.path));
+        if (row.getter == CREATE) {
+            writeTestFile("lookup.json", row.text);
+            EXPECT_EQ(createReport(file), row.expected);
+            continue;
         }
+        OpenedJson json("lookup.json", row.text);
+        EXPECT_EQ(outcomeOf(json.handle, row.getter, row.path), row.expected);
+        // a lookup sorts the arrays it searches in place: the next one must give the same
+        EXPECT_EQ(outcomeOf(json.handle, row.getter, row.path), row.expected);
     }
 }
 
@@ -379,49 +517,6 @@ TEST_F(JsonReaderTest, NumbersUseThePointWhateverTheProcessLocale)
     EXPECT_EQ(readReal(json.handle, "point"), 3.5);
     expectReport([&] { KV_getDoubleFromJSON(json.handle, "comma"); },
                  doubleError("3,5", json.path));
-}
-
-TEST_F(JsonReaderTest, BareValuesKeepTheirText)
-{
-    static const struct {
-        const char* id;
-        const char* text;
-        const char* path;
-        const char* value;  // none: the element error
-    } rows[] = {
-        {"a bare real", "{\n\"gain\": 2.5\n}", "gain", "2.5"},
-        {"a bare word", "{\n\"on\": true\n}", "on", "true"},
-        {"trailing blanks are dropped", "{\n\"gain\": 2.5 \t \n}", "gain", "2.5"},
-        {"inner blanks stay", "{\n\"mode\": two words\n}", "mode", "two words"},
-        {"before a closing brace", R"({"gain": 2.5})", "gain", "2.5"},
-        {"before a comma", R"({"a": 1, "b": 2})", "a", "1"},
-        {"after a comma", R"({"a": 1, "b": 2})", "b", "2"},
-        {"a time of day", "{\n\"stop\": 17:45\n}", "stop", "17:45"},
-        {"a single slash", "{\n\"ratio\": 1/2\n}", "ratio", "1/2"},
-        {"text after a closing quote is dropped", "{\n\"a\": \"1\" extra\n}", "a", "1"},
-        {"escapes are not decoded", R"({"p": "C:\temp\new"})", "p", R"(C:\temp\new)"},
-        {"a value on the next line becomes a key", "{\n\"a\":\n\"1\"\n}", "1", ""},
-        {"which leaves the key an empty value", "{\n\"a\":\n\"1\"\n}", "a", ""},
-        {"an unquoted key is dropped", "{\n gain: \"2\"\n}", "gain", nullptr},
-        {"bare array elements are dropped", "{\n\"v\": [\n1,\n2\n]\n}", "v.1", nullptr},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.id);
-        OpenedJson json("bare.json", row.text);
-        if (row.value == nullptr) {
-            expectReport([&] { KV_getStringFromJSON(json.handle, row.path); },
-                         elementError(row.path, json.path));
-        } else {
-            EXPECT_EQ(readText(json.handle, row.path), row.value);
-        }
-    }
-}
-
-TEST_F(JsonReaderTest, BareWordsAreNoNumbers)
-{
-    OpenedJson json("words.json", "{\n\"x\": null,\n\"on\": true\n}\n");
-    expectReport([&] { KV_getDoubleFromJSON(json.handle, "x"); }, doubleError("null", json.path));
-    expectReport([&] { KV_getIntFromJSON(json.handle, "on"); }, intError("true", json.path));
 }
 
 TEST_F(JsonReaderTest, CommentBlankingKeepsQuotedMarkersAndLineFeeds)
@@ -467,88 +562,6 @@ TEST_F(JsonReaderTest, CommentBlankingKeepsQuotedMarkersAndLineFeeds)
                                                                  : row.text.size());
         EXPECT_EQ(text, row.blanked);
     }
-}
-
-TEST_F(JsonReaderTest, CommentsAreSkippedWhereverTheyStand)
-{
-    static const struct {
-        const char* id;
-        const char* text;
-        const char* path;
-        const char* value;
-    } rows[] = {
-        {"a comment line before the object", "# settings\n{\n\"a\": \"1\"\n}", "a", "1"},
-        {"a comment line inside the object", "{\n// loop gain\n\"a\": \"1\"\n}", "a", "1"},
-        {"a marker after a quoted value", "{\n\"a\": \"1\" # one\n}", "a", "1"},
-        {"a marker after a bare value", "{\n\"a\": 2.5 // rad/s\n}", "a", "2.5"},
-        {"a comment ending the text", "{\n\"a\": \"1\"\n} // end", "a", "1"},
-        {"a web address", "{\n\"url\": \"http://host/x\"\n}", "url", "http://host/x"},
-        {"a colour", "{\n\"colour\": \"#ff0000\"\n}", "colour", "#ff0000"},
-        {"a marker in a quoted key", "{\n\"#id\": \"7\"\n}", "#id", "7"},
-        // a toggle there would put the address outside quotes and cut it at its slashes
-        {"a quote inside a comment", "{\n# say \"hi\n\"url\": \"http://h/x\"\n}", "url",
-         "http://h/x"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.id);
-        OpenedJson json("comments.json", row.text);
-        EXPECT_EQ(readText(json.handle, row.path), row.value);
-    }
-}
-
-TEST_F(JsonReaderTest, CarriageReturnsChangeNothing)
-{
-    const std::string_view text = R"(# operating point
-{
-    "pump": {
-        "speed": 1450, // rpm
-        "mode": "auto"
-    },
-    "gain": 2.5,
-    "tag": "a"
-}
-)";
-    OpenedJson lf("line-feeds.json", text);
-    OpenedJson crlf("carriage-returns.json", withCarriageReturns(text));
-    static const struct {
-        const char* path;
-        const char* value;
-    } rows[] = {
-        {"pump.speed", "1450"},
-        {"pump.mode", "auto"},
-        {"gain", "2.5"},
-        {"tag", "a"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.path);
-        EXPECT_EQ(readText(lf.handle, row.path), row.value);
-        EXPECT_EQ(readText(crlf.handle, row.path), row.value);
-    }
-    EXPECT_EQ(readInteger(crlf.handle, "pump.speed"), 1450);
-    EXPECT_EQ(readReal(crlf.handle, "gain"), 2.5);
-
-    // line numbers too
-    std::string broken = writeTestFile("broken-crlf.json",
-                                       withCarriageReturns("{\n\"a\": \"1\"\n\"b\": \"2\"\n}\n"));
-    EXPECT_EQ(createReport(broken), parserError(4, 2));
-}
-
-TEST_F(JsonReaderTest, TheTextEndsAtItsFirstNul)
-{
-    // without the NUL the second object would replace the first
-    OpenedJson plain("two-objects.json", "{\"a\": \"1\"}\n{\"b\": \"2\"}\n");
-    EXPECT_EQ(readText(plain.handle, "b"), "2");
-    expectReport([&] { KV_getStringFromJSON(plain.handle, "a"); }, elementError("a", plain.path));
-
-    // not "nul.json": NUL names a device on Windows, whatever follows its dot
-    OpenedJson cut("cut-at-nul.json", "{\"a\": \"1\"}\n\0{\"b\": \"2\"}\n"sv);
-    EXPECT_EQ(readText(cut.handle, "a"), "1");
-    expectReport([&] { KV_getStringFromJSON(cut.handle, "b"); }, elementError("b", cut.path));
-
-    OpenedJson inside("nul-inside.json", "{\n\"a\": \"1\",\n\0\"b\": \"2\"\n}\n"sv);
-    EXPECT_EQ(readText(inside.handle, "a"), "1");
-    expectReport([&] { KV_getStringFromJSON(inside.handle, "b"); },
-                 elementError("b", inside.path));
 }
 
 TEST_F(JsonReaderTest, NullHandlesReportNothing)
@@ -610,51 +623,6 @@ TEST_F(JsonReaderTest, LookupsGiveTheSameValueAfterReordering)
     }
 }
 
-TEST_F(JsonReaderTest, NamesThatShareTheirFirstBytesAreToldApart)
-{
-    // children and keys are told apart by their first eight bytes first, then by the rest
-    OpenedJson json("prefixes.json", "{\n"
-                                     "\"abcdefgh\": {\"v\": \"8\"},\n"
-                                     "\"abcdefghi\": {\"v\": \"9\"},\n"
-                                     "\"abcdefgh_long\": {\"v\": \"13\"},\n"
-                                     "\"abcdefg\": {\"v\": \"7\"},\n"
-                                     "\"abc\": {\"v\": \"3\"},\n"
-                                     "\"\xC3\xA9t\xC3\xA9\": {\"v\": \"high\"},\n"
-                                     "\"z\": {\"v\": \"z\"},\n"
-                                     "\"abc\": {\"w\": \"last\"},\n"
-                                     "\"keys\": {\n"
-                                     "\"abcdefgh\": \"k8\",\n"
-                                     "\"abcdefghi\": \"k9\",\n"
-                                     "\"\": \"empty\",\n"
-                                     "\"abcdefgh_long\": \"k13\",\n"
-                                     "\"\xC3\xA9\": \"high\",\n"
-                                     "\"abc\": \"first\",\n"
-                                     "\"abc\": \"k3\"\n"
-                                     "}\n"
-                                     "}");
-    static const struct {
-        const char* path;
-        const char* value;  // none: the element error
-    } rows[] = {
-        {"abcdefgh.v", "8"},        {"abcdefghi.v", "9"},  {"abcdefgh_long.v", "13"},
-        {"abcdefg.v", "7"},         {"\xC3\xA9t\xC3\xA9.v", "high"}, {"z.v", "z"},
-        {"abc.w", "last"},          {"abc.v", nullptr},    {"abcdefgh_lon.v", nullptr},
-        {"abcdefghij.v", nullptr},  {"ab.v", nullptr},     {"abcdefgg.v", nullptr},
-        {"keys.abcdefgh", "k8"},    {"keys.abcdefghi", "k9"}, {"keys.abcdefgh_long", "k13"},
-        {"keys.\xC3\xA9", "high"},   {"keys.abc", "k3"},    {"keys.abcdefgh_lon", nullptr},
-        {"keys.abcdefghij", nullptr}, {"keys.ab", nullptr},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.path);
-        if (row.value == nullptr) {
-            expectReport([&] { KV_getStringFromJSON(json.handle, row.path); },
-                         elementError(row.path, json.path));
-        } else {
-            EXPECT_EQ(readText(json.handle, row.path), row.value);
-        }
-    }
-}
-
 TEST_F(JsonReaderTest, HandleStaysUsableAfterAReport)
 {
     OpenedJson json("usable.json", R"({"a": {"b": "1.5"}, "n": "x"})");
@@ -679,44 +647,6 @@ TEST_F(JsonReaderTest, GettersNameTheFileByTheirOwnCopy)
     KV_destroyJSON(handle);
 }
 
-TEST_F(JsonReaderTest, TheLastDuplicateWins)
-{
-    static const struct {
-        const char* id;
-        const char* text;
-        const char* path;
-        const char* value;  // none: the element error
-    } rows[] = {
-        {"a pair twice", R"({"k": "1", "k": "2"})", "k", "2"},
-        {"a pair three times among others",
-         "{\n\"k\": \"1\",\n\"z\": \"0\",\n\"k\": \"2\",\n\"a\": \"0\",\n\"k\": \"3\"\n}",
-         "k", "3"},
-        {"a child twice", "{\n\"c\": {\"x\": \"1\"},\n\"c\": {\"x\": \"2\"}\n}", "c.x", "2"},
-        {"a child three times among others",
-         "{\n\"c\": {\"x\": \"1\"},\n\"d\": {\"x\": \"0\"},\n\"c\": {\"x\": \"2\"},\n"
-         "\"b\": {\"x\": \"0\"},\n\"c\": {\"x\": \"3\"}\n}",
-         "c.x", "3"},
-        {"the later child is not merged with the earlier",
-         "{\n\"c\": {\"x\": \"1\", \"y\": \"1\"},\n\"c\": {\"x\": \"2\"}\n}", "c.y", nullptr},
-        {"a child after a pair of its name", "{\n\"n\": \"p\",\n\"n\": {\"k\": \"v\"}\n}", "n",
-         nullptr},
-        {"a child before a pair of its name", "{\n\"n\": {\"k\": \"v\"},\n\"n\": \"p\"\n}", "n",
-         nullptr},
-        {"below a child that shares its name with a pair",
-         "{\n\"n\": {\"k\": \"v\"},\n\"n\": \"p\"\n}", "n.k", "v"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.id);
-        OpenedJson json("duplicates.json", row.text);
-        if (row.value == nullptr) {
-            expectReport([&] { KV_getStringFromJSON(json.handle, row.path); },
-                         elementError(row.path, json.path));
-        } else {
-            EXPECT_EQ(readText(json.handle, row.path), row.value);
-        }
-    }
-}
-
 TEST_F(JsonReaderTest, NestingStopsAtTheThirtyThirdLevel)
 {
     {
@@ -731,11 +661,8 @@ TEST_F(JsonReaderTest, NestingStopsAtTheThirtyThirdLevel)
     EXPECT_EQ(report, parserError(5, 32));
 }
 
-TEST_F(JsonReaderTest, OpenLevelsAtTheEndAndSurplusClosesAreAccepted)
+TEST_F(JsonReaderTest, ASurplusCloseIsOnlyADiagnostic)
 {
-    OpenedJson open("open-levels.json", "{\"a\": {\n\"b\": \"1\"\n");
-    EXPECT_EQ(readText(open.handle, "a.b"), "1");
-
     testing::internal::CaptureStderr();
     OpenedJson surplus("surplus-close.json", "{\"a\": \"1\"}}\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: stack underflow\n");
@@ -817,70 +744,12 @@ TEST_F(JsonReaderTest, LongPathsResolveAndAFailedPathCopyIsReported)
         failAllocation(0);
         return report;
     };
-    const std::string outOfMemory = "Memory allocation error\n";
+    const std::string outOfMemory = memoryError();
     const char* path = longPath.c_str();
     EXPECT_EQ(reportWithFailedCopy([&] { KV_getDoubleFromJSON(json.handle, path); }), outOfMemory);
     EXPECT_EQ(reportWithFailedCopy([&] { KV_getIntFromJSON(json.handle, path); }), outOfMemory);
     EXPECT_EQ(reportWithFailedCopy([&] { KV_getStringFromJSON(json.handle, path); }), outOfMemory);
     EXPECT_EQ(readInteger(json.handle, path), 1);
-}
-
-TEST_F(JsonReaderTest, ReadsAParameterFileAsPeopleWriteIt)
-{
-    OpenedJson json("pump-stand.json", R"(// Pump test stand, run 14
-{
-    "title": "Pump test stand",
-    "source": "https://example.org/stands/14#setup",
-    "pump": {
-        "speed": 1450,        # rpm
-        "gain": 2.5,
-        "enabled": true,
-        "start": "12:30",
-        "colour": "#00ff00"
-    },
-
-    # the two valves in flow order
-    "valves": [
-        "inlet",
-        "outlet"
-    ],
-    "tank": {
-        "volume": 0.75,
-        "levels": {
-            "min": -0.1,
-            "max": 1e3
-        }
-    }
-}
-)");
-    static const struct {
-        const char* path;
-        const char* value;
-    } rows[] = {
-        {"title", "Pump test stand"},
-        {"source", "https://example.org/stands/14#setup"},
-        {"pump.speed", "1450"},
-        {"pump.gain", "2.5"},
-        {"pump.enabled", "true"},
-        {"pump.start", "12:30"},
-        {"pump.colour", "#00ff00"},
-        {"valves.inlet", ""},
-        {"valves.outlet", ""},
-        {"tank.volume", "0.75"},
-        {"tank.levels.min", "-0.1"},
-        {"tank.levels.max", "1e3"},
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.path);
-        EXPECT_EQ(readText(json.handle, row.path), row.value);
-    }
-    EXPECT_EQ(readInteger(json.handle, "pump.speed"), 1450);
-    EXPECT_EQ(readReal(json.handle, "pump.gain"), 2.5);
-    EXPECT_EQ(readReal(json.handle, "tank.volume"), 0.75);
-    EXPECT_EQ(readReal(json.handle, "tank.levels.min"), -0.1);
-    EXPECT_EQ(readReal(json.handle, "tank.levels.max"), 1000.0);
-    expectReport([&] { KV_getStringFromJSON(json.handle, "valves"); },
-                 elementError("valves", json.path));
 }
 
 }  // namespace

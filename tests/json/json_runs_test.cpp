@@ -1,10 +1,13 @@
-// The run searches against their tables: for every byte, wherever it stands in a text of run
-// bytes (inside the first block, at a block's edge, in the byte-by-byte tail), the run ends
-// there exactly when the table leaves the byte out of the run.
+// The block searches against their plain forms: for every byte, wherever it stands in a text
+// (inside the first block, at a block's edge, in the byte-by-byte tail), a run ends there
+// exactly when its table leaves the byte out, and the blank look-behind, the comment-marker
+// search and the quote parity give what a loop over the bytes gives.
 #include "json_runs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 namespace {
@@ -56,6 +59,106 @@ TEST(JsonRunsTest, SearchStopsAtTheLengthGiven)
         for (int32_t length : {0, 3, 16, 20, 32, 33}) {
             EXPECT_EQ(kind.search(run.c_str(), 0, length), length);
             EXPECT_EQ(kind.search(run.c_str(), length, length), length);
+        }
+    }
+}
+
+bool isBlankByte(char byte) { return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n'; }
+
+int32_t lastNonBlankByBytes(const char* text, int32_t at)
+{
+    while (at >= 0 && isBlankByte(text[at])) {
+        --at;
+    }
+    return at;
+}
+
+TEST(JsonRunsTest, TheBlankLookBehindAgreesWithTheByteLoop)
+{
+    // spaces before a non-blank byte, a run of spaces after it with one byte of each blank kind
+    // at each place in turn, and a quote that ends the text: the look-behind starts at the byte
+    // before the quote, as the scanner's does
+    const char blankKinds[] = {' ', '\t', '\r', '\n'};
+    for (int32_t nonBlankAt : {-1, 0, 1, 7, 8, 9, 15, 16, 17}) {  // -1: blanks only
+        for (int32_t run = 0; run <= 40; ++run) {
+            for (char blank : blankKinds) {
+                for (int32_t place = 0; place < std::max(run, 1); ++place) {
+                    std::string text;
+                    if (nonBlankAt >= 0) {
+                        text = std::string(static_cast<size_t>(nonBlankAt), ' ') + 'x';
+                    }
+                    size_t runStart = text.size();
+                    text += std::string(static_cast<size_t>(run), ' ') + '"';
+                    if (place < run) {
+                        text[runStart + static_cast<size_t>(place)] = blank;
+                    }
+                    auto at = static_cast<int32_t>(text.size()) - 2;
+                    int32_t expected = lastNonBlankByBytes(text.c_str(), at);
+                    EXPECT_EQ(expected, nonBlankAt);
+                    EXPECT_EQ(lastNonBlankAtOrBefore(text.c_str(), at), expected)
+                        << "non-blank at " << nonBlankAt << ", " << run << " blanks with "
+                        << static_cast<int>(blank) << " at " << place;
+                }
+            }
+        }
+    }
+}
+
+const char* firstMarkerByBytes(const char* from, const char* end)
+{
+    while (from < end && *from != '#' && *from != '/' && *from != '\0') {
+        ++from;
+    }
+    return from;
+}
+
+bool oddQuoteCountByBytes(const char* first, const char* last)
+{
+    int quotes = 0;
+    for (; first < last; ++first) {
+        quotes += *first == '"' ? 1 : 0;
+    }
+    return quotes % 2 != 0;
+}
+
+TEST(JsonRunsTest, TheCommentMarkerSearchAgreesWithTheByteLoop)
+{
+    constexpr size_t TEXT_LENGTH = 40;  // the NUL after it is the search's end
+    for (int byte = 0; byte < 256; ++byte) {
+        for (size_t at = 0; at < TEXT_LENGTH; ++at) {
+            std::string text(TEXT_LENGTH, 'a');
+            text[at] = static_cast<char>(byte);
+            const char* begin = text.c_str();
+            const char* end = begin + TEXT_LENGTH;
+            for (size_t from : {0, 1, 5, 16, 17}) {
+                EXPECT_EQ(findCommentMarkerOrNul(begin + from, end) - begin,
+                          firstMarkerByBytes(begin + from, end) - begin)
+                    << "byte " << byte << " at " << at << " searched from " << from;
+            }
+        }
+    }
+}
+
+TEST(JsonRunsTest, TheQuoteParityAgreesWithTheByteLoop)
+{
+    constexpr size_t TEXT_LENGTH = 40;
+    std::string quoted(TEXT_LENGTH, 'a');  // quotes in the first block, the second and the tail
+    quoted[3] = quoted[20] = quoted[37] = '"';
+    for (const std::string& base : {std::string(TEXT_LENGTH, 'a'), quoted}) {
+        for (int byte = 0; byte < 256; ++byte) {
+            for (size_t at = 0; at < TEXT_LENGTH; ++at) {
+                std::string text = base;
+                text[at] = static_cast<char>(byte);
+                const char* begin = text.c_str();
+                for (size_t first : {0, 1, 16}) {
+                    for (size_t last : {17, 33, 40}) {
+                        EXPECT_EQ(hasOddQuoteCount(begin + first, begin + last),
+                                  oddQuoteCountByBytes(begin + first, begin + last))
+                            << "byte " << byte << " at " << at << ", bytes " << first << " to "
+                            << last << (base == quoted ? " among quotes" : "");
+                    }
+                }
+            }
         }
     }
 }

@@ -210,6 +210,36 @@ TEST(JsonScannerTest, ErrorsStopTheScanWithTheirLine)
     expectScans(rows, std::size(rows));
 }
 
+// An opening quote must follow a comma, colon, "{" or "[" with only blanks between, however
+// many: the look-behind skips runs of spaces eight bytes at a time.
+TEST(JsonScannerTest, AQuoteLooksBehindALongRunOfSpaces)
+{
+    for (size_t spaces : {7, 8, 9, 16, 17}) {
+        const std::string run(spaces, ' ');
+        const struct {
+            const char* id;
+            std::string text;
+            const char* transcript;
+            int32_t code;
+        } rows[] = {
+            {"after a comma", "{\"a\": \"1\"," + run + "\"b\": \"2\"}",
+             "B(,o) P(a,1) P(b,2) E(,o)", SCAN_OK},
+            {"after a bare value", "{\"a\": 1" + run + "\"b\": \"2\"}", "B(,o)",
+             SCAN_ERR_MISPLACED_QUOTE},
+            {"after dropped text", "{\"a\": \"1\" x" + run + "\"b\": \"2\"}", "B(,o)",
+             SCAN_ERR_MISPLACED_QUOTE},
+        };
+        for (const auto& row : rows) {
+            SCOPED_TRACE(testing::Message() << row.id << ", " << spaces << " spaces");
+            ScanResult result = scan(row.text);
+            EXPECT_EQ(result.transcript, row.transcript);
+            EXPECT_EQ(result.code, row.code);
+            EXPECT_EQ(result.line, 0);
+            EXPECT_EQ(result.diagnostics, "");
+        }
+    }
+}
+
 TEST(JsonScannerTest, LineBreakInsideAKeyIsCountedAndLeftOut)
 {
     ScanResult result = scan("{\"a\nb\": \"1\"}");

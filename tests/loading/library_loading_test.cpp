@@ -5,7 +5,7 @@
 #include "KV_IniReader.h"
 #include "KV_JsonReader.h"
 
-#include "modelica_host.h"
+#include "expected_reports.h"
 
 #include <gtest/gtest.h>
 
@@ -195,9 +195,7 @@ void exerciseIniReader(const IniReaderFunctions& ini, const TestFolder& folder)
     EXPECT_EQ(stages, 3);
     EXPECT_STREQ(name, "Main pump");
 
-    EXPECT_TRUE(endsWithReport([&] { ini.getInt(handle, "name", "pump"); }));
-    EXPECT_EQ(std::string(lastHostReport()),
-              "Error when reading int value \"Main pump\" from file \"" + path + "\"\n");
+    expectReport([&] { ini.getInt(handle, "name", "pump"); }, intError("Main pump", path));
 
     ini.destroy(handle);
     releaseHostStrings();
@@ -226,9 +224,7 @@ void exerciseJsonReader(const JsonReaderFunctions& json, const TestFolder& folde
     EXPECT_EQ(stages, 3);
     EXPECT_STREQ(name, "Main pump");
 
-    EXPECT_TRUE(endsWithReport([&] { json.getDouble(handle, "pump.name"); }));
-    EXPECT_EQ(std::string(lastHostReport()),
-              "Error when reading double value \"Main pump\" from file \"" + path + "\"\n");
+    expectReport([&] { json.getDouble(handle, "pump.name"); }, doubleError("Main pump", path));
 
     json.destroy(handle);
     releaseHostStrings();
@@ -246,8 +242,7 @@ TEST(LibraryLoading, TheIniReaderRunsWithTheHostOfTheLoadingProgram)
     // create reports through the same host
     std::string missing = folder.pathOf("missing.ini");
     const char* file = missing.c_str();
-    EXPECT_TRUE(endsWithReport([&] { ini.create(file); }));
-    EXPECT_EQ(std::string(lastHostReport()), "Error: Cannot read \"" + missing + "\"\n");
+    expectReport([&] { ini.create(file); }, cannotRead(missing));
 }
 
 TEST(LibraryLoading, TheJsonReaderRunsWithTheHostOfTheLoadingProgram)

@@ -29,6 +29,7 @@ struct DoubleRow {
 
 const DoubleRow DOUBLE_ROWS[] = {
     {"a decimal fraction", "1.5", true, 1.5},
+    {"an integer", "42", true, 42.0},
     {"a sign and a negative exponent", "-2.5e-1", true, -0.25},
     {"a plus sign", "+7", true, 7.0},
     {"a capital exponent", "2E3", true, 2000.0},
@@ -46,6 +47,8 @@ const DoubleRow DOUBLE_ROWS[] = {
     {"an empty text", "", true, 0.0},
     {"a decimal comma", "1,5", false, 1.0},
     {"a trailing blank", "2.5 ", false, 2.5},
+    {"blanks only", "   ", false, 0.0},
+    {"letters after the digits", "12abc", false, 12.0},
     {"an exponent without digits", "1e", false, 1.0},
     {"a point alone", ".", false, 0.0},
     {"a sign alone", "-", false, 0.0},
@@ -95,6 +98,9 @@ const IntegerRow INTEGER_ROWS[] = {
     {"an exponent", "1e3", false, 1},
     {"a hexadecimal form", "0x10", false, 0},
     {"a trailing blank", "12 ", false, 12},
+    {"blanks only", "   ", false, 0},
+    {"letters after the digits", "12abc", false, 12},
+    {"a sign alone", "-", false, 0},
 };
 
 TEST(ReadInt32, ConvertsBase10AndSaturatesAlikeOnEveryPlatform)

@@ -6,6 +6,7 @@
 #include "KV_IniReader.h"
 #include "KV_JsonReader.h"
 
+#include "expected_reports.h"
 #include "fault_injection.h"
 #include "test_files.h"
 
@@ -185,12 +186,10 @@ TEST_F(FileBytesTest, BothReadersOpenFilesInANonAsciiFolder)
     EXPECT_EQ(iniValue(ini, "speed", "pump"), "1450.5");
     EXPECT_EQ(jsonValue(json, "gain"), "2.5");
     // the messages name the file by the UTF-8 path as given
-    EXPECT_EQ(iniValue(ini, "speed", "fan"),
-              "Error when reading section \"fan\" from file \"" + ini + "\"\n");
-    EXPECT_EQ(jsonValue(json, "loss"),
-              "Error when reading element \"loss\" from file \"" + json + "\"\n");
+    EXPECT_EQ(iniValue(ini, "speed", "fan"), sectionError("fan", ini));
+    EXPECT_EQ(jsonValue(json, "loss"), elementError("loss", json));
     std::string missing = testFilePath(folder + "fehlt-\xc3\xa4.json");
-    EXPECT_EQ(jsonValue(missing, "gain"), "Error: Cannot read \"" + missing + "\"\n");
+    EXPECT_EQ(jsonValue(missing, "gain"), cannotRead(missing));
 }
 
 }  // namespace

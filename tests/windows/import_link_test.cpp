@@ -4,7 +4,7 @@
 #include "KV_IniReader.h"
 #include "KV_JsonReader.h"
 
-#include "modelica_host.h"
+#include "expected_reports.h"
 #include "test_files.h"
 
 #include <gtest/gtest.h>
@@ -30,12 +30,8 @@ TEST(ImportLibraries, BothReadersRunWithTheHostDllOfTheProgram)
     EXPECT_EQ(speed, 1450.5);
     EXPECT_STREQ(mode, "auto");
 
-    EXPECT_TRUE(endsWithReport([&] { KV_getIntFromJSON(json, "mode"); }));
-    EXPECT_EQ(std::string(lastHostReport()),
-              "Error when reading int value \"auto\" from file \"" + jsonPath + "\"\n");
-    EXPECT_TRUE(endsWithReport([&] { KV_getIntFromINI(ini, "speed", "fan"); }));
-    EXPECT_EQ(std::string(lastHostReport()),
-              "Error when reading section \"fan\" from file \"" + iniPath + "\"\n");
+    expectReport([&] { KV_getIntFromJSON(json, "mode"); }, intError("auto", jsonPath));
+    expectReport([&] { KV_getIntFromINI(ini, "speed", "fan"); }, sectionError("fan", iniPath));
     KV_destroyJSON(json);
     KV_destroyINI(ini);
     releaseHostStrings();

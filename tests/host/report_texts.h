@@ -1,0 +1,56 @@
+// The texts the readers report, as the tests and fuzz targets expect them. Each is written out
+// here rather than taken from the readers' own table of messages, so that a test does not
+// restate the code it checks.
+#pragma once
+
+#include <string>
+
+inline std::string cannotRead(const std::string& file)
+{
+    return "Error: Cannot read \"" + file + "\"\n";
+}
+
+inline std::string cannotParse(const std::string& file)
+{
+    return "Cannot parse file \"" + file + "\"\n";
+}
+
+// A JSON parser error: the scanner's code and its line, counted from 0.
+inline std::string parserError(int code, int line)
+{
+    return "Parser error: " + std::to_string(code) + " in line " + std::to_string(line) + "\n";
+}
+
+inline std::string memoryError() { return "Memory allocation error\n"; }
+
+inline std::string elementError(const std::string& path, const std::string& file)
+{
+    return "Error when reading element \"" + path + "\" from file \"" + file + "\"\n";
+}
+
+inline std::string doubleError(const std::string& value, const std::string& file)
+{
+    return "Error when reading double value \"" + value + "\" from file \"" + file + "\"\n";
+}
+
+inline std::string intError(const std::string& value, const std::string& file)
+{
+    return "Error when reading int value \"" + value + "\" from file \"" + file + "\"\n";
+}
+
+// An INI file without lines before its first header, asked for the section "".
+inline std::string emptySectionError(const std::string& file)
+{
+    return "Error when reading empty section from file \"" + file + "\"\n";
+}
+
+inline std::string sectionError(const std::string& section, const std::string& file)
+{
+    return "Error when reading section \"" + section + "\" from file \"" + file + "\"\n";
+}
+
+// A key missing from a section that is there; the message names no section.
+inline std::string keyError(const std::string& key, const std::string& file)
+{
+    return "Error when reading key \"" + key + "\" from file \"" + file + "\"\n";
+}
