@@ -4,6 +4,7 @@
 #include "KV_IniReader.h"
 #include "KV_JsonReader.h"
 #include "file_report.h"
+#include "tool_host.h"
 
 #include <cstdio>
 #include <cstring>
@@ -169,6 +170,7 @@ void readValue(const Request* request)
     void* handle = reader->create(request->file);
     printValue(handle, request, reader);
     reader->destroy(handle);
+    releaseToolStrings();
 }
 
 // Dump or check; returns the exit code.

@@ -1,7 +1,9 @@
 // kvread's stand-in for a simulation tool's Modelica utility functions, through which `get`
 // reads a value exactly as a model does: a report goes to the standard error stream as the
-// library made it and ends kvread with exit status 1; strings come from the C heap and live
-// until kvread ends.
+// library made it and ends kvread with exit status 1; strings come from the C heap and are
+// released when kvread is done with them.
+#include "tool_host.h"
+
 #include "modelica_utilities.h"
 
 #include <cstdarg>
@@ -11,6 +13,12 @@
 namespace {
 
 constexpr int VALUE_FAILED = 1;  // kvread's exit status when the file or the value failed
+
+// The strings handed out, chained through a header in front of each.
+struct ToolString {
+    ToolString* next;
+};
+ToolString* toolStrings = nullptr;
 
 [[noreturn]] void endKvread()
 {
@@ -39,11 +47,22 @@ void ModelicaFormatError(const char* format, ...)
 
 char* ModelicaAllocateString(size_t length)
 {
-    auto* storage = static_cast<char*>(std::malloc(length + 1));
-    if (storage == nullptr) {
+    auto* block = static_cast<ToolString*>(std::malloc(sizeof(ToolString) + length + 1));
+    if (block == nullptr) {
         ModelicaError("Memory allocation error\n");
     }
-    return storage;
+    block->next = toolStrings;
+    toolStrings = block;
+    return reinterpret_cast<char*>(block + 1);
 }
 
 }  // extern "C"
+
+void releaseToolStrings()
+{
+    while (toolStrings != nullptr) {
+        ToolString* next = toolStrings->next;
+        std::free(toolStrings);
+        toolStrings = next;
+    }
+}

@@ -1,0 +1,6 @@
+// kvread's stand-in for the simulation tool (tool_host.cpp).
+#pragma once
+
+// Releases every string that ModelicaAllocateString has handed out, as a tool does when the
+// model is done with them.
+void releaseToolStrings();
