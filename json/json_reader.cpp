@@ -98,6 +98,7 @@ const char* findValueOfSegments(JsonNode* node, char* cursor)
     size_t length = 0;
     char* segment = nextSegment(&cursor, &length);
     while (segment != nullptr) {
+        prefetchRecordArray(node->hasChildren ? node->children : node->pairs);
         SoughtName named = soughtNameOf(segment, length);
         char* following = nextSegment(&cursor, &length);
         if (node->hasChildren) {

@@ -132,6 +132,23 @@ const char* findCommentMarkerOrNul(const char* from, const char* end);
 // counting them one by one.
 bool hasOddQuoteCount(const char* first, const char* last);
 
+// Asks for the first lines of an array's header and of the records after it at once, before a
+// lookup searches it: each probe of a search waits for the one before, and the records of a
+// small array follow its header in the document's storage, so this turns those waits into
+// one. Same result as doing nothing; the plain form does nothing.
+inline void prefetchRecordArray(const void* array)
+{
+#if defined(__GNUC__) && !defined(KV_PLAIN_SEARCH)
+    constexpr size_t PREFETCHED_BYTES = 512;
+    const char* bytes = static_cast<const char*>(array);
+    for (size_t offset = 0; offset < PREFETCHED_BYTES; offset += 64) {
+        __builtin_prefetch(bytes + offset);
+    }
+#else
+    (void)array;
+#endif
+}
+
 // The eight bytes at bytes as one number, the first byte highest.
 inline uint64_t bigEndianWord(const char* bytes)
 {
