@@ -1,8 +1,9 @@
-// The run searches: sixteen bytes at a time where SSE2 is there, then byte by byte with the
-// tables. A block is read only when all of it lies below length.
+// The run searches: sixteen bytes at a time where SSE2 is there (and KV_PLAIN_SEARCH is not
+// defined), then byte by byte with the tables. A block is read only when all of it lies below
+// length.
 #include "json_runs.h"
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(KV_PLAIN_SEARCH)
 #include <emmintrin.h>
 #endif
 
@@ -10,7 +11,7 @@ namespace {
 
 enum RunKind { TEXT_RUN, DROPPED_RUN, INDENTATION };
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(KV_PLAIN_SEARCH)
 inline __m128i equalTo(__m128i bytes, char wanted)
 {
     return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(wanted));
@@ -43,7 +44,7 @@ inline unsigned runEndersIn(__m128i bytes)
 template <RunKind Kind>
 int32_t endOfRun(const char* text, int32_t from, int32_t length)
 {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(KV_PLAIN_SEARCH)
     for (; length - from >= 16; from += 16) {
         unsigned enders =
             runEndersIn<Kind>(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from)));
