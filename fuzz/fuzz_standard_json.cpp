@@ -26,7 +26,7 @@ namespace {
 enum EventKind { OBJECT_BEGIN, OBJECT_END, ARRAY_BEGIN, ARRAY_END, NAME, STRING, NUMBER, WORD };
 
 struct Event {
-    EventKind kind;
+    EventKind kind;    // what came
     std::string text;  // a name's, string's or number's text; the word for WORD
     bool operator==(const Event&) const = default;
 };

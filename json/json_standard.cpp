@@ -7,6 +7,7 @@
 #include "json_standard_runs.h"
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 

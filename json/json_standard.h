@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 
 // What the parse hands on, in document order. A name, string or number is the length bytes at
 // text, with no NUL after them: a text without escapes lies in the parsed text itself, a
@@ -21,10 +20,10 @@ struct StandardJsonSink {
     bool (*onArrayEnd)(void* userData);              // ']'
     bool (*onMemberName)(void* userData, const char* text, size_t length);  // before its value
     bool (*onString)(void* userData, const char* text, size_t length);      // a string value
-    bool (*onNumber)(void* userData, const char* text, size_t length);
-    bool (*onTrue)(void* userData);
-    bool (*onFalse)(void* userData);
-    bool (*onNull)(void* userData);
+    bool (*onNumber)(void* userData, const char* text, size_t length);      // its text
+    bool (*onTrue)(void* userData);                  // true
+    bool (*onFalse)(void* userData);                 // false
+    bool (*onNull)(void* userData);                  // null
 };
 
 enum StandardJsonStatus {
