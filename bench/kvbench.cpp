@@ -5,6 +5,7 @@
 #include "KV_JsonReader.h"
 #include "bench_inputs.h"
 #include "child_runs.h"
+#include "event_parsers.h"
 #include "modelica_host.h"
 #include "peer_readers.h"
 
@@ -260,6 +261,50 @@ void addCreateFigures(const JsonInput* input, const std::vector<JsonPeer>& peers
         figures.push_back(Figure{label + " " + input->name + " vs " + nameJsonPeer(peer), ours,
                                  peerName, input->bytes});
     }
+}
+
+// ---- JSON events: the standard parser against RapidJSON's SAX reader and DOM parse ----
+
+std::string registerEventParse(const JsonInput* input, EventParser parser)
+{
+    std::string name = "json_events/" + input->name + "/" + nameEventParser(parser);
+    CaseCheck* check = addCheck(name, input->every);
+    if (check == nullptr) {
+        return name;
+    }
+    auto* benchmark = benchmark::RegisterBenchmark(
+        name.c_str(), [input, check, parser](benchmark::State& state) {
+            for (auto _ : state) {
+                if (parseEvents(parser, input->file.c_str()) == 0) {
+                    check->failed = true;
+                    state.SkipWithError("the parse failed");
+                    break;
+                }
+            }
+            state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->bytes));
+            if (!check->done) {
+                bool parsed = false;
+                check->read = sumEventValues(parser, input->file.c_str(), &parsed);
+                check->done = true;
+                check->failed = check->failed || !parsed || !(check->read == check->expected);
+                check->note = "every value";
+            }
+        });
+    configure(benchmark, benchmark::kMillisecond);
+    return name;
+}
+
+// The events alone, without a document: against the peer's events and against its document,
+// which the document built from ours must at least keep pace with.
+void addEventFigures(const JsonInput* input)
+{
+    std::string ours = registerEventParse(input, EVENTS_OURS);
+    std::string sax = registerEventParse(input, EVENTS_RAPIDJSON_SAX);
+    std::string dom = registerPeerJsonCreate(input, PEER_RAPIDJSON);
+    figures.push_back(Figure{"JSON events " + input->name + " vs rapidjson_sax", ours, sax,
+                             input->bytes});
+    figures.push_back(Figure{"JSON events " + input->name + " vs rapidjson DOM", ours, dom,
+                             input->bytes});
 }
 
 // ---- lookups: ours against a hash map of value texts ----
@@ -726,6 +771,12 @@ int main(int argc, char** argv)
     addIniCreateFigure(fewSections);
     addIniGroupingFigure(manySections, fewSections);
     addIniLookupFigure(iniInput(10000, 10, true));
+    for (bool quoted : {true, false}) {
+        addEventFigures(jsonInput(SHAPE_NESTED, quoted, 20));
+    }
+    for (bool quoted : {true, false}) {
+        addEventFigures(jsonInput(SHAPE_WIDE, quoted, 100));
+    }
 
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

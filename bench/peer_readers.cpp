@@ -17,17 +17,13 @@
 
 namespace {
 
-// The whole file, NUL-terminated, with its length; no zero-filling first.
-struct FileText {
-    std::unique_ptr<char[]> bytes;  // length bytes and a NUL
-    size_t length;                  // without the NUL
-};
-
 [[noreturn]] void failPeer(const char* what, const char* file)
 {
     std::fprintf(stderr, "kvbench: %s failed on %s\n", what, file);
     std::exit(2);
 }
+
+}  // namespace
 
 FileText readFileText(const char* file)
 {
@@ -46,6 +42,8 @@ FileText readFileText(const char* file)
     text.bytes[text.length] = '\0';
     return text;
 }
+
+namespace {
 
 std::vector<std::string_view> splitPath(const std::string& path)
 {

@@ -6,6 +6,16 @@
 #include "bench_inputs.h"
 
 #include <cstddef>
+#include <memory>
+
+// The whole file, NUL-terminated, with its length; no zero-filling first.
+struct FileText {
+    std::unique_ptr<char[]> bytes;  // length bytes and a NUL
+    size_t length;                  // without the NUL
+};
+
+// Reads file whole, as every peer and the event cases do. Exits when it cannot be read.
+FileText readFileText(const char* file);
 
 enum JsonPeer {
     PEER_RAPIDJSON,         // DOM parse of a copy of the file text

@@ -1,0 +1,787 @@
+// The standard JSON parser: a loop over the values of the text with the open objects and
+// arrays on a stack of bits, strings decoded only when they hold an escape, and the place of an
+// error worked out only once there is one.
+#include "json_standard.h"
+
+#include "allocation.h"
+#include "json_standard_runs.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr size_t BITS_PER_WORD = 64;
+constexpr size_t INLINE_LEVEL_WORDS = 16;  // 1024 levels open before the stack is allocated
+constexpr size_t FIRST_SCRATCH_SIZE = 256;
+constexpr size_t LONGEST_ESCAPE_OUTPUT = 4;  // a surrogate pair gives four bytes
+
+struct Parser {
+    const char* text;               // the text as given, where lines are counted from
+    const char* start;              // its first byte after a byte-order mark
+    const char* end;                // after its last byte, where a NUL stands
+    const StandardJsonSink* sink;   // the caller's
+    uint64_t* levels;               // a bit per open container, set for an object:
+                                    // inlineLevels, or owned storage once they are too few
+    size_t levelWords;              // words at levels
+    size_t depth;                   // containers open
+    char* scratch;                  // decoded texts, owned; none before the first escape
+    size_t scratchSize;             // bytes at scratch
+    StandardJsonOutcome* outcome;   // the caller's, filled in on failure
+    uint64_t inlineLevels[INLINE_LEVEL_WORDS];  // the first levels, without an allocation
+};
+
+// Bytes after which a text may go on with blanks or a comment, looked at before any search.
+constexpr std::array<bool, 256> makeBlankOrCommentTable()
+{
+    std::array<bool, 256> table = standard_detail::BLANK_TABLE;
+    table['/'] = true;
+    table['#'] = true;
+    return table;
+}
+constexpr std::array<bool, 256> BLANK_OR_COMMENT_TABLE = makeBlankOrCommentTable();
+
+constexpr std::array<int8_t, 256> makeHexDigitTable()
+{
+    std::array<int8_t, 256> table{};
+    table.fill(-1);
+    for (int digit = 0; digit < 10; ++digit) {
+        table[static_cast<size_t>('0' + digit)] = static_cast<int8_t>(digit);
+    }
+    for (int digit = 0; digit < 6; ++digit) {
+        table[static_cast<size_t>('a' + digit)] = static_cast<int8_t>(10 + digit);
+        table[static_cast<size_t>('A' + digit)] = static_cast<int8_t>(10 + digit);
+    }
+    return table;
+}
+constexpr std::array<int8_t, 256> HEX_DIGIT_TABLE = makeHexDigitTable();
+
+inline unsigned char byteAt(const char* at) { return static_cast<unsigned char>(*at); }
+
+inline bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
+
+// ---- failures ----
+
+const char* reasonText(StandardJsonError error)
+{
+    switch (error) {
+    case JSON_ERR_NONE: return "";
+    case JSON_ERR_EMPTY_DOCUMENT: return "the document is empty";
+    case JSON_ERR_UNEXPECTED_END: return "unexpected end of the text";
+    case JSON_ERR_EXPECTED_VALUE: return "expected a value";
+    case JSON_ERR_EXPECTED_NAME: return "expected a member name in double quotes";
+    case JSON_ERR_EXPECTED_COLON: return "expected ':' after a member name";
+    case JSON_ERR_AFTER_MEMBER: return "expected ',' or '}' after an object member";
+    case JSON_ERR_AFTER_ELEMENT: return "expected ',' or ']' after an array element";
+    case JSON_ERR_TEXT_AFTER_END: return "text after the end of the document";
+    case JSON_ERR_UNTERMINATED_STRING: return "unterminated string";
+    case JSON_ERR_CONTROL_CHARACTER: return "control character in a string";
+    case JSON_ERR_INVALID_ESCAPE: return "invalid escape";
+    case JSON_ERR_INVALID_UNICODE: return "expected four hexadecimal digits after \\u";
+    case JSON_ERR_LONE_SURROGATE: return "lone surrogate in a string";
+    case JSON_ERR_INVALID_UTF8: return "invalid UTF-8 (the text must be saved as UTF-8)";
+    case JSON_ERR_LEADING_ZERO: return "leading zero in a number";
+    case JSON_ERR_DIGIT_EXPECTED: return "expected a digit in a number";
+    case JSON_ERR_UNTERMINATED_COMMENT: return "unterminated comment";
+    case JSON_ERR_NUL_BYTE: return "NUL byte in the text";
+    }
+    return "";
+}
+
+// Records the error at the byte at; returns null, for the caller to hand back. A value or
+// token that the end of the text cuts off is an unexpected end there, and one that a NUL
+// byte cuts off is that NUL's error.
+const char* failAt(Parser* parser, const char* at, StandardJsonError error)
+{
+    bool placedAtItsStart = error == JSON_ERR_EMPTY_DOCUMENT ||
+                            error == JSON_ERR_UNTERMINATED_STRING ||
+                            error == JSON_ERR_UNTERMINATED_COMMENT;
+    if (!placedAtItsStart && at == parser->end) {
+        error = JSON_ERR_UNEXPECTED_END;
+    } else if (!placedAtItsStart && *at == '\0') {
+        error = JSON_ERR_NUL_BYTE;
+    }
+    StandardJsonOutcome* outcome = parser->outcome;
+    outcome->status = STANDARD_JSON_INVALID;
+    outcome->error = error;
+    outcome->offset = static_cast<size_t>(at - parser->text);
+    std::snprintf(outcome->reason, sizeof outcome->reason, "%s", reasonText(error));
+    return nullptr;
+}
+
+// The same with the reason's detail: "invalid escape \q", "lone surrogate \ud800 ...".
+const char* failWithDetail(Parser* parser, const char* at, StandardJsonError error,
+                           const char* detail, size_t detailLength)
+{
+    failAt(parser, at, error);
+    int length = static_cast<int>(detailLength);
+    char* reason = parser->outcome->reason;
+    if (error == JSON_ERR_INVALID_ESCAPE) {
+        std::snprintf(reason, STANDARD_JSON_REASON_SIZE, "invalid escape \\%.*s", length, detail);
+    } else if (error == JSON_ERR_LONE_SURROGATE) {
+        std::snprintf(reason, STANDARD_JSON_REASON_SIZE, "lone surrogate \\%.*s in a string",
+                      length, detail);
+    }
+    return nullptr;
+}
+
+// A raw control byte in a string: a line break, a NUL, or any other below 0x20.
+const char* failOnControl(Parser* parser, const char* at)
+{
+    failAt(parser, at, JSON_ERR_CONTROL_CHARACTER);
+    unsigned byte = byteAt(at);
+    if (byte == '\n' || byte == '\r') {
+        std::snprintf(parser->outcome->reason, STANDARD_JSON_REASON_SIZE, "line break in a string");
+    } else if (byte != 0) {
+        std::snprintf(parser->outcome->reason, STANDARD_JSON_REASON_SIZE,
+                      "control character U+%04X in a string", byte);
+    }
+    return nullptr;
+}
+
+const char* failOnMemory(Parser* parser)
+{
+    parser->outcome->status = STANDARD_JSON_NO_MEMORY;
+    return nullptr;
+}
+
+// Line and column of the byte at offset, counted only now that an error needs them.
+void locateError(const Parser* parser, StandardJsonOutcome* outcome)
+{
+    const char* at = parser->text + outcome->offset;
+    size_t line = 1;
+    const char* lineStart = parser->text;
+    for (const char* scan = parser->text; scan < at; ++scan) {
+        // CR LF ends one line, at its line feed
+        if (*scan == '\n' || (*scan == '\r' && scan[1] != '\n')) {
+            ++line;
+            lineStart = scan + 1;
+        }
+    }
+    if (lineStart < parser->start) {
+        lineStart = parser->start;  // the byte-order mark is no character of the text
+    }
+    size_t column = 1;
+    for (const char* scan = lineStart; scan < at; ++scan) {
+        column += (byteAt(scan) & 0xC0) != 0x80 ? 1 : 0;  // continuation bytes add none
+    }
+    outcome->line = line;
+    outcome->column = column;
+}
+
+// ---- events and storage ----
+
+inline bool deliver(bool (*callback)(void*), void* userData)
+{
+    return callback == nullptr || callback(userData);
+}
+
+inline bool deliverText(bool (*callback)(void*, const char*, size_t), void* userData,
+                        const char* text, size_t length)
+{
+    return callback == nullptr || callback(userData, text, length);
+}
+
+// Opens a container on the stack of levels, which grows by doubling.
+bool pushLevel(Parser* parser, bool object)
+{
+    if (parser->depth == parser->levelWords * BITS_PER_WORD) {
+        size_t words = parser->levelWords * 2;
+        uint64_t* grown = nullptr;
+        if (parser->levels == parser->inlineLevels) {
+            grown = static_cast<uint64_t*>(allocateMemory(words * sizeof(uint64_t)));
+            if (grown != nullptr) {
+                std::memcpy(grown, parser->inlineLevels, sizeof parser->inlineLevels);
+            }
+        } else {
+            grown = static_cast<uint64_t*>(resizeMemory(parser->levels, words * sizeof(uint64_t)));
+        }
+        if (grown == nullptr) {
+            failOnMemory(parser);
+            return false;
+        }
+        parser->levels = grown;
+        parser->levelWords = words;
+    }
+    uint64_t bit = uint64_t{1} << (parser->depth % BITS_PER_WORD);
+    uint64_t* word = &parser->levels[parser->depth / BITS_PER_WORD];
+    *word = object ? *word | bit : *word & ~bit;
+    ++parser->depth;
+    return true;
+}
+
+// Closes the innermost container; tells whether the one around it is an object.
+bool popLevel(Parser* parser)
+{
+    size_t depth = --parser->depth;
+    if (depth == 0) {
+        return false;
+    }
+    return ((parser->levels[(depth - 1) / BITS_PER_WORD] >> ((depth - 1) % BITS_PER_WORD)) & 1U)
+           != 0;
+}
+
+// Makes the scratch storage hold at least size bytes; its bytes are kept.
+bool reserveScratch(Parser* parser, size_t size)
+{
+    if (size <= parser->scratchSize) {
+        return true;
+    }
+    size_t grownSize = parser->scratchSize == 0 ? FIRST_SCRATCH_SIZE : parser->scratchSize * 2;
+    if (grownSize < size) {
+        grownSize = size;
+    }
+    auto* grown = static_cast<char*>(resizeMemory(parser->scratch, grownSize));
+    if (grown == nullptr) {
+        failOnMemory(parser);
+        return false;
+    }
+    parser->scratch = grown;
+    parser->scratchSize = grownSize;
+    return true;
+}
+
+// ---- UTF-8 ----
+
+inline bool continuesSequence(const char* at) { return (byteAt(at) & 0xC0) == 0x80; }
+
+// The length of the UTF-8 sequence of two to four bytes at at, or 0 when it is none: an
+// overlong form, a surrogate, a code point above U+10FFFF or one cut short. No byte is read
+// after one that fails, so the NUL after the text stops it.
+size_t lengthOfUtf8Sequence(const char* at)
+{
+    unsigned lead = byteAt(at);
+    if (lead < 0xC2) {
+        return 0;  // ASCII, a continuation byte, or the start of an overlong two-byte form
+    }
+    if (lead < 0xE0) {
+        return continuesSequence(at + 1) ? 2 : 0;
+    }
+    unsigned second = byteAt(at + 1);
+    if (lead < 0xF0) {
+        // E0 80..9F would be overlong, ED A0..BF a surrogate
+        unsigned lowest = lead == 0xE0 ? 0xA0 : 0x80;
+        unsigned highest = lead == 0xED ? 0x9F : 0xBF;
+        return second >= lowest && second <= highest && continuesSequence(at + 2) ? 3 : 0;
+    }
+    if (lead < 0xF5) {
+        // F0 80..8F would be overlong, F4 90 and above beyond U+10FFFF
+        unsigned lowest = lead == 0xF0 ? 0x90 : 0x80;
+        unsigned highest = lead == 0xF4 ? 0x8F : 0xBF;
+        return second >= lowest && second <= highest && continuesSequence(at + 2) &&
+                       continuesSequence(at + 3)
+                   ? 4
+                   : 0;
+    }
+    return 0;
+}
+
+// Writes the code point as UTF-8 at out; returns the bytes written.
+size_t encodeUtf8(uint32_t codePoint, char* out)
+{
+    if (codePoint < 0x80) {
+        out[0] = static_cast<char>(codePoint);
+        return 1;
+    }
+    if (codePoint < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (codePoint >> 6));
+        out[1] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 2;
+    }
+    if (codePoint < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (codePoint >> 12));
+        out[1] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (codePoint & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (codePoint >> 18));
+    out[1] = static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (codePoint & 0x3F));
+    return 4;
+}
+
+// ---- blanks and comments ----
+
+// A comment's bytes run to end or to the line end of a line comment: any byte goes but a NUL,
+// and bytes from 0x80 on must be UTF-8. Returns where the comment ends, or null on an error.
+const char* endOfCommentText(Parser* parser, const char* at, bool toLineEnd, const char* opening)
+{
+    const char* end = parser->end;
+    for (;;) {
+        unsigned byte = byteAt(at);
+        if (byte >= 0x80) {
+            size_t length = lengthOfUtf8Sequence(at);
+            if (length == 0) {
+                return failAt(parser, at, JSON_ERR_INVALID_UTF8);
+            }
+            at += length;
+        } else if (byte == '\0') {
+            if (at != end) {
+                return failAt(parser, at, JSON_ERR_NUL_BYTE);
+            }
+            return toLineEnd ? at : failAt(parser, opening, JSON_ERR_UNTERMINATED_COMMENT);
+        } else if (toLineEnd && (byte == '\n' || byte == '\r')) {
+            return at;
+        } else if (!toLineEnd && byte == '*' && at[1] == '/') {
+            return at + 2;
+        } else {
+            ++at;
+        }
+    }
+}
+
+const char* skipBlanksAndComments(Parser* parser, const char* at)
+{
+    for (;;) {
+        at = endOfBlanks(at, parser->end);
+        if (*at == '#') {
+            at = endOfCommentText(parser, at + 1, true, at);
+        } else if (*at == '/' && at[1] == '/') {
+            at = endOfCommentText(parser, at + 2, true, at);
+        } else if (*at == '/' && at[1] == '*') {
+            at = endOfCommentText(parser, at + 2, false, at);
+        } else {
+            return at;
+        }
+        if (at == nullptr) {
+            return nullptr;
+        }
+    }
+}
+
+// The first byte from at on that is no blank and in no comment, or null on an error in a
+// comment. A single space is the common case and needs no search.
+inline const char* skipBlanks(Parser* parser, const char* at)
+{
+    if (!BLANK_OR_COMMENT_TABLE[byteAt(at)]) {
+        return at;
+    }
+    if (*at == ' ' && !BLANK_OR_COMMENT_TABLE[byteAt(at + 1)]) {
+        return at + 1;
+    }
+    return skipBlanksAndComments(parser, at);
+}
+
+// ---- strings ----
+
+// The four hexadecimal digits after the "\u" at at; false when they are not there, with the
+// error recorded (the text or a NUL ending among them, or the escape itself).
+bool readHexEscape(Parser* parser, const char* at, const char* quote, uint32_t* unit)
+{
+    uint32_t value = 0;
+    for (const char* digit = at + 2; digit < at + 6; ++digit) {
+        int8_t digitValue = HEX_DIGIT_TABLE[byteAt(digit)];
+        if (digitValue < 0) {
+            if (digit == parser->end) {
+                failAt(parser, quote, JSON_ERR_UNTERMINATED_STRING);
+            } else if (*digit == '\0') {
+                failAt(parser, digit, JSON_ERR_NUL_BYTE);
+            } else {
+                failAt(parser, at, JSON_ERR_INVALID_UNICODE);
+            }
+            return false;
+        }
+        value = value * 16 + static_cast<uint32_t>(digitValue);
+    }
+    *unit = value;
+    return true;
+}
+
+// Decodes the escape at at (its backslash) into the scratch storage at *used, which has room
+// for it; returns the byte after the escape, or null on an error.
+const char* decodeEscape(Parser* parser, const char* at, const char* quote, size_t* used)
+{
+    char* out = parser->scratch + *used;
+    char letter = at[1];
+    char simple = '\0';
+    switch (letter) {
+    case '"': simple = '"'; break;
+    case '\\': simple = '\\'; break;
+    case '/': simple = '/'; break;
+    case 'b': simple = '\b'; break;
+    case 'f': simple = '\f'; break;
+    case 'n': simple = '\n'; break;
+    case 'r': simple = '\r'; break;
+    case 't': simple = '\t'; break;
+    case 'u': {
+        uint32_t unit = 0;
+        if (!readHexEscape(parser, at, quote, &unit)) {
+            return nullptr;
+        }
+        const char* next = at + 6;
+        uint32_t codePoint = unit;
+        if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            return failWithDetail(parser, at, JSON_ERR_LONE_SURROGATE, at + 1, 5);
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            // a high surrogate counts only with the low one escaped right after it
+            uint32_t low = 0;
+            if (next[0] != '\\' || next[1] != 'u') {
+                return failWithDetail(parser, at, JSON_ERR_LONE_SURROGATE, at + 1, 5);
+            }
+            if (!readHexEscape(parser, next, quote, &low)) {
+                return nullptr;
+            }
+            if (low < 0xDC00 || low > 0xDFFF) {
+                return failWithDetail(parser, at, JSON_ERR_LONE_SURROGATE, at + 1, 5);
+            }
+            codePoint = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            next += 6;
+        }
+        *used += encodeUtf8(codePoint, out);
+        return next;
+    }
+    default: {
+        // the byte after the backslash is wrong; a byte that is an error anywhere in a
+        // string says so itself
+        const char* wrong = at + 1;
+        unsigned byte = byteAt(wrong);
+        if (byte == '\0') {
+            return wrong == parser->end ? failAt(parser, quote, JSON_ERR_UNTERMINATED_STRING)
+                                        : failAt(parser, wrong, JSON_ERR_NUL_BYTE);
+        }
+        if (byte < 0x20) {
+            return failOnControl(parser, wrong);
+        }
+        size_t length = byte < 0x80 ? 1 : lengthOfUtf8Sequence(wrong);
+        if (length == 0) {
+            return failAt(parser, wrong, JSON_ERR_INVALID_UTF8);
+        }
+        return failWithDetail(parser, at, JSON_ERR_INVALID_ESCAPE, wrong, length);
+    }
+    }
+    *out = simple;
+    *used += 1;
+    return at + 2;
+}
+
+// The string from its opening quote on, past the plain run that ends at stop: checks UTF-8,
+// decodes escapes into the scratch storage once the first one comes, and hands the text to
+// callback. Returns the byte after the closing quote, or null on an error.
+const char* parseStringFurther(Parser* parser, const char* quote, const char* stop,
+                               bool (*callback)(void*, const char*, size_t))
+{
+    const char* end = parser->end;
+    const char* first = quote + 1;
+    const char* uncopied = first;  // bytes from here on are not yet in the scratch storage
+    size_t used = 0;               // decoded bytes in the scratch storage
+    bool decoding = false;         // an escape has come: the text is the scratch storage's
+    const char* at = stop;
+    for (;;) {
+        unsigned byte = byteAt(at);
+        if (byte == '"') {
+            break;
+        }
+        if (byte >= 0x80) {
+            size_t length = lengthOfUtf8Sequence(at);
+            if (length == 0) {
+                return failAt(parser, at, JSON_ERR_INVALID_UTF8);
+            }
+            at = endOfStringRun(at + length, end);
+        } else if (byte == '\\') {
+            auto run = static_cast<size_t>(at - uncopied);
+            if (!reserveScratch(parser, used + run + LONGEST_ESCAPE_OUTPUT)) {
+                return nullptr;
+            }
+            std::memcpy(parser->scratch + used, uncopied, run);
+            used += run;
+            decoding = true;
+            at = decodeEscape(parser, at, quote, &used);
+            if (at == nullptr) {
+                return nullptr;
+            }
+            uncopied = at;
+            at = endOfStringRun(at, end);
+        } else if (byte == '\0' && at == end) {
+            return failAt(parser, quote, JSON_ERR_UNTERMINATED_STRING);
+        } else if (byte == '\0') {
+            return failAt(parser, at, JSON_ERR_NUL_BYTE);
+        } else {
+            return failOnControl(parser, at);
+        }
+    }
+    const char* text = first;
+    auto length = static_cast<size_t>(at - first);
+    if (decoding) {
+        auto run = static_cast<size_t>(at - uncopied);
+        if (run > 0) {
+            if (!reserveScratch(parser, used + run)) {
+                return nullptr;
+            }
+            std::memcpy(parser->scratch + used, uncopied, run);
+        }
+        text = parser->scratch;
+        length = used + run;
+    }
+    if (!deliverText(callback, parser->sink->userData, text, length)) {
+        return failOnMemory(parser);
+    }
+    return at + 1;
+}
+
+// The string whose opening quote is at quote; returns the byte after its closing quote, or
+// null on an error. A string of plain bytes alone is handed on where it lies.
+inline const char* parseString(Parser* parser, const char* quote,
+                               bool (*callback)(void*, const char*, size_t))
+{
+    const char* first = quote + 1;
+    const char* stop = endOfStringRun(first, parser->end);
+    if (*stop != '"') {
+        return parseStringFurther(parser, quote, stop, callback);
+    }
+    if (!deliverText(callback, parser->sink->userData, first, static_cast<size_t>(stop - first))) {
+        return failOnMemory(parser);
+    }
+    return stop + 1;
+}
+
+// ---- numbers and words ----
+
+// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?  handed on as written.
+const char* parseNumber(Parser* parser, const char* at)
+{
+    const char* end = parser->end;
+    const char* first = at;
+    if (*at == '-') {
+        ++at;
+    }
+    if (*at == '0') {
+        ++at;
+        if (isDigit(*at)) {
+            return failAt(parser, at - 1, JSON_ERR_LEADING_ZERO);
+        }
+    } else if (isDigit(*at)) {
+        at = endOfDigits(at + 1, end);
+    } else {
+        return failAt(parser, at, JSON_ERR_DIGIT_EXPECTED);
+    }
+    if (*at == '.') {
+        ++at;
+        if (!isDigit(*at)) {
+            return failAt(parser, at, JSON_ERR_DIGIT_EXPECTED);
+        }
+        at = endOfDigits(at + 1, end);
+    }
+    if (*at == 'e' || *at == 'E') {
+        ++at;
+        if (*at == '+' || *at == '-') {
+            ++at;
+        }
+        if (!isDigit(*at)) {
+            return failAt(parser, at, JSON_ERR_DIGIT_EXPECTED);
+        }
+        at = endOfDigits(at + 1, end);
+    }
+    if (!deliverText(parser->sink->onNumber, parser->sink->userData, first,
+                     static_cast<size_t>(at - first))) {
+        return failOnMemory(parser);
+    }
+    return at;
+}
+
+// true, false or null at at, spelt out as word.
+const char* parseWord(Parser* parser, const char* at, const char* word, size_t length,
+                      bool (*callback)(void*))
+{
+    auto left = static_cast<size_t>(parser->end - at);
+    if (left >= length && std::memcmp(at, word, length) == 0) {
+        if (!deliver(callback, parser->sink->userData)) {
+            return failOnMemory(parser);
+        }
+        return at + length;
+    }
+    if (left < length && std::memcmp(at, word, left) == 0) {
+        return failAt(parser, parser->end, JSON_ERR_UNEXPECTED_END);  // cut off by the end
+    }
+    return failAt(parser, at, JSON_ERR_EXPECTED_VALUE);
+}
+
+// ---- structure ----
+
+// A member's name and its colon, from the byte where the name should start; returns the first
+// byte of the member's value, or null on an error.
+const char* parseMemberName(Parser* parser, const char* at)
+{
+    if (*at != '"') {
+        return failAt(parser, at, JSON_ERR_EXPECTED_NAME);
+    }
+    at = parseString(parser, at, parser->sink->onMemberName);
+    if (at == nullptr) {
+        return nullptr;
+    }
+    at = skipBlanks(parser, at);
+    if (at == nullptr) {
+        return nullptr;
+    }
+    if (*at != ':') {
+        return failAt(parser, at, JSON_ERR_EXPECTED_COLON);
+    }
+    return skipBlanks(parser, at + 1);
+}
+
+// The whole text: a value at a time, each followed by the closings it completes and the comma
+// before the next. Returns false with the outcome filled in on a failure.
+bool parseText(Parser* parser)
+{
+    const StandardJsonSink& sink = *parser->sink;
+    void* userData = sink.userData;
+    const char* end = parser->end;
+    const char* at = skipBlanks(parser, parser->start);
+    if (at == nullptr) {
+        return false;
+    }
+    if (at == end) {
+        failAt(parser, at, JSON_ERR_EMPTY_DOCUMENT);
+        return false;
+    }
+    bool inObject = false;  // the innermost open container is an object
+    for (;;) {
+        // at is where a value must start
+        switch (*at) {
+        case '{':
+            if (!deliver(sink.onObjectBegin, userData)) {
+                failOnMemory(parser);
+                return false;
+            }
+            at = skipBlanks(parser, at + 1);
+            if (at == nullptr) {
+                return false;
+            }
+            if (*at == '}') {
+                if (!deliver(sink.onObjectEnd, userData)) {
+                    failOnMemory(parser);
+                    return false;
+                }
+                ++at;
+                break;
+            }
+            if (!pushLevel(parser, true)) {
+                return false;
+            }
+            inObject = true;
+            at = parseMemberName(parser, at);
+            if (at == nullptr) {
+                return false;
+            }
+            continue;
+        case '[':
+            if (!deliver(sink.onArrayBegin, userData)) {
+                failOnMemory(parser);
+                return false;
+            }
+            at = skipBlanks(parser, at + 1);
+            if (at == nullptr) {
+                return false;
+            }
+            if (*at == ']') {
+                if (!deliver(sink.onArrayEnd, userData)) {
+                    failOnMemory(parser);
+                    return false;
+                }
+                ++at;
+                break;
+            }
+            if (!pushLevel(parser, false)) {
+                return false;
+            }
+            inObject = false;
+            continue;
+        case '"':
+            at = parseString(parser, at, sink.onString);
+            break;
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9':
+            at = parseNumber(parser, at);
+            break;
+        case 't':
+            at = parseWord(parser, at, "true", 4, sink.onTrue);
+            break;
+        case 'f':
+            at = parseWord(parser, at, "false", 5, sink.onFalse);
+            break;
+        case 'n':
+            at = parseWord(parser, at, "null", 4, sink.onNull);
+            break;
+        default:
+            failAt(parser, at, JSON_ERR_EXPECTED_VALUE);
+            return false;
+        }
+        // a value is complete: close the containers it completes, then pass the comma before
+        // the next value
+        for (;;) {
+            if (at == nullptr) {
+                return false;
+            }
+            at = skipBlanks(parser, at);
+            if (at == nullptr) {
+                return false;
+            }
+            if (parser->depth == 0) {
+                if (at != end) {
+                    failAt(parser, at, JSON_ERR_TEXT_AFTER_END);
+                    return false;
+                }
+                return true;
+            }
+            if (*at == ',') {
+                at = skipBlanks(parser, at + 1);
+                if (at != nullptr && inObject) {
+                    at = parseMemberName(parser, at);
+                }
+                if (at == nullptr) {
+                    return false;
+                }
+                break;
+            }
+            if (*at != (inObject ? '}' : ']')) {
+                failAt(parser, at, inObject ? JSON_ERR_AFTER_MEMBER : JSON_ERR_AFTER_ELEMENT);
+                return false;
+            }
+            if (!deliver(inObject ? sink.onObjectEnd : sink.onArrayEnd, userData)) {
+                failOnMemory(parser);
+                return false;
+            }
+            inObject = popLevel(parser);
+            ++at;
+        }
+    }
+}
+
+}  // namespace
+
+StandardJsonOutcome parseStandardJson(const char* text, size_t length,
+                                      const StandardJsonSink* sink)
+{
+    StandardJsonOutcome outcome{STANDARD_JSON_OK, JSON_ERR_NONE, 0, 0, 0, {}};
+    Parser parser{};
+    parser.text = text;
+    parser.start = text;
+    parser.end = text + length;
+    parser.sink = sink;
+    parser.levels = parser.inlineLevels;
+    parser.levelWords = INLINE_LEVEL_WORDS;
+    parser.outcome = &outcome;
+    if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
+        parser.start = text + 3;
+    }
+    if (!parseText(&parser) && outcome.status == STANDARD_JSON_INVALID) {
+        locateError(&parser, &outcome);
+    }
+    if (parser.levels != parser.inlineLevels) {
+        releaseMemory(parser.levels);
+    }
+    releaseMemory(parser.scratch);
+    return outcome;
+}

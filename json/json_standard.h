@@ -1,0 +1,76 @@
+// The standard JSON parser: one forward pass over a text that checks it against the JSON
+// grammar and hands its values to a sink as events, building nothing itself. Beyond the
+// grammar it takes comments outside strings and a leading UTF-8 byte-order mark. Objects and
+// arrays nest as deep as memory allows: the open ones are a stack of bits, not of calls.
+#pragma once
+
+#include <cstddef>
+
+// What the parse hands on, in document order. A name, string or number is the length bytes at
+// text, with no NUL after them: a text without escapes lies in the parsed text itself, a
+// decoded one in storage of the parser that is valid only during the call. Strings are UTF-8
+// and may hold NUL bytes (from \u0000); a number is its text as written. Every callback
+// returns whether to go on: false means the sink ran out of memory, and the parse ends with
+// STANDARD_JSON_NO_MEMORY. A callback left null is skipped.
+struct StandardJsonSink {
+    void* userData;                                  // handed to every callback, the owner's
+    bool (*onObjectBegin)(void* userData);           // '{'
+    bool (*onObjectEnd)(void* userData);             // '}'
+    bool (*onArrayBegin)(void* userData);            // '['
+    bool (*onArrayEnd)(void* userData);              // ']'
+    bool (*onMemberName)(void* userData, const char* text, size_t length);  // before its value
+    bool (*onString)(void* userData, const char* text, size_t length);      // a string value
+    bool (*onNumber)(void* userData, const char* text, size_t length);      // its text
+    bool (*onTrue)(void* userData);                  // true
+    bool (*onFalse)(void* userData);                 // false
+    bool (*onNull)(void* userData);                  // null
+};
+
+enum StandardJsonStatus {
+    STANDARD_JSON_OK,         // the whole text is one JSON document
+    STANDARD_JSON_NO_MEMORY,  // the parser's storage could not grow, or a callback refused
+    STANDARD_JSON_INVALID,    // the text is no JSON document: see error, line and column
+};
+
+// Why a text is no JSON document, each with a smallest text that gives it.
+enum StandardJsonError {
+    JSON_ERR_NONE,                  // no error
+    JSON_ERR_EMPTY_DOCUMENT,        // ""  or only blanks and comments
+    JSON_ERR_UNEXPECTED_END,        // [1,
+    JSON_ERR_EXPECTED_VALUE,        // [1,]
+    JSON_ERR_EXPECTED_NAME,         // {"a":1,}
+    JSON_ERR_EXPECTED_COLON,        // {"a" 1}
+    JSON_ERR_AFTER_MEMBER,          // {"a":1 "b":2}
+    JSON_ERR_AFTER_ELEMENT,         // [1 2]
+    JSON_ERR_TEXT_AFTER_END,        // 1 2
+    JSON_ERR_UNTERMINATED_STRING,   // "a   (placed at its opening quote)
+    JSON_ERR_CONTROL_CHARACTER,     // "a<tab>b"
+    JSON_ERR_INVALID_ESCAPE,        // "\q"
+    JSON_ERR_INVALID_UNICODE,       // "\u12g4"
+    JSON_ERR_LONE_SURROGATE,        // "\ud800"
+    JSON_ERR_INVALID_UTF8,          // "<0xFF>"
+    JSON_ERR_LEADING_ZERO,          // 01
+    JSON_ERR_DIGIT_EXPECTED,        // 1.x
+    JSON_ERR_UNTERMINATED_COMMENT,  // 1 /*   (placed at its opening slash)
+    JSON_ERR_NUL_BYTE,              // [<NUL>]
+};
+
+// Long enough for the longest reason with its detail.
+constexpr size_t STANDARD_JSON_REASON_SIZE = 64;
+
+struct StandardJsonOutcome {
+    StandardJsonStatus status;  // how the parse ended
+    StandardJsonError error;    // for STANDARD_JSON_INVALID, else JSON_ERR_NONE
+    size_t offset;              // the offending byte's offset in the text, or its length
+    size_t line;                // of that byte, from 1; line feed, CR LF and CR end a line
+    size_t column;              // of that byte, from 1, in characters (code points): a tab is
+                                // one, and the byte-order mark is none
+    char reason[STANDARD_JSON_REASON_SIZE];  // what is wrong, in English, NUL-terminated;
+                                             // empty unless the text is invalid
+};
+
+// Parses the length bytes at text, after which a NUL must stand (text[length] == 0; a NUL byte
+// before it is an error, in a string as well). Each event is delivered as its text is read, and
+// none after an error; whatever the parser allocated is released before it returns.
+StandardJsonOutcome parseStandardJson(const char* text, size_t length,
+                                      const StandardJsonSink* sink);
