@@ -4,7 +4,9 @@
 #include "allocation.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -42,37 +44,215 @@ struct alignas(8) RecordBytes {
     unsigned char bytes[Size];
 };
 
-// Records that come in at most this many ascending runs are merged run by run, which costs
-// less than sorting them anew: names numbered 1 to 100000 make five runs in byte order (1 to
-// 9, then 10 to 99, ...).
-constexpr int32_t MOST_RUNS_MERGED = 8;
+// The sort is a natural merge sort: it takes the ascending runs the records already form (a
+// strictly descending run is reversed into one), lengthens runs shorter than
+// SHORTEST_MERGED_RUN by binary insertion, and merges neighbouring runs pass after pass through
+// a buffer from the allocation seam. Records in order cost one pass and no allocation, records
+// in a few runs a pass and a merge per run. Without a buffer the runs are merged in place by
+// rotations: slower, and the same order.
 
-// std::stable_sort and std::inplace_merge need an element type; records of one size are sorted
-// as blocks of bytes. When they cannot get a buffer they merge in place instead of failing. An
-// array that is in order already (sections written in order, or records added in order) is
-// left as it is.
+// A run shorter than this is lengthened by binary insertion: moving a few records costs less
+// than the merge passes they would take.
+constexpr int32_t SHORTEST_MERGED_RUN = 16;
+
+// The block order that the standard binary searches take.
+template <int32_t Size, typename Less>
+auto orderOfBlocks(Less less)
+{
+    return [less](const RecordBytes<Size>& left, const RecordBytes<Size>& right) {
+        return less(&left, &right);
+    };
+}
+
+// The end of the run that starts at first (first < end): records each not less than the one
+// before, or records each less than the one before, which are reversed into order (no two of
+// them are equal, so none passes an equal one).
+template <int32_t Size, typename Less>
+RecordBytes<Size>* endOfRun(RecordBytes<Size>* first, RecordBytes<Size>* end, Less less)
+{
+    RecordBytes<Size>* next = first + 1;
+    if (next == end) {
+        return end;
+    }
+    if (less(next, first)) {
+        do {
+            ++next;
+        } while (next != end && less(next, next - 1));
+        std::reverse(first, next);
+        return next;
+    }
+    do {
+        ++next;
+    } while (next != end && !less(next, next - 1));
+    return next;
+}
+
+// Lengthens the sorted run [first, runEnd) to SHORTEST_MERGED_RUN records, or to end if that
+// is nearer, by binary insertion; returns the new end. A record goes behind every record not
+// greater than it, so equal records keep their order.
+template <int32_t Size, typename Less>
+RecordBytes<Size>* lengthenRun(RecordBytes<Size>* first, RecordBytes<Size>* runEnd,
+                               RecordBytes<Size>* end, Less less)
+{
+    if (runEnd - first >= SHORTEST_MERGED_RUN) {
+        return runEnd;
+    }
+    RecordBytes<Size>* lengthenedEnd = end - first > SHORTEST_MERGED_RUN
+                                           ? first + SHORTEST_MERGED_RUN
+                                           : end;
+    for (; runEnd != lengthenedEnd; ++runEnd) {
+        RecordBytes<Size> moving = *runEnd;
+        RecordBytes<Size>* place =
+            std::upper_bound(first, runEnd, moving, orderOfBlocks<Size>(less));
+        std::memmove(place + 1, place, static_cast<size_t>(runEnd - place) * Size);
+        *place = moving;
+    }
+    return lengthenedEnd;
+}
+
+// Merges the sorted neighbours [first, middle) and [middle, end) through buffer, which has
+// room for the shorter of them. Of equal records those of the left run go first.
+template <int32_t Size, typename Less>
+void mergeRuns(RecordBytes<Size>* first, RecordBytes<Size>* middle, RecordBytes<Size>* end,
+               RecordBytes<Size>* buffer, Less less)
+{
+    if (!less(middle, middle - 1)) {
+        return;  // in order across the seam already
+    }
+    // the records before the right run's first and those after the left run's last stay put
+    first = std::upper_bound(first, middle, *middle, orderOfBlocks<Size>(less));
+    end = std::lower_bound(middle, end, *(middle - 1), orderOfBlocks<Size>(less));
+    size_t leftCount = static_cast<size_t>(middle - first);
+    size_t rightCount = static_cast<size_t>(end - middle);
+    if (leftCount <= rightCount) {
+        // the left run into the buffer, merged from the front
+        std::memcpy(buffer, first, leftCount * Size);
+        RecordBytes<Size>* left = buffer;
+        RecordBytes<Size>* leftEnd = buffer + leftCount;
+        RecordBytes<Size>* right = middle;
+        RecordBytes<Size>* out = first;
+        *out++ = *right++;  // the right run's first sorts before all of the left run
+        while (left != leftEnd && right != end) {
+            *out++ = less(right, left) ? *right++ : *left++;
+        }
+        std::memcpy(out, left, static_cast<size_t>(leftEnd - left) * Size);
+    } else {
+        // the right run into the buffer, merged from the back
+        std::memcpy(buffer, middle, rightCount * Size);
+        RecordBytes<Size>* rightEnd = buffer + rightCount;
+        RecordBytes<Size>* leftEnd = middle;
+        RecordBytes<Size>* out = end;
+        *--out = *--leftEnd;  // the left run's last sorts after all of the right run
+        while (rightEnd != buffer && leftEnd != first) {
+            *--out = less(rightEnd - 1, leftEnd - 1) ? *--leftEnd : *--rightEnd;
+        }
+        std::memcpy(first, buffer, static_cast<size_t>(rightEnd - buffer) * Size);
+    }
+}
+
+// mergeRuns without a buffer: a cut in the longer run, the records of the other run that
+// belong before it rotated in front of it, and the two halves merged alike. The smaller half
+// goes by recursion, so the depth stays within log2 of the record count.
+template <int32_t Size, typename Less>
+void mergeRunsInPlace(RecordBytes<Size>* first, RecordBytes<Size>* middle,
+                      RecordBytes<Size>* end, Less less)
+{
+    while (first != middle && middle != end && less(middle, middle - 1)) {
+        ptrdiff_t leftCount = middle - first;
+        ptrdiff_t rightCount = end - middle;
+        if (leftCount + rightCount == 2) {
+            std::swap(*first, *middle);
+            return;
+        }
+        RecordBytes<Size>* leftCut = nullptr;
+        RecordBytes<Size>* rightCut = nullptr;
+        if (leftCount > rightCount) {
+            leftCut = first + leftCount / 2;
+            rightCut = std::lower_bound(middle, end, *leftCut, orderOfBlocks<Size>(less));
+        } else {
+            rightCut = middle + rightCount / 2;
+            leftCut = std::upper_bound(first, middle, *rightCut, orderOfBlocks<Size>(less));
+        }
+        RecordBytes<Size>* newMiddle = std::rotate(leftCut, middle, rightCut);
+        if (newMiddle - first < end - newMiddle) {
+            mergeRunsInPlace<Size>(first, leftCut, newMiddle, less);
+            first = newMiddle;
+            middle = rightCut;
+        } else {
+            mergeRunsInPlace<Size>(newMiddle, rightCut, end, less);
+            end = newMiddle;
+            middle = leftCut;
+        }
+    }
+}
+
+// The sort when no buffer can be had, given the first run, lengthened: the other runs taken
+// alike, then neighbours merged in place, pass after pass; each pass finds the runs anew.
+template <int32_t Size, typename Less>
+void sortBlocksInPlace(RecordBytes<Size>* first, RecordBytes<Size>* firstRunEnd,
+                       RecordBytes<Size>* end, Less less)
+{
+    for (RecordBytes<Size>* start = firstRunEnd; start != end;) {
+        start = lengthenRun<Size>(start, endOfRun<Size>(start, end, less), end, less);
+    }
+    while (endOfRun<Size>(first, end, less) != end) {
+        RecordBytes<Size>* start = first;
+        while (start != end) {
+            RecordBytes<Size>* middle = endOfRun<Size>(start, end, less);
+            if (middle == end) {
+                break;
+            }
+            RecordBytes<Size>* runEnd = endOfRun<Size>(middle, end, less);
+            mergeRunsInPlace<Size>(start, middle, runEnd, less);
+            start = runEnd;
+        }
+    }
+}
+
+// The natural merge sort described above, of the array's records of Size bytes.
 template <int32_t Size, typename Less>
 void sortBlocks(RecordArray* array, Less less)
 {
     auto* first = static_cast<RecordBytes<Size>*>(array->items);
-    auto* last = first + array->count;
-    auto lessBlock = [less](const RecordBytes<Size>& left, const RecordBytes<Size>& right) {
-        return less(&left, &right);
-    };
-    RecordBytes<Size>* runEnds[MOST_RUNS_MERGED];
-    int32_t runs = 0;
-    auto* runEnd = first;
-    while (runEnd != last && runs < MOST_RUNS_MERGED) {
-        runEnd = std::is_sorted_until(runEnd, last, lessBlock);
-        runEnds[runs++] = runEnd;
+    RecordBytes<Size>* end = first + array->count;
+    RecordBytes<Size>* runEnd =
+        lengthenRun<Size>(first, endOfRun<Size>(first, end, less), end, less);
+    if (runEnd == end) {
+        return;  // in order, or put in order by one reversal or a few insertions
     }
-    if (runEnd != last) {
-        std::stable_sort(first, last, lessBlock);
+    // the buffer: room for the shorter run of any merge, then the end of every run
+    size_t bufferSize = static_cast<size_t>(array->count / 2) * Size;
+    int32_t mostRuns = array->count / SHORTEST_MERGED_RUN + 1;
+    void* storage = allocateMemory(bufferSize + static_cast<size_t>(mostRuns) * sizeof(void*));
+    if (storage == nullptr) {
+        sortBlocksInPlace<Size>(first, runEnd, end, less);
         return;
     }
-    for (int32_t run = 1; run < runs; ++run) {
-        std::inplace_merge(first, runEnds[run - 1], runEnds[run], lessBlock);
+    auto* buffer = static_cast<RecordBytes<Size>*>(storage);
+    auto** runEnds =
+        reinterpret_cast<RecordBytes<Size>**>(static_cast<char*>(storage) + bufferSize);
+    int32_t runs = 0;
+    runEnds[runs++] = runEnd;
+    while (runEnd != end) {
+        runEnd = lengthenRun<Size>(runEnd, endOfRun<Size>(runEnd, end, less), end, less);
+        runEnds[runs++] = runEnd;
     }
+    // neighbours merged pairwise, pass after pass, until one run is left
+    while (runs > 1) {
+        int32_t merged = 0;
+        RecordBytes<Size>* start = first;
+        for (int32_t run = 0; run < runs; run += 2) {
+            RecordBytes<Size>* mergedEnd = runEnds[run];
+            if (run + 1 < runs) {
+                mergeRuns<Size>(start, mergedEnd, runEnds[run + 1], buffer, less);
+                mergedEnd = runEnds[run + 1];
+            }
+            runEnds[merged++] = mergedEnd;
+            start = mergedEnd;
+        }
+        runs = merged;
+    }
+    releaseMemory(storage);
 }
 
 // The two comparisons of the readers are sorted with the string reads inlined.

@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -486,6 +489,224 @@ TEST_F(RecordArrayTest, SortsFewRunsAndManyRunsInTheSameStableOrder)
         }
         sortRecordArray(array.get(), compareByKey);
         EXPECT_EQ(tagsOf(array.get()), expectedTags);
+    }
+}
+
+// Orders by key from the last byte order to the first: a comparison sorted through its pointer.
+int compareByKeyBackwards(const void* left, const void* right) { return compareByKey(right, left); }
+
+constexpr size_t TEXT_STRIDE = 8;  // "k" and six digits, then the NUL
+
+// The records of a sort case: record i holds a text of its own at textOffset, "k" and the
+// six digits of keys[i] (so records with equal texts still tell apart by the pointer), and
+// every other byte comes from i (so a record moved only in part shows).
+struct SortCase {
+    std::vector<char> texts;             // TEXT_STRIDE bytes per record
+    std::vector<unsigned char> records;  // recordSize bytes per record
+    int32_t recordSize;                  // bytes of one record
+    int32_t textOffset;                  // where a record holds its text pointer
+};
+
+SortCase makeSortCase(const std::vector<int32_t>& keys, int32_t recordSize, int32_t textOffset)
+{
+    SortCase sortCase{std::vector<char>(keys.size() * TEXT_STRIDE + 1),
+                      std::vector<unsigned char>(keys.size() * recordSize), recordSize,
+                      textOffset};
+    for (size_t i = 0; i < keys.size(); ++i) {
+        char* text = sortCase.texts.data() + i * TEXT_STRIDE;
+        std::snprintf(text, TEXT_STRIDE, "k%06d", static_cast<int>(keys[i]));
+        unsigned char* record = sortCase.records.data() + i * recordSize;
+        auto index = static_cast<uint32_t>(i);
+        for (int32_t at = 0; at < recordSize; at += 4) {
+            std::memcpy(record + at, &index, sizeof index);
+        }
+        std::memcpy(record + textOffset, &text, sizeof text);
+    }
+    return sortCase;
+}
+
+// The record numbers, by their text pointers, of count records at records.
+std::vector<int64_t> recordNumbersOf(const SortCase& sortCase, const void* records, int32_t count)
+{
+    std::vector<int64_t> numbers;
+    for (int32_t i = 0; i < count; ++i) {
+        const char* text = nullptr;
+        std::memcpy(&text, static_cast<const unsigned char*>(records) +
+                               static_cast<size_t>(i) * sortCase.recordSize + sortCase.textOffset,
+                    sizeof text);
+        numbers.push_back((text - sortCase.texts.data()) / static_cast<int64_t>(TEXT_STRIDE));
+    }
+    return numbers;
+}
+
+// Where two lists of record numbers first differ, or "" when they do not.
+std::string firstDifference(const std::vector<int64_t>& expected,
+                            const std::vector<int64_t>& actual)
+{
+    for (size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
+        if (expected[i] != actual[i]) {
+            return "at " + std::to_string(i) + ": record " + std::to_string(actual[i]) +
+                   " where record " + std::to_string(expected[i]) + " belongs";
+        }
+    }
+    return expected.size() == actual.size() ? "" : "the counts differ";
+}
+
+TEST_F(RecordArrayTest, SortsAsAStableSortDoesWithAndWithoutItsBuffer)
+{
+    using Keys = std::vector<int32_t> (*)(int32_t count, std::mt19937& random);
+    struct Shape {
+        const char* id;
+        Keys keys;
+        bool mergesRuns;  // from 100 records on the records form more than one run
+    };
+    static const Shape SHAPES[] = {
+        {"random over 7 keys", [](int32_t count, std::mt19937& random) {
+             std::vector<int32_t> keys;
+             for (int32_t i = 0; i < count; ++i) {
+                 keys.push_back(static_cast<int32_t>(random() % 7));
+             }
+             return keys;
+         }, true},
+        {"random over as many keys as records", [](int32_t count, std::mt19937& random) {
+             std::vector<int32_t> keys;
+             for (int32_t i = 0; i < count; ++i) {
+                 keys.push_back(static_cast<int32_t>(random() % static_cast<uint32_t>(count)));
+             }
+             return keys;
+         }, true},
+        {"in order, each key three times", [](int32_t count, std::mt19937&) {
+             std::vector<int32_t> keys;
+             for (int32_t i = 0; i < count; ++i) {
+                 keys.push_back(i / 3);
+             }
+             return keys;
+         }, false},
+        {"all equal", [](int32_t count, std::mt19937&) {
+             return std::vector<int32_t>(static_cast<size_t>(count), 5);
+         }, false},
+        {"strictly descending", [](int32_t count, std::mt19937&) {
+             std::vector<int32_t> keys;
+             for (int32_t i = 0; i < count; ++i) {
+                 keys.push_back(count - i);
+             }
+             return keys;
+         }, false},
+        // equal neighbours must not be reversed with the rest
+        {"descending, each key three times", [](int32_t count, std::mt19937&) {
+             std::vector<int32_t> keys;
+             for (int32_t i = 0; i < count; ++i) {
+                 keys.push_back((count - i) / 3);
+             }
+             return keys;
+         }, true},
+        {"ascending runs of 40 records", [](int32_t count, std::mt19937&) {
+             std::vector<int32_t> keys;
+             for (int32_t i = 0; i < count; ++i) {
+                 keys.push_back(i % 40);
+             }
+             return keys;
+         }, true},
+        {"five ascending runs over 7 keys", [](int32_t count, std::mt19937&) {
+             std::vector<int32_t> keys;
+             int32_t runLength = count / 5 + 1;
+             for (int32_t i = 0; i < count; ++i) {
+                 keys.push_back(i % runLength * 7 / runLength);
+             }
+             return keys;
+         }, true},
+        {"in order but the last record", [](int32_t count, std::mt19937&) {
+             std::vector<int32_t> keys;
+             for (int32_t i = 0; i < count; ++i) {
+                 keys.push_back(i + 1 < count ? i + 1 : 1);
+             }
+             return keys;
+         }, true},
+        {"rising, then falling", [](int32_t count, std::mt19937&) {
+             std::vector<int32_t> keys;
+             for (int32_t i = 0; i < count; ++i) {
+                 keys.push_back(i < count / 2 ? i : count - i);
+             }
+             return keys;
+         }, true},
+    };
+    struct Ordering {
+        const char* id;
+        RecordComparison comparison;
+        int32_t textOffset;  // where the compared text pointer lies
+        bool keysAscend;     // the shapes' runs are runs of this order
+        std::vector<int32_t> recordSizes;
+    };
+    static const Ordering ORDERINGS[] = {
+        {"compareByKey", compareByKey, 0, true, {8, 16, 24, 32, 40, 48, 56, 64}},
+        {"compareByName", compareByName, 8, true, {16, 40, 64}},
+        {"a comparison of another function", compareByKeyBackwards, 0, false, {8, 64}},
+    };
+    static const int32_t COUNTS[] = {0, 1, 2, 3, 7, 15, 16, 17, 31, 32, 33, 64, 100, 257, 1000,
+                                     4099};
+    for (const Ordering& ordering : ORDERINGS) {
+        SCOPED_TRACE(ordering.id);
+        for (int32_t recordSize : ordering.recordSizes) {
+            SCOPED_TRACE(testing::Message() << "record size " << recordSize);
+            for (const Shape& shape : SHAPES) {
+                SCOPED_TRACE(shape.id);
+                for (int32_t count : COUNTS) {
+                    SCOPED_TRACE(testing::Message() << count << " records");
+                    std::mt19937 random(static_cast<uint32_t>(count));
+                    SortCase sortCase =
+                        makeSortCase(shape.keys(count, random), recordSize, ordering.textOffset);
+                    const unsigned char* records = sortCase.records.data();
+                    auto recordAt = [&](int64_t index) { return records + index * recordSize; };
+                    std::vector<int64_t> expected(static_cast<size_t>(count));
+                    std::iota(expected.begin(), expected.end(), 0);
+                    bool inOrder = std::is_sorted(
+                        expected.begin(), expected.end(), [&](int64_t left, int64_t right) {
+                            return ordering.comparison(recordAt(left), recordAt(right)) < 0;
+                        });
+                    std::stable_sort(
+                        expected.begin(), expected.end(), [&](int64_t left, int64_t right) {
+                            return ordering.comparison(recordAt(left), recordAt(right)) < 0;
+                        });
+                    std::vector<unsigned char> expectedRecords;
+                    for (int64_t number : expected) {
+                        expectedRecords.insert(expectedRecords.end(), recordAt(number),
+                                               recordAt(number + 1));
+                    }
+
+                    for (bool bufferFails : {false, true}) {
+                        SCOPED_TRACE(bufferFails ? "the buffer's allocation failed"
+                                                 : "with the buffer");
+                        ArrayPointer array = makeArray(count, recordSize);
+                        for (int32_t i = 0; i < count; ++i) {
+                            ASSERT_NE(appendRecord(array.get()), nullptr);
+                        }
+                        if (count > 0) {
+                            std::memcpy(array->items, records, sortCase.records.size());
+                        }
+                        failAllocation(bufferFails ? 1 : 0);
+                        sortRecordArray(array.get(), ordering.comparison);
+                        bool allocated = allocationFailureInjected();
+                        failAllocation(0);
+
+                        EXPECT_EQ(firstDifference(expected,
+                                                  recordNumbersOf(sortCase, array->items, count)),
+                                  "");
+                        EXPECT_TRUE(count == 0 || std::memcmp(array->items, expectedRecords.data(),
+                                                              expectedRecords.size()) == 0)
+                            << "a record was not moved whole";
+                        if (!bufferFails) {
+                            continue;
+                        }
+                        if (inOrder || (ordering.keysAscend && !shape.mergesRuns)) {
+                            EXPECT_FALSE(allocated) << "asked for a buffer without merging";
+                        }
+                        if (ordering.keysAscend && shape.mergesRuns && count >= 100) {
+                            EXPECT_TRUE(allocated) << "the merge in place was not reached";
+                        }
+                    }
+                }
+            }
+        }
     }
 }
 
