@@ -4,7 +4,7 @@
 #include "file_report.h"
 
 #include "KV_JsonReader.h"
-#include "file_open.h"
+#include "file_read.h"
 #include "json_reader.h"
 #include "modelica_host.h"
 

@@ -4,7 +4,7 @@
 #include "ini_scanner.h"
 
 #include "allocation.h"
-#include "file_open.h"
+#include "file_read.h"
 
 #include <algorithm>
 #include <array>

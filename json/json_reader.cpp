@@ -2,7 +2,7 @@
 #include "KV_JsonReader.h"
 
 #include "allocation.h"
-#include "file_open.h"
+#include "file_read.h"
 #include "json_reader.h"
 #include "modelica_utilities.h"
 
