@@ -5,9 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 
+// Bytes of the file read at a time; a line is handled where it lies in its chunk, and only one
+// that runs on past the end of a chunk is copied. Reads of this size pass over the holes of a
+// sparse file many times faster than reads of 8 KiB.
+constexpr size_t INI_READ_CHUNK_SIZE = 32768;
+
 // Starting size of the working buffer that holds the section name and any line that runs on
 // past one read of the file. It grows when a longer one arrives, so no line is ever cut.
 constexpr size_t INI_BUFFER_SIZE = 512;
+
+// The most bytes a line may have, its line feed not counted; a longer line makes the whole
+// file unreadable.
+constexpr uint64_t INI_LINE_LIMIT = INT32_MAX;
 
 // One key/value line as the entry handler gets it; each string is terminated and lives in the
 // scanner's buffers during the call only.
@@ -30,9 +39,11 @@ enum CopyMode {
 };
 
 enum IniParseResult {
-    INI_PARSE_UNREADABLE = 0,  // the file cannot be opened, or a read failed
+    INI_PARSE_UNREADABLE = 0,  // the file cannot be opened, a read failed, or a line is longer
+                               // than INI_LINE_LIMIT
     INI_PARSE_DONE = 1,        // read to the end, or until the handler stopped
-    INI_PARSE_NO_MEMORY = 2,   // the working buffer could not grow for a long line or name
+    INI_PARSE_NO_MEMORY = 2,   // the working buffer could not grow for a long line or name, or
+                               // opening the file ran out of memory
 };
 
 IniParseResult parseIniFile(const char* path, IniEntryHandler handler, void* userData);

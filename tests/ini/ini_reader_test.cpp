@@ -2,6 +2,7 @@
 // section, the number rules, every report with its exact text, fresh string storage, the
 // process locale, and allocation failures during create.
 #include "KV_IniReader.h"
+#include "ini_scanner.h"
 
 #include "fault_injection.h"
 #include "test_files.h"
@@ -447,10 +448,10 @@ TEST_F(IniReaderTest, EveryAllocationFailureDuringCreateIsReportedAndLeavesNothi
          "k6", "c", "6"},
         {"many sections and keys", manySections, "k11", "s11", "v11"},
         {"duplicate keys", "k = 1\nk = 2\nk = 3\nk = 4\nk = 5\n", "k", "", "5"},
-        {"lines longer than the first buffer",
-         "k = " + repeat('v', 600) + "\nl = " + repeat('w', 9000) + "\n[" + repeat('s', 700) +
-             "]\nm = 1\n",
-         "l", "", repeat('w', 9000)},
+        {"lines longer than the first buffer and than a read of the file",
+         "k = " + repeat('v', 600) + "\nl = " + repeat('w', INI_READ_CHUNK_SIZE + 800) + "\n[" +
+             repeat('s', 700) + "]\nm = 1\n",
+         "l", "", repeat('w', INI_READ_CHUNK_SIZE + 800)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);

@@ -529,4 +529,80 @@ TEST_F(FileBytesTest, BothReadersOpenFilesInANonAsciiFolder)
     EXPECT_EQ(jsonValue(missing, "gain"), "Error: Cannot read \"" + missing + "\"\n");
 }
 
+// pattern with each "%s" replaced by path.
+std::string withPath(std::string pattern, const std::string& path)
+{
+    for (size_t at = pattern.find("%s"); at != std::string::npos; at = pattern.find("%s", at)) {
+        pattern.replace(at, 2, path);
+        at += path.size();
+    }
+    return pattern;
+}
+
+TEST_F(FileBytesTest, TheIniReaderAnswersEveryKindOfFileAtOnce)
+{
+    static const struct {
+        const char* id;
+        FileMaker make;
+        std::string_view content;
+        const char* expected;  // the value of k, or the report; %s stands for the path
+    } rows[] = {
+        {"a named pipe without a writer", namedPipeWithoutWriter, "",
+         "Error when reading empty section from file \"%s\"\n"},
+        // one line of NULs without end, past the longest line
+        {"an endless device of NULs", endlessNuls, "", "Error: Cannot read \"%s\"\n"},
+        {"a file that claims 0 bytes and holds text", fileClaimingNoSize, "k = 7", "7"},
+        // a line of 2^31 + 10 NULs
+        {"a sparse file of 2^31 + 10 bytes", sparseFileOver2GiB, "",
+         "Error: Cannot read \"%s\"\n"},
+        {"a directory", directory, "", "Error: Cannot read \"%s\"\n"},
+        {"a missing file", missingFile, "", "Error: Cannot read \"%s\"\n"},
+        {"a small file", plainFile, "k = 1\r\n", "1"},
+        {"a NUL in the middle", plainFile, "k = 1\0x = 2\n"sv, "1"},
+    };
+    [[maybe_unused]] ThreadNameKept name;  // the row of /proc names this thread
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::string path = row.make(row.content);
+        if (path.empty()) {
+            std::printf("[ SKIPPED  ] %s: this system has no such file\n", row.id);
+            continue;
+        }
+        EXPECT_EQ(iniValue(path, "k", ""), withPath(row.expected, path));
+    }
+}
+
+TEST_F(FileBytesTest, AnOpenWithoutMemoryIsReportedAsSuch)
+{
+    std::string path = writeTestFile("opened.ini", "k = 1\n");
+    static const struct {
+        const char* id;
+        int error;  // the error number of the failing open
+        const char* expected;
+    } rows[] = {
+        {"the system has no memory for the open file", ENOMEM, "Memory allocation error\n"},
+        {"too many open files", EMFILE, "Error: Cannot read \"%s\"\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        failNextOpen(row.error);
+        EXPECT_EQ(iniValue(path, "k", ""), withPath(row.expected, path));
+    }
+    failNextOpen(0);
+}
+
+TEST_F(FileBytesTest, BothReadersReadAFileByALongName)
+{
+    // on Windows the name is converted in heap storage, which may fail too
+    std::string ini = longPath(".ini");
+    const char* file = ini.c_str();
+    expectAllocationFailuresReported([file] { return KV_createINI(file); },
+                                     [](void* handle) {
+                                         EXPECT_EQ(std::string(KV_getStringFromINI(handle, "k",
+                                                                                   "")),
+                                                   "1");
+                                         KV_destroyINI(handle);
+                                     });
+}
+
 }  // namespace
