@@ -28,12 +28,12 @@ struct IniWalk {
     std::vector<int32_t> ignored;    // lines the scanner ignores
 };
 
-void walkLine(int32_t lineNumber, IniLineKind kind, const char* /*line*/, void* userData)
+void walkLine(int64_t lineNumber, IniLineKind kind, const char* /*line*/, void* userData)
 {
     auto* walk = static_cast<IniWalk*>(userData);
-    walk->line = lineNumber;
+    walk->line = static_cast<int32_t>(lineNumber);  // the report's lines are 32-bit
     if (kind == INI_LINE_IGNORED) {
-        walk->ignored.push_back(lineNumber);
+        walk->ignored.push_back(walk->line);
     }
 }
 

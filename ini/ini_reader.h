@@ -45,7 +45,7 @@ IniHandle* createIniStore();
 struct IniLoad {
     IniHandle* handle;       // the handle being filled
     int32_t currentSection;  // index of the section the previous entry went to, or -1
-    int32_t headerLine;      // the headerLine of the previous entry
+    int64_t headerLine;      // the headerLine of the previous entry
     bool outOfMemory;        // an entry could not be stored; the load is to be abandoned
 };
 

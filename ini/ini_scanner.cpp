@@ -334,7 +334,7 @@ void skipByteOrderMark(FileReader* reader)
 }
 
 // Tells the observer of a line as read, lending it the byte after the line as its terminator.
-void observeLine(IniLineObserver observer, int32_t lineNumber, IniLineKind kind,
+void observeLine(IniLineObserver observer, int64_t lineNumber, IniLineKind kind,
                  const Line* line, void* userData)
 {
     char lent = *line->end;
@@ -369,7 +369,8 @@ IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
     IniEntryText entry{};
     size_t sectionSize = 1;  // the section name and its terminator at the start of the buffer
     IniParseResult result = INI_PARSE_DONE;
-    for (int32_t lineNumber = 1;; ++lineNumber) {
+    // 64 bits: entries are told apart by their header's line, which must never repeat
+    for (int64_t lineNumber = 1;; ++lineNumber) {
         Line line;
         LineRead read = readLine(&reader, &buffer, sectionSize, &line);
         if (read == LINE_NO_MEMORY) {

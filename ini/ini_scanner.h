@@ -23,7 +23,7 @@ constexpr uint64_t INI_LINE_LIMIT = INT32_MAX;
 struct IniEntryText {
     const char* section;   // the current section name; "" before the first header
     size_t sectionLength;  // bytes of section
-    int32_t headerLine;    // the line of the header that gave section, 0 before any header
+    int64_t headerLine;    // the line of the header that gave section, 0 before any header
     const char* key;       // the key, without the blanks around it
     size_t keyLength;      // bytes of key
     const char* value;     // the cleaned value
@@ -58,7 +58,7 @@ enum IniLineKind {
 
 // Told of every line before it is handled: its number counted from 1, its kind and its text
 // as read (line feed included). For tools that show how a file is read.
-using IniLineObserver = void (*)(int32_t lineNumber, IniLineKind kind, const char* line,
+using IniLineObserver = void (*)(int64_t lineNumber, IniLineKind kind, const char* line,
                                  void* userData);
 
 // parseIniFile that also tells observer (none: nobody) of every line.

@@ -277,7 +277,7 @@ TEST(ParseIniFile, AnEndlessLineOfNulsIsUnreadableAndTakesNoMemory)
 #endif
 }
 
-void recordLine(int32_t lineNumber, IniLineKind kind, const char* line, void* userData)
+void recordLine(int64_t lineNumber, IniLineKind kind, const char* line, void* userData)
 {
     static const char* const KIND_NAMES[] = {"skipped", "header", "entry", "ignored"};
     auto* transcript = static_cast<Transcript*>(userData);
