@@ -7,7 +7,6 @@
 #include "modelica_utilities.h"
 
 #include <bit>
-#include <cstdio>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -17,33 +16,6 @@
 namespace {
 
 const char OUT_OF_MEMORY[] = "Memory allocation error\n";
-
-enum FileRead { FILE_READ, FILE_UNREADABLE, FILE_NO_MEMORY };
-
-// Reads the whole file into new storage with a NUL after it; textSize is set to the bytes read.
-FileRead readWholeFile(FILE* file, char** text, size_t* textSize)
-{
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-        return FILE_UNREADABLE;
-    }
-    long size = std::ftell(file);
-    // the text and its size are 32-bit quantities; a directory gives no usable size
-    if (size < 0 || size > INT32_MAX || std::fseek(file, 0, SEEK_SET) != 0) {
-        return FILE_UNREADABLE;
-    }
-    *text = static_cast<char*>(allocateMemory(static_cast<size_t>(size) + 1));
-    if (*text == nullptr) {
-        return FILE_NO_MEMORY;
-    }
-    size_t read = std::fread(*text, 1, static_cast<size_t>(size), file);
-    if (read != static_cast<size_t>(size) || std::ferror(file) != 0) {
-        releaseMemory(*text);
-        return FILE_UNREADABLE;
-    }
-    (*text)[read] = '\0';
-    *textSize = read;
-    return FILE_READ;
-}
 
 // Paths up to this size (terminator included) are cut into segments in a copy on the stack.
 constexpr size_t SHORT_PATH_SIZE = 256;
@@ -255,20 +227,14 @@ size_t blankJsonComments(char* text, size_t size)
 
 JsonNode* loadJsonFile(JsonBuilder* builder, const char* fileName)
 {
-    // binary mode: text mode would stop at a 0x1A byte on some platforms; carriage returns
-    // are dropped by the scanner anyway
-    FILE* file = openFileForReading(fileName);
-    if (file == nullptr) {
-        ModelicaFormatError("Error: Cannot read \"%s\"\n", fileName);
-    }
+    // the text and its size are 32-bit quantities
     char* text = nullptr;
     size_t size = 0;
-    FileRead read = readWholeFile(file, &text, &size);
-    std::fclose(file);
-    if (read == FILE_NO_MEMORY) {
+    FileOutcome read = readWholeParameterFile(fileName, INT32_MAX, &text, &size);
+    if (read == FILE_OUT_OF_MEMORY) {
         ModelicaError(OUT_OF_MEMORY);
     }
-    if (read == FILE_UNREADABLE) {
+    if (read == FILE_CANNOT_READ) {
         ModelicaFormatError("Error: Cannot read \"%s\"\n", fileName);
     }
     size_t length = blankJsonComments(text, size);

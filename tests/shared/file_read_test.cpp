@@ -345,13 +345,13 @@ TEST(OpenParameterFile, TellsWantOfMemoryFromOtherFailures)
     EXPECT_EQ(readWhole(path), "k = 1\n");
 }
 
-// A path of more than MAX_PATH characters, which Windows converts in heap storage.
-std::string longPath(std::string_view file)
+// A file holding content by a path of more than MAX_PATH characters, which Windows converts in
+// heap storage; its name ends with suffix.
+std::string longPath(std::string_view suffix, std::string_view content = "k = 1\n")
 {
     std::string folder = std::string(100, 'd') + "/" + std::string(100, 'e');
     makeTestFolder(folder);
-    return writeTestFile(folder + "/" + std::string(100, 'f') + std::string(file),
-                         "k = 1\n");
+    return writeTestFile(folder + "/" + std::string(100, 'f') + std::string(suffix), content);
 }
 
 TEST(ReadWholeParameterFile, EveryAllocationFailureIsOutOfMemoryAndLeavesNothing)
@@ -572,6 +572,41 @@ TEST_F(FileBytesTest, TheIniReaderAnswersEveryKindOfFileAtOnce)
     }
 }
 
+TEST_F(FileBytesTest, TheJsonReaderAnswersEveryKindOfFileAtOnce)
+{
+    static const struct {
+        const char* id;
+        FileMaker make;
+        std::string_view content;
+        const char* expected;  // the value of k, or the report; %s stands for the path
+    } rows[] = {
+        // the open waited for a writer
+        {"a named pipe without a writer", namedPipeWithoutWriter, "",
+         "Cannot parse file \"%s\"\n"},
+        // the text ends at the first NUL: the empty text
+        {"an endless device of NULs", endlessNuls, "", "Cannot parse file \"%s\"\n"},
+        // the size was taken as the content's
+        {"a file that claims 0 bytes and holds text", fileClaimingNoSize, "{\"k\": \"7\"}", "7"},
+        {"a sparse file of 2^31 + 10 bytes", sparseFileOver2GiB, "",
+         "Error: Cannot read \"%s\"\n"},
+        {"a directory", directory, "", "Error: Cannot read \"%s\"\n"},
+        {"a missing file", missingFile, "", "Error: Cannot read \"%s\"\n"},
+        {"a small file", plainFile, "{\"k\": \"1\"}\r\n", "1"},
+        // without the NUL the second object would replace the first
+        {"a NUL in the middle", plainFile, "{\"k\": \"1\"}\n\0{\"k\": \"2\"}\n"sv, "1"},
+    };
+    [[maybe_unused]] ThreadNameKept name;  // the row of /proc names this thread
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::string path = row.make(row.content);
+        if (path.empty()) {
+            std::printf("[ SKIPPED  ] %s: this system has no such file\n", row.id);
+            continue;
+        }
+        EXPECT_EQ(jsonValue(path, "k"), withPath(row.expected, path));
+    }
+}
+
 TEST_F(FileBytesTest, AnOpenWithoutMemoryIsReportedAsSuch)
 {
     std::string path = writeTestFile("opened.ini", "k = 1\n");
@@ -587,6 +622,8 @@ TEST_F(FileBytesTest, AnOpenWithoutMemoryIsReportedAsSuch)
         SCOPED_TRACE(row.id);
         failNextOpen(row.error);
         EXPECT_EQ(iniValue(path, "k", ""), withPath(row.expected, path));
+        failNextOpen(row.error);
+        EXPECT_EQ(jsonValue(path, "k"), withPath(row.expected, path));
     }
     failNextOpen(0);
 }
@@ -602,6 +639,14 @@ TEST_F(FileBytesTest, BothReadersReadAFileByALongName)
                                                                                    "")),
                                                    "1");
                                          KV_destroyINI(handle);
+                                     });
+    std::string json = longPath(".json", "{\"k\": \"1\"}\n");
+    file = json.c_str();
+    expectAllocationFailuresReported([file] { return KV_createJSON(file); },
+                                     [](void* handle) {
+                                         EXPECT_EQ(std::string(KV_getStringFromJSON(handle, "k")),
+                                                   "1");
+                                         KV_destroyJSON(handle);
                                      });
 }
 
