@@ -15,7 +15,7 @@ TARGETS=(
 
 RSS_LIMIT_MB=2048  # the sanitizers' own memory counts too
 INPUT_TIMEOUT=10   # seconds one input may take before it counts as a hang
-MAX_INPUT_LEN=16384  # room for lines across the reader's 8 KiB file chunks
+MAX_INPUT_LEN=65536  # room for lines across the INI reader's 32 KiB file chunks
 
 if [ $# -ne 2 ] || ! [[ $2 =~ ^[0-9]+$ ]]; then
     sed -n '2,4p' "$0"

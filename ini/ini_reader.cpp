@@ -63,7 +63,7 @@ struct InspectedLoad {
     int64_t line;                   // the line being handled
 };
 
-void inspectLine(int32_t lineNumber, IniLineKind kind, const char* /*line*/, void* userData)
+void inspectLine(int64_t lineNumber, IniLineKind kind, const char* /*line*/, void* userData)
 {
     auto* inspected = static_cast<InspectedLoad*>(userData);
     inspected->line = lineNumber;
@@ -109,11 +109,6 @@ int storeIniEntry(const IniEntryText* entry, void* userData)
     return 1;
 }
 
-namespace {
-
-// Joins the section records of one name into the first, keeping the entries in file order,
-// and leaves the sections sorted by name. False when memory runs out; the handle stays
-// releasable.
 bool joinRepeatedSections(IniHandle* handle)
 {
     RecordArray* sections = handle->sections;
@@ -160,8 +155,6 @@ bool joinRepeatedSections(IniHandle* handle)
     sections->count = kept;
     return true;
 }
-
-}  // namespace
 
 IniHandle* createIniStore()
 {

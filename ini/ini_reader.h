@@ -47,7 +47,7 @@ IniHandle* createIniStore();
 struct IniLoad {
     IniHandle* handle;       // the handle being filled
     int32_t currentSection;  // index of the section the previous entry went to, or -1
-    int32_t headerLine;      // the headerLine of the previous entry
+    int64_t headerLine;      // the headerLine of the previous entry
     bool outOfMemory;        // an entry could not be stored; the load is to be abandoned
 };
 
@@ -56,6 +56,11 @@ struct IniLoad {
 // entries under one section name gets a section record of its own while the file is read; the
 // load joins them afterwards.
 int storeIniEntry(const IniEntryText* entry, void* userData);
+
+// Joins the section records of one name into the first, keeping the entries in file order,
+// and leaves the sections sorted by name; loadIniFile does so after the scan. False when memory
+// runs out; the handle stays releasable.
+bool joinRepeatedSections(IniHandle* handle);
 
 // What a tool that shows how a file is read is told while it loads, beside the store's own
 // work. Lines count from 1, as editors count.

@@ -1,20 +1,18 @@
 // The INI line scanner. A line is handled where it lies in the chunk of the file just read;
 // only a line that runs on past the chunk is copied into the working buffer, which starts on
-// the stack and moves to the heap only for a line or section name that does not fit.
+// the stack and moves to the heap only for a line or section name that does not fit. Of such a
+// line only the bytes before a NUL are kept, so a line of NULs without end takes no memory.
 #include "ini_scanner.h"
 
 #include "allocation.h"
-#include "file_open.h"
+#include "file_read.h"
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
 namespace {
-
-constexpr size_t READ_CHUNK_SIZE = 8192;
 
 // Bytes 1 to 32 are blanks; the NUL, 127 and 128 to 255 are text.
 bool isBlank(char character)
@@ -170,13 +168,15 @@ constexpr size_t TRACKED_NUL = 0;
 
 // The file is read in chunks, and each line is handled where it lies in its chunk.
 struct FileReader {
-    FILE* file;                       // open for binary reading, owned by the caller
-    char* next;                       // first byte of chunk not yet handed out
-    char* end;                        // end of the bytes held in chunk; a NUL follows them
-    char* tracked[TRACKED_COUNT];     // the first place of each tracked byte from next on, or end
-    char* nearest;                    // the nearest of the tracked places
-    bool atEnd;                       // the file has delivered its last byte
-    char chunk[READ_CHUNK_SIZE + 1];  // the bytes read last, then the NUL
+    OpenedFile* file;                     // open for reading, owned by the caller
+    char* next;                           // first byte of chunk not yet handed out
+    char* end;                            // end of the bytes held in chunk; a NUL follows them
+    char* tracked[TRACKED_COUNT];         // the first place of each tracked byte from next on,
+                                          // or end
+    char* nearest;                        // the nearest of the tracked places
+    bool atEnd;                           // the file has delivered its last byte
+    bool failed;                          // a read failed: the file cannot be read
+    char chunk[INI_READ_CHUNK_SIZE + 1];  // the bytes read last, then the NUL
 };
 
 // The first place of byte in [from, end), or end.
@@ -197,16 +197,27 @@ void trackBytes(FileReader* reader)
     reader->nearest = *std::min_element(std::begin(reader->tracked), std::end(reader->tracked));
 }
 
+// Finds the tracked places in the chunk from next on.
+void trackChunk(FileReader* reader)
+{
+    for (size_t i = 0; i < TRACKED_COUNT; ++i) {
+        reader->tracked[i] = findByte(reader->next, reader->end, TRACKED_BYTES[i]);
+    }
+    reader->nearest = *std::min_element(std::begin(reader->tracked), std::end(reader->tracked));
+}
+
+// Reads the next chunk; the tracked places are left for trackChunk. False at the end of the
+// file and after a failed read.
 bool fillChunk(FileReader* reader)
 {
-    size_t count = std::fread(reader->chunk, 1, READ_CHUNK_SIZE, reader->file);
+    size_t count = 0;
+    if (readFileChunk(reader->file, reader->chunk, INI_READ_CHUNK_SIZE, &count) != FILE_OK) {
+        reader->failed = true;
+        count = 0;
+    }
     reader->next = reader->chunk;
     reader->end = reader->chunk + count;
     *reader->end = '\0';
-    for (size_t i = 0; i < TRACKED_COUNT; ++i) {
-        reader->tracked[i] = findByte(reader->chunk, reader->end, TRACKED_BYTES[i]);
-    }
-    reader->nearest = *std::min_element(std::begin(reader->tracked), std::end(reader->tracked));
     if (count == 0) {
         reader->atEnd = true;
     }
@@ -232,37 +243,54 @@ char* findValueWalkStop(char* text, char* end)
     return end;
 }
 
-enum LineRead { LINE_READ, LINE_END_OF_FILE, LINE_NO_MEMORY };
+enum LineRead { LINE_READ, LINE_END_OF_FILE, LINE_NO_MEMORY, LINE_TOO_LONG };
 
 // Copies a line that runs on past the chunk to offset start of the buffer, followed by a NUL;
-// the rest of the chunk holds no line feed.
+// the rest of the chunk holds no line feed. Only the bytes before the line's first NUL are
+// kept, since a NUL ends the text of its line.
 LineRead collectLine(FileReader* reader, WorkingBuffer* buffer, size_t start, Line* line)
 {
-    size_t length = 0;
+    uint64_t length = 0;  // the bytes of the line read so far, its line feed not counted
+    size_t kept = 0;      // the bytes of them copied to the buffer
+    bool cut = false;     // a NUL has ended the text: the bytes after it are not kept
     const char* lineFeed = nullptr;
     for (;;) {
         size_t take = lineFeed != nullptr ? static_cast<size_t>(lineFeed - reader->next) + 1
                                           : static_cast<size_t>(reader->end - reader->next);
-        if (!reserveWorkingBuffer(buffer, start + length + take + 1)) {
-            return LINE_NO_MEMORY;
+        length += lineFeed != nullptr ? take - 1 : take;
+        if (length > INI_LINE_LIMIT) {
+            return LINE_TOO_LONG;
         }
-        std::memcpy(buffer->bytes + start + length, reader->next, take);
-        length += take;
+        if (!cut) {
+            auto* nul = static_cast<const char*>(std::memchr(reader->next, '\0', take));
+            size_t keep = nul != nullptr ? static_cast<size_t>(nul - reader->next) : take;
+            if (!reserveWorkingBuffer(buffer, start + kept + keep + 1)) {
+                return LINE_NO_MEMORY;
+            }
+            std::memcpy(buffer->bytes + start + kept, reader->next, keep);
+            kept += keep;
+            cut = nul != nullptr;
+        }
         reader->next += take;
+        if (cut && lineFeed == nullptr) {
+            // a hole of a sparse file reads as NULs, so it holds no line feed: passed unread
+            length += skipHole(reader->file);
+            if (length > INI_LINE_LIMIT) {
+                return LINE_TOO_LONG;
+            }
+        }
         if (lineFeed != nullptr || !fillChunk(reader)) {
             break;
         }
         lineFeed = static_cast<const char*>(
             std::memchr(reader->next, '\n', static_cast<size_t>(reader->end - reader->next)));
     }
-    if (reader->nearest < reader->next) {
-        trackBytes(reader);
-    }
+    trackChunk(reader);
     line->text = buffer->bytes + start;
-    line->end = line->text + length;
+    line->end = line->text + kept;
     *line->end = '\0';
-    line->textEnd = findByte(line->text, line->end, '\0');
-    if (line->textEnd == line->end && lineFeed != nullptr) {
+    line->textEnd = line->end;
+    if (!cut && lineFeed != nullptr) {
         line->textEnd = line->end - 1;
     }
     line->firstStop = findValueWalkStop(line->text, line->textEnd);
@@ -271,8 +299,11 @@ LineRead collectLine(FileReader* reader, WorkingBuffer* buffer, size_t start, Li
 
 LineRead readLine(FileReader* reader, WorkingBuffer* buffer, size_t start, Line* line)
 {
-    if (reader->next == reader->end && (reader->atEnd || !fillChunk(reader))) {
-        return LINE_END_OF_FILE;
+    if (reader->next == reader->end) {
+        if (reader->atEnd || !fillChunk(reader)) {
+            return LINE_END_OF_FILE;
+        }
+        trackChunk(reader);
     }
     auto* lineFeed = static_cast<char*>(
         std::memchr(reader->next, '\n', static_cast<size_t>(reader->end - reader->next)));
@@ -299,10 +330,11 @@ void skipByteOrderMark(FileReader* reader)
         std::memcmp(reader->chunk, BYTE_ORDER_MARK, 3) == 0) {
         reader->next += 3;
     }
+    trackChunk(reader);
 }
 
 // Tells the observer of a line as read, lending it the byte after the line as its terminator.
-void observeLine(IniLineObserver observer, int32_t lineNumber, IniLineKind kind,
+void observeLine(IniLineObserver observer, int64_t lineNumber, IniLineKind kind,
                  const Line* line, void* userData)
 {
     char lent = *line->end;
@@ -321,31 +353,35 @@ IniParseResult parseIniFile(const char* path, IniEntryHandler handler, void* use
 IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
                                     IniLineObserver observer, void* userData)
 {
-    FILE* file = openFileForReading(path);
-    if (file == nullptr) {
-        return INI_PARSE_UNREADABLE;
+    OpenedFile file;
+    FileOutcome opened = openParameterFile(path, &file);
+    if (opened != FILE_OK) {
+        return opened == FILE_OUT_OF_MEMORY ? INI_PARSE_NO_MEMORY : INI_PARSE_UNREADABLE;
     }
     WorkingBuffer buffer;
     initWorkingBuffer(&buffer);
     FileReader reader;
-    reader.file = file;
+    reader.file = &file;
     reader.atEnd = false;
+    reader.failed = false;
     skipByteOrderMark(&reader);
 
     IniEntryText entry{};
     size_t sectionSize = 1;  // the section name and its terminator at the start of the buffer
     IniParseResult result = INI_PARSE_DONE;
-    for (int32_t lineNumber = 1;; ++lineNumber) {
+    // 64 bits: entries are told apart by their header's line, which must never repeat
+    for (int64_t lineNumber = 1;; ++lineNumber) {
         Line line;
         LineRead read = readLine(&reader, &buffer, sectionSize, &line);
         if (read == LINE_NO_MEMORY) {
             result = INI_PARSE_NO_MEMORY;
             break;
         }
+        if (read == LINE_TOO_LONG || (read == LINE_END_OF_FILE && reader.failed)) {
+            result = INI_PARSE_UNREADABLE;
+            break;
+        }
         if (read == LINE_END_OF_FILE) {
-            if (std::ferror(file) != 0) {
-                result = INI_PARSE_UNREADABLE;
-            }
             break;
         }
         char* end = line.textEnd;
@@ -419,6 +455,6 @@ IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
         }
     }
     releaseWorkingBuffer(&buffer);
-    std::fclose(file);
+    closeParameterFile(&file);
     return result;
 }

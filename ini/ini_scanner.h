@@ -5,16 +5,25 @@
 #include <cstddef>
 #include <cstdint>
 
+// Bytes of the file read at a time; a line is handled where it lies in its chunk, and only one
+// that runs on past the end of a chunk is copied. Reads of this size pass over the holes of a
+// sparse file many times faster than reads of 8 KiB.
+constexpr size_t INI_READ_CHUNK_SIZE = 32768;
+
 // Starting size of the working buffer that holds the section name and any line that runs on
 // past one read of the file. It grows when a longer one arrives, so no line is ever cut.
 constexpr size_t INI_BUFFER_SIZE = 512;
+
+// The most bytes a line may have, its line feed not counted; a longer line makes the whole
+// file unreadable.
+constexpr uint64_t INI_LINE_LIMIT = INT32_MAX;
 
 // One key/value line as the entry handler gets it; each string is terminated and lives in the
 // scanner's buffers during the call only.
 struct IniEntryText {
     const char* section;   // the current section name; "" before the first header
     size_t sectionLength;  // bytes of section
-    int32_t headerLine;    // the line of the header that gave section, 0 before any header
+    int64_t headerLine;    // the line of the header that gave section, 0 before any header
     const char* key;       // the key, without the blanks around it
     size_t keyLength;      // bytes of key
     const char* value;     // the cleaned value
@@ -30,9 +39,11 @@ enum CopyMode {
 };
 
 enum IniParseResult {
-    INI_PARSE_UNREADABLE = 0,  // the file cannot be opened, or a read failed
+    INI_PARSE_UNREADABLE = 0,  // the file cannot be opened, a read failed, or a line is longer
+                               // than INI_LINE_LIMIT
     INI_PARSE_DONE = 1,        // read to the end, or until the handler stopped
-    INI_PARSE_NO_MEMORY = 2,   // the working buffer could not grow for a long line or name
+    INI_PARSE_NO_MEMORY = 2,   // the working buffer could not grow for a long line or name, or
+                               // opening the file ran out of memory
 };
 
 IniParseResult parseIniFile(const char* path, IniEntryHandler handler, void* userData);
@@ -47,7 +58,7 @@ enum IniLineKind {
 
 // Told of every line before it is handled: its number counted from 1, its kind and its text
 // as read (line feed included). For tools that show how a file is read.
-using IniLineObserver = void (*)(int32_t lineNumber, IniLineKind kind, const char* line,
+using IniLineObserver = void (*)(int64_t lineNumber, IniLineKind kind, const char* line,
                                  void* userData);
 
 // parseIniFile that also tells observer (none: nobody) of every line.

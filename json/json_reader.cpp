@@ -3,37 +3,12 @@
 #include "json_reader.h"
 
 #include "allocation.h"
-#include "file_open.h"
+#include "file_read.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
 
-// Reads the whole file into new storage with a NUL after it; textSize is set to the bytes read.
-OutcomeKind readWholeFile(FILE* file, char** text, size_t* textSize)
-{
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-        return OUTCOME_CANNOT_READ;
-    }
-    long size = std::ftell(file);
-    // the text and its size are 32-bit quantities; a directory gives no usable size
-    if (size < 0 || size > INT32_MAX || std::fseek(file, 0, SEEK_SET) != 0) {
-        return OUTCOME_CANNOT_READ;
-    }
-    *text = static_cast<char*>(allocateMemory(static_cast<size_t>(size) + 1));
-    if (*text == nullptr) {
-        return OUTCOME_NO_MEMORY;
-    }
-    size_t read = std::fread(*text, 1, static_cast<size_t>(size), file);
-    if (read != static_cast<size_t>(size) || std::ferror(file) != 0) {
-        releaseMemory(*text);
-        return OUTCOME_CANNOT_READ;
-    }
-    (*text)[read] = '\0';
-    *textSize = read;
-    return OUTCOME_OK;
-}
 
 // Paths up to this size (terminator included) are cut into segments in a copy on the stack.
 constexpr size_t SHORT_PATH_SIZE = 256;
@@ -147,18 +122,14 @@ size_t blankJsonComments(char* text, size_t size)
 ReadOutcome loadJsonFile(JsonBuilder* builder, const char* fileName,
                          const JsonInspector* inspector)
 {
-    // binary mode: text mode would stop at a 0x1A byte on some platforms; carriage returns
-    // are dropped by the scanner anyway
-    FILE* file = openFileForReading(fileName);
-    if (file == nullptr) {
-        return failedWith(OUTCOME_CANNOT_READ);
-    }
     char* text = nullptr;
     size_t size = 0;
-    OutcomeKind read = readWholeFile(file, &text, &size);
-    std::fclose(file);
-    if (read != OUTCOME_OK) {
-        return failedWith(read);
+    FileOutcome read = readWholeParameterFile(fileName, INT32_MAX, &text, &size);
+    if (read == FILE_OUT_OF_MEMORY) {
+        return failedWith(OUTCOME_NO_MEMORY);
+    }
+    if (read == FILE_CANNOT_READ) {
+        return failedWith(OUTCOME_CANNOT_READ);
     }
     size_t length = blankJsonComments(text, size);
     JsonParseOutcome parsed;

@@ -16,7 +16,8 @@ Reads the file whole and keeps its entries in memory, section by section; the fi
 again. Stops with <code>Error: Cannot read &quot;<i>file</i>&quot;</code> or
 <code>Memory allocation error</code>
 (see <a href=\"modelica://KVReader.UsersGuide.Messages\">Messages</a>). No line of an INI
-file is an error: a line that is neither a header nor an entry adds nothing.
+file is an error, short of one of 2 GiB or more: a line that is neither a header nor an entry
+adds nothing.
 </p>
 </html>"));
   end constructor;

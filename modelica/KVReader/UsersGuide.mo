@@ -225,7 +225,8 @@ one of the messages below; <i>file</i> is the file name as the model gave it.
 <table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">
 <tr><th>Message</th><th>Meaning</th></tr>
 <tr><td><code>Error: Cannot read &quot;<i>file</i>&quot;</code></td>
-  <td>The file does not exist, cannot be opened or cannot be read. Check the path; a relative
+  <td>The file does not exist, cannot be opened or cannot be read, or it is too large: a JSON
+  file of 2 GiB or more, or an INI file with a line of 2 GiB or more. Check the path; a relative
   path counts from the folder in which the simulation runs.</td></tr>
 <tr><td><code>Cannot parse file &quot;<i>file</i>&quot;</code></td>
   <td>JSON only: the file holds no object or array, for example it is empty or holds only

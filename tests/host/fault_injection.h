@@ -1,5 +1,5 @@
 // The counting allocation seam of the test build: every heap block and numeric locale object
-// the readers obtain is counted, and the N-th one can be made to fail.
+// the readers obtain is counted, and the N-th one can be made to fail; so can an open.
 #pragma once
 
 #include "modelica_host.h"
@@ -18,6 +18,10 @@ bool allocationFailureInjected();
 
 // Blocks and locale objects obtained and not yet released.
 long outstandingAllocations();
+
+// Makes the readers' next opening of a file fail with the error number error, as the system
+// does with ENOMEM when it has no memory for the open file; 0 fails none.
+void failNextOpen(int error);
 
 // Fails the 1st, 2nd, ... allocation of run() in turn until one run completes without meeting
 // the failure. Every failing run must report "Memory allocation error\n" and leave nothing

@@ -1,6 +1,8 @@
 // The per-process test folder below the system's temporary folder.
 #include "test_files.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -8,6 +10,8 @@
 #if defined(_WIN32)
 #include <process.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -80,3 +84,47 @@ std::string makeTestFolder(std::string_view name)
     std::filesystem::create_directories(pathFromUtf8(path));
     return path;
 }
+
+#if defined(_WIN32)
+
+std::string makeNamedPipe(std::string_view /*name*/) { return ""; }
+
+std::string makeSparseFile(std::string_view /*name*/, long long /*size*/,
+                           std::string_view /*head*/, std::string_view /*tail*/)
+{
+    return "";
+}
+
+#else
+
+std::string makeNamedPipe(std::string_view name)
+{
+    std::string path = testFilePath(name);
+    unlink(path.c_str());
+    if (mkfifo(path.c_str(), 0600) != 0) {
+        ADD_FAILURE() << "cannot make the named pipe " << path;
+    }
+    return path;
+}
+
+std::string makeSparseFile(std::string_view name, long long size, std::string_view head,
+                           std::string_view tail)
+{
+    std::string path = testFilePath(name);
+    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    auto place = [file](std::string_view bytes, long long at) {
+        return pwrite(file, bytes.data(), bytes.size(), static_cast<off_t>(at)) ==
+               static_cast<ssize_t>(bytes.size());
+    };
+    bool made = file >= 0 && ftruncate(file, static_cast<off_t>(size)) == 0 && place(head, 0) &&
+                place(tail, size - static_cast<long long>(tail.size()));
+    if (file >= 0) {
+        close(file);
+    }
+    if (!made) {
+        ADD_FAILURE() << "cannot make the sparse file " << path;
+    }
+    return path;
+}
+
+#endif

@@ -1,7 +1,10 @@
 // KV_IniReader through its five exported functions and the stand-in host: lookups by key and
 // section, numbers read through the numeric layer, every report with its exact text, fresh
-// string storage, the process locale, and allocation failures during create.
+// string storage, the process locale, and allocation failures during create; and the store fed
+// directly with header lines that no test file could reach.
 #include "KV_IniReader.h"
+#include "ini_reader.h"
+#include "ini_scanner.h"
 
 #include "expected_reports.h"
 #include "fault_injection.h"
@@ -11,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -250,6 +255,54 @@ TEST_F(IniReaderTest, AHandleStaysUsableAfterAReport)
     EXPECT_EQ(getInt(handle, "c", "s"), 3);
 }
 
+TEST_F(IniReaderTest, TheStoreTellsSectionsApartByHeaderLinesPast32Bits)
+{
+    // entries as the scanner hands them on: the lines of [b] and of the second [a] agree with
+    // the line of the first [a] in their lower 32 bits
+    constexpr int64_t PAST_32_BITS = int64_t{1} << 32;
+    static const struct {
+        const char* section;
+        int64_t headerLine;
+        const char* key;
+        const char* value;
+    } entries[] = {
+        {"", 0, "top", "0"},
+        {"a", 1, "k", "1"},
+        {"b", PAST_32_BITS + 1, "k", "2"},
+        {"a", 2 * PAST_32_BITS + 1, "j", "3"},
+    };
+    IniHandle* store = createIniStore();
+    ASSERT_NE(store, nullptr);
+    IniLoad load{store, -1, 0, false};
+    for (const auto& entry : entries) {
+        IniEntryText text{entry.section, std::strlen(entry.section), entry.headerLine,
+                          entry.key,     std::strlen(entry.key),     entry.value,
+                          std::strlen(entry.value)};
+        ASSERT_EQ(storeIniEntry(&text, &load), 1);
+    }
+    ASSERT_TRUE(joinRepeatedSections(store));
+
+    static const struct {
+        const char* section;
+        const char* key;
+        const char* value;  // none: not there
+    } lookups[] = {
+        {"", "top", "0"}, {"a", "k", "1"}, {"a", "j", "3"}, {"b", "k", "2"}, {"b", "j", nullptr},
+    };
+    for (const auto& lookup : lookups) {
+        SCOPED_TRACE(std::string(lookup.section) + "/" + lookup.key);
+        IniSection* section = findIniSection(store, lookup.section);
+        IniEntry* entry = section != nullptr ? findIniEntry(store, section, lookup.key) : nullptr;
+        if (lookup.value == nullptr) {
+            EXPECT_EQ(entry, nullptr);
+        } else {
+            ASSERT_NE(entry, nullptr);
+            EXPECT_STREQ(iniEntryValue(entry), lookup.value);
+        }
+    }
+    releaseIniHandle(store);
+}
+
 TEST_F(IniReaderTest, APathThatCannotBeReadIsReportedAsGiven)
 {
     std::string folder = testFilePath("a-folder.ini");
@@ -375,10 +428,10 @@ TEST_F(IniReaderTest, EveryAllocationFailureDuringCreateIsReportedAndLeavesNothi
          "k6", "c", "6"},
         {"many sections and keys", manySections, "k11", "s11", "v11"},
         {"duplicate keys", "k = 1\nk = 2\nk = 3\nk = 4\nk = 5\n", "k", "", "5"},
-        {"lines longer than the first buffer",
-         "k = " + repeat('v', 600) + "\nl = " + repeat('w', 9000) + "\n[" + repeat('s', 700) +
-             "]\nm = 1\n",
-         "l", "", repeat('w', 9000)},
+        {"lines longer than the first buffer and than a read of the file",
+         "k = " + repeat('v', 600) + "\nl = " + repeat('w', INI_READ_CHUNK_SIZE + 800) + "\n[" +
+             repeat('s', 700) + "]\nm = 1\n",
+         "l", "", repeat('w', INI_READ_CHUNK_SIZE + 800)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);

@@ -37,6 +37,8 @@ int recordEntry(const IniEntryText* entry, void* userData)
 
 std::string repeat(char character, size_t count) { return std::string(count, character); }
 
+constexpr size_t CHUNK = INI_READ_CHUNK_SIZE;
+
 struct ScannerRow {
     const char* id;
     std::string text;        // the whole file
@@ -121,23 +123,25 @@ const ScannerRow SCANNER_ROWS[] = {
      "[" + repeat('s', 600) + "]\n" + repeat('k', 600) + "=" + repeat('v', 3000) + "\na=1\n",
      "[" + repeat('s', 600) + "] " + repeat('k', 600) + "=" + repeat('v', 3000) + "\n[" +
          repeat('s', 600) + "] a=1\n"},
-    {"a value longer than one read of the file", "k=" + repeat('v', 20000) + "\n",
-     "[] k=" + repeat('v', 20000) + "\n"},
+    {"a value longer than two reads of the file", "k=" + repeat('v', 2 * CHUNK + 100) + "\n",
+     "[] k=" + repeat('v', 2 * CHUNK + 100) + "\n"},
 
-    // a file is read 8192 bytes at a time: lines across the end of a read are taken whole
-    {"a line across the end of the first read", repeat('\n', 8190) + "k=v\n", "[] k=v\n"},
-    {"a header across the end of the first read", repeat('\n', 8190) + "[sec]\nk=v\n",
+    // a file is read a chunk at a time: lines across the end of a read are taken whole
+    {"a line across the end of the first read", repeat('\n', CHUNK - 2) + "k=v\n", "[] k=v\n"},
+    {"a header across the end of the first read", repeat('\n', CHUNK - 2) + "[sec]\nk=v\n",
      "[sec] k=v\n"},
-    {"CR LF split between two reads", repeat('\n', 8188) + "k=v\r\nj=w\n", "[] k=v\n[] j=w\n"},
-    {"a line feed as the last byte of a read", repeat('\n', 8188) + "k=v\nj=w\n",
+    {"CR LF split between two reads", repeat('\n', CHUNK - 4) + "k=v\r\nj=w\n",
      "[] k=v\n[] j=w\n"},
-    {"no final line feed, the file ending with a read", repeat('\n', 8189) + "k=v", "[] k=v\n"},
+    {"a line feed as the last byte of a read", repeat('\n', CHUNK - 4) + "k=v\nj=w\n",
+     "[] k=v\n[] j=w\n"},
+    {"no final line feed, the file ending with a read", repeat('\n', CHUNK - 3) + "k=v",
+     "[] k=v\n"},
     {"a NUL before the end of a read, in a line across it",
-     repeat('\n', 8188) + "k=v\0x=1\nj=w\n"s, "[] k=v\n[] j=w\n"},
+     repeat('\n', CHUNK - 4) + "k=v\0x=1\nj=w\n"s, "[] k=v\n[] j=w\n"},
     {"a NUL after the end of a read, in a line across it",
-     repeat('\n', 8190) + "k=v\0x=1\nj=w\n"s, "[] k=v\n[] j=w\n"},
+     repeat('\n', CHUNK - 2) + "k=v\0x=1\nj=w\n"s, "[] k=v\n[] j=w\n"},
     {"a comment mark after the end of a read, in a line across it",
-     repeat('\n', 8188) + "k=v ; c\nj=\"w\"#c\n", "[] k=v\n[] j=w\n"},
+     repeat('\n', CHUNK - 4) + "k=v ; c\nj=\"w\"#c\n", "[] k=v\n[] j=w\n"},
 
     // comment marks, quotes and NULs on some lines leave the lines after them alone
     {"NULs on several lines", "a=1\0x\nb=2\nc=3\0y\0z\nd=4\n"s,
@@ -184,8 +188,8 @@ TEST(ParseIniFile, ABufferThatCannotGrowEndsTheScan)
 {
     // a section name longer than the first buffer, then two lines across ends of reads
     std::string path = writeTestFile("long-lines.ini", "a=1\n[" + repeat('s', 700) + "]\nk=" +
-                                                           repeat('v', 9000) + "\nl=" +
-                                                           repeat('w', 30000) + "\nb=2\n");
+                                                           repeat('v', CHUNK + 800) + "\nl=" +
+                                                           repeat('w', 3 * CHUNK) + "\nb=2\n");
     Transcript whole{"", 0, 0};
     ASSERT_EQ(parseIniFile(path.c_str(), recordEntry, &whole), INI_PARSE_DONE);
     ASSERT_EQ(whole.calls, 4);
@@ -226,7 +230,54 @@ TEST(ParseIniFile, APathThatCannotBeReadCallsNothing)
     }
 }
 
-void recordLine(int32_t lineNumber, IniLineKind kind, const char* line, void* userData)
+TEST(ParseIniFile, LinesUpToTheLimitAreReadAndTheBytesAfterTheirNulTakeNoMemory)
+{
+    constexpr auto LONGEST = static_cast<long long>(INI_LINE_LIMIT);
+    static const struct {
+        const char* id;
+        long long size;         // bytes of the file: head, then NULs, then tail
+        std::string_view tail;  // the end of the file
+        IniParseResult result;
+        std::string transcript;
+    } rows[] = {
+        {"the longest line, then another", LONGEST + 5, "\nj=w\n", INI_PARSE_DONE,
+         "[] k=v\n[] j=w\n"},
+        // a line that is too long ends the scan before its entry
+        {"a line one byte longer", LONGEST + 6, "\nj=w\n", INI_PARSE_UNREADABLE, ""},
+        {"the longest line last, without a line feed", LONGEST, "", INI_PARSE_DONE, "[] k=v\n"},
+        {"a last line one byte longer", LONGEST + 1, "", INI_PARSE_UNREADABLE, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        // the NULs are holes: the file costs no disk space, and the scanner passes them unread
+        std::string path = makeSparseFile("long-line.ini", row.size, "k=v", row.tail);
+        if (path.empty()) {
+            GTEST_SKIP() << "no sparse files on this system";
+        }
+        Transcript transcript{"", 0, 0};
+        failAllocation(1);
+        EXPECT_EQ(parseIniFile(path.c_str(), recordEntry, &transcript), row.result);
+        EXPECT_FALSE(allocationFailureInjected()) << "the line's NULs were stored";
+        failAllocation(0);
+        EXPECT_EQ(transcript.text, row.transcript);
+    }
+}
+
+TEST(ParseIniFile, AnEndlessLineOfNulsIsUnreadableAndTakesNoMemory)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "no /dev/zero";
+#else
+    Transcript transcript{"", 0, 0};
+    failAllocation(1);
+    EXPECT_EQ(parseIniFile("/dev/zero", recordEntry, &transcript), INI_PARSE_UNREADABLE);
+    EXPECT_FALSE(allocationFailureInjected()) << "the line's NULs were stored";
+    failAllocation(0);
+    EXPECT_EQ(transcript.calls, 0);
+#endif
+}
+
+void recordLine(int64_t lineNumber, IniLineKind kind, const char* line, void* userData)
 {
     static const char* const KIND_NAMES[] = {"skipped", "header", "entry", "ignored"};
     auto* transcript = static_cast<Transcript*>(userData);
@@ -255,13 +306,15 @@ TEST(ParseIniFileObserved, TellsTheKindOfEveryLineBeforeItIsHandled)
 TEST(ParseIniFileObserved, TellsLinesAcrossReadsAsRead)
 {
     // k's line ends a read, [s]'s line feed comes in the next one, and j's line ends the file
-    std::string text = repeat('\n', 8188) + "k=v\n" + repeat(' ', 8188) + "[s]\r\nj=w";
+    std::string text = repeat('\n', CHUNK - 4) + "k=v\n" + repeat(' ', CHUNK - 4) + "[s]\r\nj=w";
     std::string path = writeTestFile("observed-reads.ini", text);
     Transcript transcript{"", 0, 0};
     EXPECT_EQ(parseIniFileObserved(path.c_str(), recordEntry, recordLine, &transcript),
               INI_PARSE_DONE);
-    std::string tail = "8188 skipped \n8189 entry k=v\n8190 header " + repeat(' ', 8188) +
-                       "[s]\r\n8191 entry j=w";
+    auto line = [](size_t number) { return std::to_string(number) + " "; };
+    std::string tail = line(CHUNK - 4) + "skipped \n" + line(CHUNK - 3) + "entry k=v\n" +
+                       line(CHUNK - 2) + "header " + repeat(' ', CHUNK - 4) + "[s]\r\n" +
+                       line(CHUNK - 1) + "entry j=w";
     ASSERT_GE(transcript.lines.size(), tail.size());
     EXPECT_EQ(transcript.lines.substr(transcript.lines.size() - tail.size()), tail);
     EXPECT_EQ(transcript.text, "[] k=v\n[s] j=w\n");
