@@ -8,11 +8,14 @@ endfunction()
 # exactly the names in its linker version script. The Modelica utility functions stay undefined:
 # the simulation tool that loads the library provides them. On Windows the DLL imports them
 # from ModelicaExternalC.dll, and a static library is made beside it (cmake/windows.cmake).
+# The library code uses nothing of the C++ runtime, so the C compiler links it: the library
+# needs only the C library, and a helper of the compiler's runtime comes from its static part.
 function(kv_reader_library name objects version_script)
   add_library(${name} SHARED
     $<TARGET_OBJECTS:${objects}>
     $<TARGET_OBJECTS:kv_shared>
     $<TARGET_OBJECTS:kv_plain_allocation>)
+  set_target_properties(${name} PROPERTIES LINKER_LANGUAGE C)
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>)
   if(WIN32)
     kv_windows_reader_dll(${name})

@@ -32,10 +32,6 @@ function(kv_windows_reader_dll name)
   add_dependencies(${name} kv_modelica_imports)
 endfunction()
 
-# Served to the static libraries in place of the C++ runtime; see static_runtime.c.
-add_library(kv_static_runtime OBJECT ${PROJECT_SOURCE_DIR}/windows/static_runtime.c)
-kv_set_warnings(kv_static_runtime)
-
 # lib<name>.a beside the DLL, for tools that link the model themselves: the objects of the DLL,
 # their exported names unchanged, every other name given the prefix <name>_, and the Modelica
 # utility functions left to the final link. Target <name>_static.
@@ -43,7 +39,7 @@ function(kv_windows_static_library name objects version_script)
   set(archive ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/lib${name}.a)
   set(script ${PROJECT_SOURCE_DIR}/windows/make_static_library.cmake)
   set(code $<TARGET_OBJECTS:${objects}> $<TARGET_OBJECTS:kv_shared>
-           $<TARGET_OBJECTS:kv_plain_allocation> $<TARGET_OBJECTS:kv_static_runtime>)
+           $<TARGET_OBJECTS:kv_plain_allocation>)
   add_custom_command(OUTPUT ${archive}
     COMMAND ${CMAKE_COMMAND} -DOBJCOPY=${CMAKE_OBJCOPY} -DOBJDUMP=${CMAKE_OBJDUMP}
             -DNM=${CMAKE_NM} -DAR=${CMAKE_AR}
@@ -53,6 +49,6 @@ function(kv_windows_static_library name objects version_script)
     COMMENT "Making the static library lib${name}.a"
     COMMAND_EXPAND_LISTS VERBATIM)
   add_custom_target(${name}_static ALL DEPENDS ${archive})
-  add_dependencies(${name}_static ${objects} kv_shared kv_plain_allocation kv_static_runtime)
+  add_dependencies(${name}_static ${objects} kv_shared kv_plain_allocation)
   set_target_properties(${name}_static PROPERTIES KV_ARCHIVE ${archive})
 endfunction()

@@ -1,13 +1,12 @@
 # Makes the static library of a reader, with the surface of its DLL: the exported names of its
-# linker version script keep their names, every other name its objects define gets a prefix of
-# the library's own (so two readers linked into one model never share or clash, and no name
-# of the model is taken), and the C++ runtime names that the record sort uses are served by
-# static_runtime.c, so a C compiler can do the final link. The Modelica utility functions and
-# the C runtime are left to the final link. The objects are renamed one by one; they are not
-# joined with ld -r, which breaks the unwind table (.pdata) of PE objects.
+# linker version script keep their names, and every other name its objects define gets a
+# prefix of the library's own (so two readers linked into one model never share or clash, and
+# no name of the model is taken). The Modelica utility functions and the C runtime are left to
+# the final link; the objects need no C++ runtime, so a C compiler can do it. The objects are
+# renamed one by one; they are not joined with ld -r, which breaks the unwind table (.pdata) of
+# PE objects.
 #   cmake -DOBJCOPY=objcopy -DOBJDUMP=objdump -DNM=nm -DAR=ar -DVERSION_SCRIPT=X.map
 #         -DPREFIX=X_ -DOUTPUT=libX.a -P make_static_library.cmake -- OBJECT...
-# with static_runtime's object among the objects.
 cmake_minimum_required(VERSION 3.25)
 
 function(run)
@@ -39,21 +38,18 @@ set(work "${folder}/${stem}.objects")
 file(REMOVE_RECURSE "${work}")
 file(MAKE_DIRECTORY "${work}")
 
-# first the sort's C++ runtime names become static_runtime's: nothrow new, sized delete and
-# the nothrow tag, as GCC mangles them for 64-bit Windows
-file(WRITE "${work}/runtime.txt" "_ZnwyRKSt9nothrow_t nothrowNewFromHeap\n"
-                                 "_ZdlPvy sizedDeleteToHeap\n" "_ZSt7nothrow nothrowTag\n")
+# the members, numbered so that objects of one file name stay apart
 set(members)
 set(index 0)
 foreach(object IN LISTS objects)
   math(EXPR index "${index} + 1")
   get_filename_component(name "${object}" NAME_WE)
   set(member "${work}/${index}_${name}.o")
-  run(${OBJCOPY} "--redefine-syms=${work}/runtime.txt" "${object}" "${member}")
+  file(COPY_FILE "${object}" "${member}")
   list(APPEND members "${member}")
 endforeach()
 
-# then every name defined for other objects, but the exports, gets the prefix
+# every name defined for other objects, but the exports, gets the prefix
 execute_process(COMMAND ${NM} --defined-only --extern-only --format=posix ${members}
                 OUTPUT_VARIABLE defined COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCHALL "(^|\n)[^ \n:]+ [A-Za-z]" defined "${defined}")

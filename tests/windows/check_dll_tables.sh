@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Checks the export and import tables of a Windows DLL, as objdump -p prints them: it exports
 # exactly the names after --exports, imports exactly the names after --imports from the DLL
-# named first there, and imports from no other DLL than those after --system.
+# named first there, imports from no other DLL than those after --system, and imports no name
+# of the C++ runtime or of the compiler's runtime from any DLL.
 #   check_dll_tables.sh DLL --exports NAME... --imports DLL NAME... --system DLL...
 # The objdump to use can be set in OBJDUMP.
 set -euo pipefail
 
 if [ $# -lt 3 ] || [ "$2" != "--exports" ]; then
-    sed -n '2,6p' "$0" >&2
+    sed -n '2,7p' "$0" >&2
     exit 2
 fi
 dll=$1
@@ -27,6 +28,7 @@ done
 host=${imports[0]}
 imports=("${imports[@]:1}")
 objdump=${OBJDUMP:-objdump}
+source "$(dirname "$0")/runtime_names.sh"
 
 [ -f "$dll" ] || { echo "FAIL: no DLL at $dll" >&2; exit 1; }
 tables=$("$objdump" -p "$dll")
@@ -68,6 +70,11 @@ while read -r name; do
         report "imports from $name, which a modeller's computer does not have"
     fi
 done < <(awk 'NF == 1' <<<"$imported" | sort -u)
+
+runtime=$(awk 'NF == 2 { print $2 }' <<<"$imported" | runtime_names | sort -u)
+if [ -n "$runtime" ]; then
+    report "imports names of the C++ or the compiler's runtime:" $runtime
+fi
 
 if [ $status -eq 0 ]; then
     echo "$dll exports ${#exports[@]} names and imports ${#imports[@]} from $host as expected"

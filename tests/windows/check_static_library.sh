@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Checks a reader's static library: of its global definitions exactly the names after --defines
 # go without the library's own prefix, it leaves each name after --leaves to the final link,
-# and it needs no name of the C++ runtime, so that a C compiler can link it into a model.
+# and it needs no name of the C++ runtime or of the compiler's runtime, so that a C compiler
+# and any MinGW toolchain can link it into a model.
 #   check_static_library.sh LIBRARY.a PREFIX --defines NAME... --leaves NAME...
 # The nm to use can be set in NM.
 set -euo pipefail
 
 if [ $# -lt 4 ] || [ "$3" != "--defines" ]; then
-    sed -n '2,6p' "$0" >&2
+    sed -n '2,7p' "$0" >&2
     exit 2
 fi
 archive=$1
@@ -26,6 +27,7 @@ for word in "$@"; do
     fi
 done
 nm=${NM:-nm}
+source "$(dirname "$0")/runtime_names.sh"
 
 [ -f "$archive" ] || { echo "FAIL: no library at $archive" >&2; exit 1; }
 # "NAME TYPE ..." lines of the posix format; member headers have one field
@@ -48,10 +50,9 @@ for name in "${leaves[@]}"; do
         status=1
     fi
 done
-# mangled C++ names and the C++ runtime's support functions
-runtime=$(grep -E '^(_Z|__cxa_|__gxx_)' <<<"$undefined" || true)
+runtime=$(runtime_names <<<"$undefined")
 if [ -n "$runtime" ]; then
-    echo "FAIL: $archive needs C++ names from outside itself:" $runtime >&2
+    echo "FAIL: $archive needs names of the C++ or the compiler's runtime:" $runtime >&2
     status=1
 fi
 if [ $status -eq 0 ]; then
