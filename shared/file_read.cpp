@@ -92,8 +92,6 @@ bool describeFile(int descriptor, FileKind* kind)
     return true;
 }
 
-FILE* openStream(int descriptor) { return _fdopen(descriptor, "rb"); }
-
 uint64_t skipHoleOf(int /*descriptor*/) { return 0; }
 
 #else
@@ -125,8 +123,6 @@ bool describeFile(int descriptor, FileKind* kind)
     kind->size = kind->regular && status.st_size > 0 ? static_cast<uint64_t>(status.st_size) : 0;
     return true;
 }
-
-FILE* openStream(int descriptor) { return fdopen(descriptor, "rb"); }
 
 uint64_t skipHoleOf(int descriptor)
 {
@@ -269,17 +265,4 @@ FileOutcome readWholeParameterFile(const char* path, size_t limit, char** text, 
     outcome = readWholeOpenedFile(&file, limit, text, length);
     closeParameterFile(&file);
     return outcome;
-}
-
-FILE* openFileForReading(const char* path)
-{
-    OpenedFile file;
-    if (openParameterFile(path, &file) != FILE_OK) {
-        return nullptr;
-    }
-    FILE* stream = openStream(file.descriptor);
-    if (stream == nullptr) {
-        closeParameterFile(&file);
-    }
-    return stream;
 }

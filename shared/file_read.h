@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 // What opening or reading a file came to.
 enum FileOutcome {
@@ -45,7 +44,3 @@ void closeParameterFile(OpenedFile* file);
 // more than limit bytes before a NUL; both are FILE_CANNOT_READ, as is a directory. On any
 // outcome but FILE_OK, text and length are unchanged and nothing is left allocated.
 FileOutcome readWholeParameterFile(const char* path, size_t limit, char** text, size_t* length);
-
-// A stdio stream on the file named by the UTF-8 path, opened as openParameterFile opens it, in
-// mode "rb"; none when it cannot be opened. For callers that read with stdio.
-FILE* openFileForReading(const char* path);

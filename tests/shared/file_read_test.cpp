@@ -90,23 +90,6 @@ std::string readWhole(const std::string& path, size_t limit = JSON_LIMIT)
     return read;
 }
 
-// Everything the stdio stream on the file at path gives, or "(not opened)".
-std::string readThroughStream(const std::string& path)
-{
-    FILE* file = openFileForReading(path.c_str());
-    if (file == nullptr) {
-        return "(not opened)";
-    }
-    std::string bytes;
-    char chunk[256];
-    size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes.append(chunk, count);
-    }
-    std::fclose(file);
-    return bytes;
-}
-
 TEST(ReadParameterFile, HandsOnEveryByteAsWritten)
 {
     static const struct {
@@ -125,7 +108,6 @@ TEST(ReadParameterFile, HandsOnEveryByteAsWritten)
         std::string path = writeTestFile("bytes.txt", row.bytes);
         EXPECT_EQ(readInChunks(path), row.bytes);
         EXPECT_EQ(readWhole(path), row.bytes);
-        EXPECT_EQ(readThroughStream(path), row.bytes);
     }
 }
 
@@ -137,7 +119,6 @@ TEST(ReadParameterFile, OpensUtf8NamesWithNonAsciiLetters)
     EXPECT_EQ(named.substr(0, folder.size()), folder);
     EXPECT_EQ(readInChunks(named), "k = 1\n");
     EXPECT_EQ(readWhole(named), "k = 1\n");
-    EXPECT_EQ(readThroughStream(named), "k = 1\n");
 
     static const struct {
         const char* id;
@@ -151,7 +132,6 @@ TEST(ReadParameterFile, OpensUtf8NamesWithNonAsciiLetters)
     for (const auto& row : missing) {
         SCOPED_TRACE(row.id);
         EXPECT_EQ(readInChunks(testFilePath(row.name)), "(cannot read)");
-        EXPECT_EQ(readThroughStream(testFilePath(row.name)), "(not opened)");
     }
 }
 
