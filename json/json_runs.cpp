@@ -10,7 +10,14 @@
 
 namespace {
 
-enum RunKind { TEXT_RUN, DROPPED_RUN, INDENTATION };
+enum RunKind {
+    TEXT_RUN,             // the dialect: collected text
+    DROPPED_RUN,          // the dialect: dropped text
+    INDENTATION,          // the dialect: a line's indentation
+    STANDARD_BLANKS,      // standard JSON: blanks between tokens
+    STANDARD_STRING_RUN,  // standard JSON: the plain stretch of a string
+    STANDARD_DIGITS,      // standard JSON: the digits of a number
+};
 
 #if defined(KV_SEARCH_SSE2)
 inline __m128i equalTo(__m128i bytes, char wanted)
@@ -30,6 +37,20 @@ inline unsigned runEndersIn(__m128i bytes)
         __m128i blanks = _mm_or_si128(_mm_or_si128(equalTo(bytes, ' '), equalTo(bytes, '\t')),
                                       equalTo(bytes, '\r'));
         return maskOf(blanks) ^ 0xFFFFU;
+    } else if constexpr (Kind == STANDARD_BLANKS) {
+        __m128i blanks = _mm_or_si128(_mm_or_si128(equalTo(bytes, ' '), equalTo(bytes, '\n')),
+                                      _mm_or_si128(equalTo(bytes, '\t'), equalTo(bytes, '\r')));
+        return maskOf(blanks) ^ 0xFFFFU;
+    } else if constexpr (Kind == STANDARD_STRING_RUN) {
+        // compared as signed bytes, the control bytes and those from 0x80 on lie below 0x20
+        __m128i low = _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20));
+        __m128i marks = _mm_or_si128(equalTo(bytes, '"'), equalTo(bytes, '\\'));
+        return maskOf(_mm_or_si128(low, marks));
+    } else if constexpr (Kind == STANDARD_DIGITS) {
+        // a digit is a byte whose distance above '0' is at most 9, unsigned
+        __m128i distance = _mm_sub_epi8(bytes, _mm_set1_epi8('0'));
+        __m128i nine = _mm_set1_epi8(9);
+        return maskOf(_mm_cmpeq_epi8(_mm_max_epu8(distance, nine), nine)) ^ 0xFFFFU;
     } else {
         // the structure a string does not swallow; an OR with 0x20 turns "[" into "{" and "]"
         // into "}" and no other byte into either
@@ -49,6 +70,27 @@ inline unsigned runEndersIn(__m128i bytes)
 inline int lowestBit(unsigned mask) { return __builtin_ctz(mask); }
 #endif
 
+// The bytes of a run of the kind.
+template <RunKind Kind>
+constexpr const ByteTable& tableOf()
+{
+    switch (Kind) {
+    case TEXT_RUN:
+        return scanner_detail::TEXT_RUN_TABLE;
+    case DROPPED_RUN:
+        return scanner_detail::DROPPED_RUN_TABLE;
+    case INDENTATION:
+        return scanner_detail::INDENTATION_TABLE;
+    case STANDARD_BLANKS:
+        return standard_detail::BLANK_TABLE;
+    case STANDARD_STRING_RUN:
+        return standard_detail::STRING_RUN_TABLE;
+    case STANDARD_DIGITS:
+        return standard_detail::DIGIT_TABLE;
+    }
+    return scanner_detail::TEXT_RUN_TABLE;
+}
+
 template <RunKind Kind>
 int32_t endOfRun(const char* text, int32_t from, int32_t length)
 {
@@ -60,13 +102,30 @@ int32_t endOfRun(const char* text, int32_t from, int32_t length)
         }
     }
 #endif
-    const ByteTable& inRun = Kind == TEXT_RUN      ? scanner_detail::TEXT_RUN_TABLE
-                             : Kind == DROPPED_RUN ? scanner_detail::DROPPED_RUN_TABLE
-                                                   : scanner_detail::INDENTATION_TABLE;
+    const ByteTable& inRun = tableOf<Kind>();
     while (from < length && inRun[static_cast<unsigned char>(text[from])]) {
         ++from;
     }
     return from;
+}
+
+// endOfRun over the bytes from at up to end.
+template <RunKind Kind>
+const char* endOfRunBefore(const char* at, const char* end)
+{
+#if defined(KV_SEARCH_SSE2)
+    for (; end - at >= 16; at += 16) {
+        unsigned enders = runEndersIn<Kind>(loadBlock(at));
+        if (enders != 0) {
+            return at + lowestBit(enders);
+        }
+    }
+#endif
+    const ByteTable& inRun = tableOf<Kind>();
+    while (at < end && inRun[static_cast<unsigned char>(*at)]) {
+        ++at;
+    }
+    return at;
 }
 
 }  // namespace
@@ -84,6 +143,21 @@ int32_t endOfDroppedRun(const char* text, int32_t from, int32_t length)
 int32_t endOfIndentation(const char* text, int32_t from, int32_t length)
 {
     return endOfRun<INDENTATION>(text, from, length);
+}
+
+const char* endOfBlanks(const char* at, const char* end)
+{
+    return endOfRunBefore<STANDARD_BLANKS>(at, end);
+}
+
+const char* endOfStringRun(const char* at, const char* end)
+{
+    return endOfRunBefore<STANDARD_STRING_RUN>(at, end);
+}
+
+const char* endOfDigits(const char* at, const char* end)
+{
+    return endOfRunBefore<STANDARD_DIGITS>(at, end);
 }
 
 int32_t lastNonBlankAtOrBefore(const char* text, int32_t at)

@@ -4,7 +4,7 @@
 #include "json_standard.h"
 
 #include "allocation.h"
-#include "json_standard_runs.h"
+#include "json_runs.h"
 
 #include <array>
 #include <cstdint>
