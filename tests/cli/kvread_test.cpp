@@ -617,6 +617,49 @@ TEST(KvreadTest, CheckNamesTheLineOfEachFinding)
     }
 }
 
+TEST(KvreadTest, AnswersAtOnceForFilesThatAreNoPlainText)
+{
+    // files that once made a reader wait, read without end or misjudge a size
+    std::string folder = testFilePath("edge-files");
+    std::filesystem::create_directories(folder + "/d.json");
+    std::filesystem::create_directories(folder + "/d.ini");
+    ASSERT_NE(makeNamedPipe("edge-files/p.json"), "");
+    ASSERT_NE(makeNamedPipe("edge-files/p.ini"), "");
+    makeSparseFile("edge-files/s.json", (1LL << 31) + 10);
+    makeSparseFile("edge-files/s.ini", (1LL << 31) + 10);
+    static const struct {
+        const char* id;
+        const char* arguments;
+        const char* out;
+        const char* err;
+        int exitCode;
+    } rows[] = {
+        {"a JSON pipe without a writer", "dump p.json", "", "Cannot parse file \"p.json\"\n", 1},
+        {"an INI pipe without a writer", "check p.ini", "p.ini: loads, no warnings\n", "", 0},
+        // a JSON text ends at its first NUL
+        {"endless NULs as JSON", "dump /dev/zero --json", "",
+         "Cannot parse file \"/dev/zero\"\n", 1},
+        // one INI line without end, past the longest line a file may hold
+        {"endless NULs as INI", "check /dev/zero --ini", "",
+         "Error: Cannot read \"/dev/zero\"\n", 1},
+        {"endless NULs as INI through get", "get /dev/zero k --ini", "",
+         "Error: Cannot read \"/dev/zero\"\n", 1},
+        {"a JSON file past 2^31 bytes", "dump s.json", "", "Error: Cannot read \"s.json\"\n", 1},
+        {"an INI line past 2^31 bytes", "check s.ini", "", "Error: Cannot read \"s.ini\"\n", 1},
+        {"a JSON directory", "check d.json", "", "Error: Cannot read \"d.json\"\n", 1},
+        {"an INI directory", "get d.ini k", "", "Error: Cannot read \"d.ini\"\n", 1},
+        // the file claims no size and holds kvread's own status lines
+        {"a file that claims 0 bytes", "get /proc/self/status Name", "kvread\n", "", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        ToolRun run = runTool(folder, row.arguments);
+        EXPECT_EQ(run.out, row.out);
+        EXPECT_EQ(run.err, row.err);
+        EXPECT_EQ(run.exitCode, row.exitCode);
+    }
+}
+
 TEST(KvreadTest, CommandLineErrorsGiveTheUsage)
 {
     static const ToolCase cases[] = {
