@@ -40,7 +40,9 @@ install(TARGETS KV_JsonReader KV_IniReader EXPORT KVReaderTargets
   RUNTIME DESTINATION "${kv_library_dir}"
   ARCHIVE DESTINATION "${kv_library_dir}"
   INCLUDES DESTINATION "${kv_include_dir}")
-install(FILES json/KV_JsonReader.h ini/KV_IniReader.h DESTINATION "${kv_include_dir}")
+# the reader headers, and the header that generated code includes after them
+install(FILES json/KV_JsonReader.h ini/KV_IniReader.h shared/KV_ModelicaUtilities.h
+        DESTINATION "${kv_include_dir}")
 
 install(EXPORT KVReaderTargets NAMESPACE KV:: DESTINATION "${KV_INSTALL_CMAKE_DIR}")
 configure_package_config_file(cmake/install_config.cmake.in

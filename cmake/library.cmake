@@ -5,16 +5,23 @@ function(kv_library_code target)
 endfunction()
 
 # A reader library: its object code, the shared support and the plain allocation seam, exporting
-# exactly the names in its linker version script. The Modelica utility functions stay undefined:
-# the simulation tool that loads the library provides them. On Windows the DLL imports them
-# from ModelicaExternalC.dll, and a static library is made beside it (cmake/windows.cmake).
+# exactly the names in its linker version script. For the functions that take no table of the
+# Modelica utility functions, the library leaves them undefined and weak: the process that
+# loads it may provide them. On Windows the DLL looks them up by name instead, and a static
+# library is made beside it that leaves them to the final link (cmake/windows.cmake).
 # The library code uses nothing of the C++ runtime, so the C compiler links it: the library
 # needs only the C library, and a helper of the compiler's runtime comes from its static part.
 function(kv_reader_library name objects version_script)
+  if(WIN32)
+    set(utilities kv_found_utilities)
+  else()
+    set(utilities kv_bound_utilities)
+  endif()
   add_library(${name} SHARED
     $<TARGET_OBJECTS:${objects}>
     $<TARGET_OBJECTS:kv_shared>
-    $<TARGET_OBJECTS:kv_plain_allocation>)
+    $<TARGET_OBJECTS:kv_plain_allocation>
+    $<TARGET_OBJECTS:${utilities}>)
   set_target_properties(${name} PROPERTIES LINKER_LANGUAGE C)
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>)
   if(WIN32)

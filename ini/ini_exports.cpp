@@ -13,7 +13,7 @@ const char* valueOrReport(IniHandle* ini, const char* key, const char* section)
     const char* value = nullptr;
     ReadOutcome outcome = findIniValue(ini, key, section, &value);
     if (outcome.kind != OUTCOME_OK) {
-        reportOutcome(outcome, ini->fileName);
+        reportOutcome(ini->host, outcome, ini->fileName);
     }
     return value;
 }
@@ -24,14 +24,21 @@ extern "C" {
 
 void* KV_createINI(const char* path)
 {
+    return KV_createINIWithUtilities(path, nullptr);
+}
+
+void* KV_createINIWithUtilities(const char* path, const KV_ModelicaUtilities* utilities)
+{
+    ModelicaFunctions host = modelicaFunctionsOf(utilities);
     IniHandle* handle = createIniStore();
     if (handle == nullptr) {
-        reportOutOfMemory();
+        reportOutOfMemory(host);
     }
+    handle->host = host;
     handle->fileName = duplicateText(path);
     if (handle->fileName == nullptr) {
         releaseIniHandle(handle);
-        reportOutOfMemory();
+        reportOutOfMemory(host);
     }
     ReadOutcome outcome = loadIniFile(handle, path, nullptr);
     // the locale object is made only once the file has been read
@@ -43,7 +50,7 @@ void* KV_createINI(const char* path)
     }
     if (outcome.kind != OUTCOME_OK) {
         releaseIniHandle(handle);
-        reportOutcome(outcome, path);
+        reportOutcome(host, outcome, path);
     }
     return handle;
 }
@@ -59,7 +66,8 @@ double KV_getDoubleFromINI(void* handle, const char* key, const char* section)
         return 0.0;
     }
     auto* ini = static_cast<IniHandle*>(handle);
-    return realOrReport(valueOrReport(ini, key, section), ini->numericLocale, ini->fileName);
+    return realOrReport(ini->host, valueOrReport(ini, key, section), ini->numericLocale,
+                        ini->fileName);
 }
 
 int KV_getIntFromINI(void* handle, const char* key, const char* section)
@@ -68,7 +76,8 @@ int KV_getIntFromINI(void* handle, const char* key, const char* section)
         return 0;
     }
     auto* ini = static_cast<IniHandle*>(handle);
-    return integerOrReport(valueOrReport(ini, key, section), ini->numericLocale, ini->fileName);
+    return integerOrReport(ini->host, valueOrReport(ini, key, section), ini->numericLocale,
+                           ini->fileName);
 }
 
 const char* KV_getStringFromINI(void* handle, const char* key, const char* section)
@@ -76,7 +85,8 @@ const char* KV_getStringFromINI(void* handle, const char* key, const char* secti
     if (handle == nullptr) {
         return "";
     }
-    return copyToHostString(valueOrReport(static_cast<IniHandle*>(handle), key, section));
+    auto* ini = static_cast<IniHandle*>(handle);
+    return copyToHostString(ini->host, valueOrReport(ini, key, section));
 }
 
 }  // extern "C"

@@ -164,6 +164,7 @@ IniHandle* createIniStore()
     }
     handle->fileName = nullptr;
     handle->numericLocale = nullptr;
+    handle->host = ModelicaFunctions{};
     initHandleStorage(&handle->names);
     initHandleStorage(&handle->strings);
     handle->sections = createRecordArray(1, sizeof(IniSection));

@@ -5,6 +5,7 @@
 #include "c_numeric.h"
 #include "handle_storage.h"
 #include "ini_scanner.h"
+#include "modelica_functions.h"
 #include "read_outcome.h"
 #include "record_array.h"
 
@@ -19,6 +20,8 @@ struct IniHandle {
     HandleStorage names;          // every section name, owned; apart from the entries, so that
                                   // sorting the sections by name stays within a small stretch
     HandleStorage strings;        // every key and value, owned
+    ModelicaFunctions host;       // what the face reports and allocates through; the core
+                                  // only keeps it
 };
 
 struct IniSection {

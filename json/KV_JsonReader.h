@@ -1,7 +1,10 @@
 /* KV_JsonReader: model parameters from JSON files, for Modelica's external C interface.
    A handle is made from one file, read by dotted element path (pump.speed), and destroyed
    once. Every failure is reported through ModelicaError or ModelicaFormatError, which do not
-   return. */
+   return: those a model handed to KV_createJSONWithUtilities, or else those of the process
+   (bound when the library is loaded; in the Windows DLL found by name in the program, then in
+   a loaded ModelicaExternalC.dll). Where the process has none, the message goes to standard
+   error and the process ends with exit status 1. */
 #ifndef KV_JSON_READER_H
 #define KV_JSON_READER_H
 
@@ -15,6 +18,25 @@
 #define KV_JSON_API __attribute__((visibility("default")))
 #endif
 
+/* The Modelica utility functions of one model, handed to KV_create...WithUtilities, shared by
+   KV_JsonReader.h and KV_IniReader.h. Generated code fills it through KV_ModelicaUtilities.h
+   with the functions of its own translation unit. size comes first and is the caller's
+   sizeof(KV_ModelicaUtilities): members added later go at the end, and a library reads only
+   the members that size covers. */
+#ifndef KV_MODELICA_UTILITIES_TABLE
+#define KV_MODELICA_UTILITIES_TABLE
+#include <stdarg.h>
+#include <stddef.h>
+typedef struct KV_ModelicaUtilities {
+    size_t size;                                  /* sizeof(KV_ModelicaUtilities) */
+    void (*error)(const char* message);           /* ModelicaError; must not return */
+    void (*formatError)(const char* format, ...); /* ModelicaFormatError; must not return */
+    char* (*allocateString)(size_t length);       /* ModelicaAllocateString */
+    void (*vformatError)(const char* format, va_list arguments); /* ModelicaVFormatError, or
+                                                     null where the tool has none */
+} KV_ModelicaUtilities;
+#endif
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -25,6 +47,13 @@ extern "C" {
    "Cannot parse file \"<file>\"\n" when the text holds no object or array, and
    "Memory allocation error\n" when memory runs out. */
 KV_JSON_API void* KV_createJSON(const char* fileName);
+
+/* As KV_createJSON, and the handle reports and allocates through the functions of utilities,
+   which it copies: every getter on it, and this function when it fails. A null table, one
+   whose size is smaller than the first form of KV_ModelicaUtilities or one lacking one of
+   the three functions stands for the functions of the process, as KV_createJSON uses them. */
+KV_JSON_API void* KV_createJSONWithUtilities(const char* fileName,
+                                             const KV_ModelicaUtilities* utilities);
 
 /* Releases the handle and everything it holds. A null handle does nothing. */
 KV_JSON_API void KV_destroyJSON(void* handle);

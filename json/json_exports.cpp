@@ -13,7 +13,7 @@ const char* valueOrReport(const JsonHandle* json, const char* elementPath)
     const char* value = nullptr;
     ReadOutcome outcome = findElementValue(json->root, elementPath, &value);
     if (outcome.kind != OUTCOME_OK) {
-        reportOutcome(outcome, json->fileName);
+        reportOutcome(json->host, outcome, json->fileName);
     }
     return value;
 }
@@ -24,23 +24,30 @@ extern "C" {
 
 void* KV_createJSON(const char* fileName)
 {
+    return KV_createJSONWithUtilities(fileName, nullptr);
+}
+
+void* KV_createJSONWithUtilities(const char* fileName, const KV_ModelicaUtilities* utilities)
+{
+    ModelicaFunctions host = modelicaFunctionsOf(utilities);
     JsonBuilder builder;
     ReadOutcome outcome = loadJsonFile(&builder, fileName, nullptr);
     if (outcome.kind != OUTCOME_OK) {
-        reportOutcome(outcome, fileName);
+        reportOutcome(host, outcome, fileName);
     }
     auto* handle = static_cast<JsonHandle*>(allocateMemory(sizeof(JsonHandle)));
     if (handle == nullptr) {
         releaseHandleStorage(&builder.storage);
-        reportOutOfMemory();
+        reportOutOfMemory(host);
     }
     handle->root = builder.root;
     handle->storage = builder.storage;
+    handle->host = host;
     handle->fileName = duplicateText(fileName);
     handle->numericLocale = handle->fileName != nullptr ? createNumericLocale() : nullptr;
     if (handle->numericLocale == nullptr) {
         KV_destroyJSON(handle);
-        reportOutOfMemory();
+        reportOutOfMemory(host);
     }
     return handle;
 }
@@ -63,7 +70,8 @@ double KV_getDoubleFromJSON(void* handle, const char* elementPath)
         return 0.0;
     }
     auto* json = static_cast<JsonHandle*>(handle);
-    return realOrReport(valueOrReport(json, elementPath), json->numericLocale, json->fileName);
+    return realOrReport(json->host, valueOrReport(json, elementPath), json->numericLocale,
+                        json->fileName);
 }
 
 int KV_getIntFromJSON(void* handle, const char* elementPath)
@@ -72,7 +80,8 @@ int KV_getIntFromJSON(void* handle, const char* elementPath)
         return 0;
     }
     auto* json = static_cast<JsonHandle*>(handle);
-    return integerOrReport(valueOrReport(json, elementPath), json->numericLocale, json->fileName);
+    return integerOrReport(json->host, valueOrReport(json, elementPath), json->numericLocale,
+                           json->fileName);
 }
 
 const char* KV_getStringFromJSON(void* handle, const char* elementPath)
@@ -80,7 +89,8 @@ const char* KV_getStringFromJSON(void* handle, const char* elementPath)
     if (handle == nullptr) {
         return "";
     }
-    return copyToHostString(valueOrReport(static_cast<JsonHandle*>(handle), elementPath));
+    auto* json = static_cast<JsonHandle*>(handle);
+    return copyToHostString(json->host, valueOrReport(json, elementPath));
 }
 
 }  // extern "C"

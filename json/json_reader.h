@@ -4,6 +4,7 @@
 
 #include "c_numeric.h"
 #include "json_tree.h"
+#include "modelica_functions.h"
 #include "read_outcome.h"
 
 struct JsonHandle {
@@ -11,6 +12,8 @@ struct JsonHandle {
     JsonNode* root;               // the document tree, in storage; never none in a returned handle
     NumericLocale numericLocale;  // "C" numeric conventions for every conversion, owned
     HandleStorage storage;        // the tree's records and strings, owned
+    ModelicaFunctions host;       // what the face reports and allocates through; the core
+                                  // only keeps it
 };
 
 // Overwrites every comment with spaces up to its line feed, in place. A comment starts at "#"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks the dynamic symbol table of a shared library: it defines exactly the names given after
-# --defines, and leaves each name given after --imports undefined, for the loader to bind.
+# --defines, and leaves each name given after --imports undefined and weak, for the loader to
+# bind where the process has it: a strong reference would stop dlopen where it has not.
 #   check_exports.sh LIBRARY --defines NAME... [--imports NAME...]
 # The nm to use can be set in NM.
 set -euo pipefail
@@ -30,7 +31,8 @@ symbols() { "$nm" -D "$@" "$library" | awk 'NF >= 2 { sub(/@.*/, "", $NF); print
 
 [ -f "$library" ] || { echo "FAIL: no library at $library" >&2; exit 1; }
 defined=$(symbols --defined-only)
-undefined=$(symbols --undefined-only)
+# "w NAME" lines: weak and undefined
+weak=$("$nm" -D --undefined-only "$library" | awk '$1 == "w" { sub(/@.*/, "", $2); print $2 }')
 expected=$(printf '%s\n' "${defines[@]}" | sort -u)
 
 status=0
@@ -41,8 +43,8 @@ if [ "$defined" != "$expected" ]; then
     status=1
 fi
 for name in ${imports[@]+"${imports[@]}"}; do
-    if ! grep -qxF "$name" <<<"$undefined"; then
-        echo "FAIL: $library does not leave $name undefined" >&2
+    if ! grep -qxF "$name" <<<"$weak"; then
+        echo "FAIL: $library does not leave $name undefined and weak" >&2
         status=1
     fi
 done

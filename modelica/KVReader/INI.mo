@@ -9,7 +9,7 @@ package INI "Read values from an INI parameter file by key and section"
     input String section = "" "Section name; empty: the lines before the first header";
     output Real value "The number, with . as the decimal separator";
   external "C" value = KV_getDoubleFromINI(file, key, section)
-    annotation (Library="KV_IniReader", Include="#include \"KV_IniReader.h\"");
+    annotation (Library="KV_IniReader", Include="#include \"KV_IniReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
     annotation (Documentation(info="<html>
 <p>
 The value of <code>key</code> in <code>section</code>, as a real number. <code>2.5</code>,
@@ -34,7 +34,7 @@ and <code>Error when reading double value &quot;<i>value</i>&quot; from file
     input String section = "" "Section name; empty: the lines before the first header";
     output Integer value "The integer";
   external "C" value = KV_getIntFromINI(file, key, section)
-    annotation (Library="KV_IniReader", Include="#include \"KV_IniReader.h\"");
+    annotation (Library="KV_IniReader", Include="#include \"KV_IniReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
     annotation (Documentation(info="<html>
 <p>
 The value of <code>key</code> in <code>section</code>, as an integer: decimal digits with an
@@ -59,7 +59,7 @@ not an integer (<code>2.0</code>, <code>1e3</code>).
     input String section = "" "Section name; empty: the lines before the first header";
     output String value "The text, without a comment and without enclosing double quotes";
   external "C" value = KV_getStringFromINI(file, key, section)
-    annotation (Library="KV_IniReader", Include="#include \"KV_IniReader.h\"");
+    annotation (Library="KV_IniReader", Include="#include \"KV_IniReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
     annotation (Documentation(info="<html>
 <p>
 The value of <code>key</code> in <code>section</code>, as text: blanks around it and a comment

@@ -8,8 +8,8 @@ class INIFile "Handle of an INI parameter file, read whole when the handle is ma
       annotation (Dialog(loadSelector(filter="INI files (*.ini)",
         caption="Open INI parameter file")));
     output INIFile file "Handle of the file's content";
-  external "C" file = KV_createINI(fileName)
-    annotation (Library="KV_IniReader", Include="#include \"KV_IniReader.h\"");
+  external "C" file = KV_createINIForModel(fileName)
+    annotation (Library="KV_IniReader", Include="#include \"KV_IniReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
     annotation (Documentation(info="<html>
 <p>
 Reads the file whole and keeps its entries in memory, section by section; the file is not read
@@ -26,7 +26,7 @@ adds nothing.
     extends Modelica.Icons.Function;
     input INIFile file "Handle to release";
   external "C" KV_destroyINI(file)
-    annotation (Library="KV_IniReader", Include="#include \"KV_IniReader.h\"");
+    annotation (Library="KV_IniReader", Include="#include \"KV_IniReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
   end destructor;
 
   annotation (Documentation(info="<html>

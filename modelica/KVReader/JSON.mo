@@ -8,7 +8,7 @@ package JSON "Read values from a JSON parameter file by dotted path"
     input String path "Names joined by dots, such as controller.limits.max";
     output Real value "The number, with . as the decimal separator";
   external "C" value = KV_getDoubleFromJSON(file, path)
-    annotation (Library="KV_JsonReader", Include="#include \"KV_JsonReader.h\"");
+    annotation (Library="KV_JsonReader", Include="#include \"KV_JsonReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
     annotation (Documentation(info="<html>
 <p>
 The value that <code>path</code> names, as a real number. <code>2.5</code>,
@@ -31,7 +31,7 @@ whole value is not a number (<code>1450 rpm</code>, <code>true</code>).
     input String path "Names joined by dots, such as sensor.stages";
     output Integer value "The integer";
   external "C" value = KV_getIntFromJSON(file, path)
-    annotation (Library="KV_JsonReader", Include="#include \"KV_JsonReader.h\"");
+    annotation (Library="KV_JsonReader", Include="#include \"KV_JsonReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
     annotation (Documentation(info="<html>
 <p>
 The value that <code>path</code> names, as an integer: decimal digits with an optional sign.
@@ -54,7 +54,7 @@ whole value is not an integer (<code>2.0</code>, <code>1e3</code>, <code>0x10</c
     input String path "Names joined by dots, such as pump.name";
     output String value "The text, exactly as it stands in the file";
   external "C" value = KV_getStringFromJSON(file, path)
-    annotation (Library="KV_JsonReader", Include="#include \"KV_JsonReader.h\"");
+    annotation (Library="KV_JsonReader", Include="#include \"KV_JsonReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
     annotation (Documentation(info="<html>
 <p>
 The value that <code>path</code> names, as text: the characters between the double quotes, or

@@ -8,8 +8,8 @@ class JSONFile "Handle of a JSON parameter file, read whole when the handle is m
       annotation (Dialog(loadSelector(filter="JSON files (*.json)",
         caption="Open JSON parameter file")));
     output JSONFile file "Handle of the file's content";
-  external "C" file = KV_createJSON(fileName)
-    annotation (Library="KV_JsonReader", Include="#include \"KV_JsonReader.h\"");
+  external "C" file = KV_createJSONForModel(fileName)
+    annotation (Library="KV_JsonReader", Include="#include \"KV_JsonReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
     annotation (Documentation(info="<html>
 <p>
 Reads the file whole, parses it and keeps its values in memory; the file is not read again.
@@ -26,7 +26,7 @@ Stops with <code>Error: Cannot read &quot;<i>file</i>&quot;</code>,
     extends Modelica.Icons.Function;
     input JSONFile file "Handle to release";
   external "C" KV_destroyJSON(file)
-    annotation (Library="KV_JsonReader", Include="#include \"KV_JsonReader.h\"");
+    annotation (Library="KV_JsonReader", Include="#include \"KV_JsonReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
   end destructor;
 
   annotation (Documentation(info="<html>

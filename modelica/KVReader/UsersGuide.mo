@@ -28,13 +28,12 @@ Standard Library 4.0.0.
 <code>Resources/Library/win64</code> holds each reader in two forms. Tools that load external
 libraries as DLLs at run time use <code>KV_JsonReader.dll</code> and <code>KV_IniReader.dll</code>
 (linked through <code>KV_JsonReader.lib</code> and <code>KV_IniReader.lib</code> where the tool
-links import libraries); the DLLs take <code>ModelicaError</code>, <code>ModelicaFormatError</code>
-and <code>ModelicaAllocateString</code> from the tool's <code>ModelicaExternalC.dll</code> and need
-nothing else beyond Windows itself. Tools that compile the model with a GCC-compatible compiler
-(MinGW) and link it into one program use <code>libKV_JsonReader.a</code> and
-<code>libKV_IniReader.a</code>: the program provides the three functions, and the static
-libraries leave them to its link. Both forms read files exactly as on Linux, with file names in
-UTF-8.
+links import libraries); the DLLs need nothing beyond Windows itself, no DLL of the tool.
+Tools that compile the model with a GCC-compatible compiler (MinGW) and link it into one
+program use <code>libKV_JsonReader.a</code> and <code>libKV_IniReader.a</code>. Both forms read
+files exactly as on Linux, with file names in UTF-8. Which form a tool takes, and how the
+messages find their way to the model, is told in
+<a href=\"modelica://KVReader.UsersGuide.Tools\">Simulation tools</a>.
 </p>
 <h4>Reading parameters</h4>
 <p>
@@ -353,6 +352,58 @@ reorders the object's internal lists. Separate file objects share nothing.
 </html>"));
   end PureFunctions;
 
+  class Tools "Simulation tools"
+    extends Modelica.Icons.Information;
+    annotation (Documentation(info="<html>
+<h4>Which library a tool takes</h4>
+<p>
+The tool chooses by itself from <code>Resources/Library</code>; nothing in a model changes.
+</p>
+<ul>
+<li>On Linux every tool takes <code>libKV_JsonReader.so</code> and
+  <code>libKV_IniReader.so</code> from <code>linux64</code>. They need nothing but the C
+  library.</li>
+<li>On Windows a tool that loads DLLs, or links a model with import libraries, takes
+  <code>KV_JsonReader.dll</code> and <code>KV_IniReader.dll</code> from <code>win64</code>
+  (with <code>KV_JsonReader.lib</code> and <code>KV_IniReader.lib</code>). They need nothing
+  beyond Windows itself: no <code>ModelicaExternalC.dll</code> or other DLL of the tool.
+  A tool that compiles the model with a GCC-compatible compiler (MinGW) and links it into one
+  program takes <code>libKV_JsonReader.a</code> and <code>libKV_IniReader.a</code>
+  instead.</li>
+</ul>
+
+<h4>Whose messages</h4>
+<p>
+When a file object is made, <code>KVReader.JSONFile</code> and <code>KVReader.INIFile</code>
+hand the library the model's own <code>ModelicaError</code>, <code>ModelicaFormatError</code>
+and <code>ModelicaAllocateString</code>, through the header <code>KV_ModelicaUtilities.h</code>
+that the tool compiles into the model. Every message about that file, and every string read
+from it, goes to the model that made it, on every platform and in every tool. This holds when
+one process runs several models: two FMUs exported by one tool and simulated side by side by
+one importer share one copy of each library, and still each FMU's messages appear in its own
+log and stop its own simulation.
+</p>
+
+<h4>C code that calls the libraries itself</h4>
+<p>
+External C code of another library may call the libraries' functions directly. The
+constructors <code>KV_createJSON</code> and <code>KV_createINI</code> take no utility
+functions and use those of the simulation process: on Linux those that the program exports,
+on Windows those that the program's executable exports, or else those of a
+<code>ModelicaExternalC.dll</code> that the tool has loaded. Where the process has none, as
+when an importer that defines none runs FMUs that keep theirs to themselves, the file is still
+read, but the first message, or the first string read, ends the whole simulation process: the
+message is written to standard error, and the process ends with exit status 1. And where
+several models share a process that exports the functions, the messages of every model go to
+that one set of functions. Such code should therefore make its file objects with
+<code>KV_createJSONWithUtilities</code> and <code>KV_createINIWithUtilities</code>, or call
+<code>KV_createJSONForModel</code> and <code>KV_createINIForModel</code> after including
+<code>KV_JsonReader.h</code> or <code>KV_IniReader.h</code> and then
+<code>KV_ModelicaUtilities.h</code>, as the package's constructors do.
+</p>
+</html>"));
+  end Tools;
+
   annotation (DocumentationClass=true, Documentation(info="<html>
 <p>
 KVReader reads model parameters from JSON and INI files. This guide tells
@@ -368,7 +419,10 @@ KVReader reads model parameters from JSON and INI files. This guide tells
 <li><a href=\"modelica://KVReader.UsersGuide.ArraySizes\">Values that size arrays</a>: why
   they need <code>Evaluate=true</code>;</li>
 <li><a href=\"modelica://KVReader.UsersGuide.PureFunctions\">Pure functions</a>: why the
-  functions are declared pure or impure.</li>
+  functions are declared pure or impure;</li>
+<li><a href=\"modelica://KVReader.UsersGuide.Tools\">Simulation tools</a>: which library a
+  tool takes on each platform, and whose messages are whose when one process runs several
+  models.</li>
 </ul>
 </html>"));
 end UsersGuide;

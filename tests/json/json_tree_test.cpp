@@ -265,7 +265,7 @@ TEST(JsonTreeTest, ExhaustedMemoryIsReportedWithNothingLeft)
                 JsonParseOutcome outcome;
                 JsonNode* root = parseJsonText(&builder, text.c_str(), &outcome);
                 if (outcome.errorCode != SCAN_OK) {
-                    reportOutcome(readOutcomeOf(outcome), "");
+                    reportOutcome(ModelicaFunctions{}, readOutcomeOf(outcome), "");
                 }
                 return root;
             },

@@ -1,7 +1,7 @@
 // Loads the shipped reader libraries with dlopen (LoadLibrary on Windows), as a simulation tool
 // does: the libraries' host functions must bind to the ones this executable exports (on Windows
-// to the stand-in ModelicaExternalC.dll it links), and the five functions of each must be found
-// by their plain names. Several libraries can be open side by side.
+// be found in the stand-in ModelicaExternalC.dll it links), and the functions of each must be
+// found by their plain names. Several libraries can be open side by side.
 #include "KV_IniReader.h"
 #include "KV_JsonReader.h"
 

@@ -5,8 +5,10 @@
 
 syntax     the class structure of every .mo file, within clauses, package.order, the HTML of
            the documentation, the uses annotation
-externals  every external "C" call against the public header that its Include names and the
-           library that its Library names (declared, same argument types, exported)
+externals  every external "C" call against the public headers that its Include names and the
+           library that its Library names (declared, same argument types, exported, or a
+           wrapper of the generated-code header that passes on to an export); constructors of
+           external objects call the wrappers
 tree       the installed tree holds what a tool looks for, and every modelica:// address names
            an existing file or class
 examples   every value that an example model reads can be read from its file through the C host
@@ -415,16 +417,25 @@ def check_syntax(options):
 # externals
 
 def header_declarations(path):
-    """The functions that a C header declares: name -> (result type, [argument types])."""
+    """The functions that a C header declares or defines: name -> (result type, [argument
+    types], None for a declaration or the names a definition's body calls)."""
     text = open(path, encoding="utf-8").read()
     text = re.sub(r"/\*.*?\*/|//[^\n]*", " ", text, flags=re.S)
     text = re.sub(r"^\s*#(?:[^\n]*\\\n)*[^\n]*", " ", text, flags=re.M)
-    text = re.sub(r"\b\w+_API\b|\bextern\b", " ", text)
-    declared = {}
-    for match in re.finditer(r"([\w\s*]+?)\b(\w+)\s*\(([^()]*)\)\s*;", text):
+    text = re.sub(r"\b\w+_API\b|\b\w+_UNUSED\b|\bextern\b|\bstatic\b", " ", text)
+    declared, at = {}, 0
+    function = re.compile(r"([\w\s*]+?)\b(\w+)\s*\(([^()]*)\)\s*([;{])")
+    while (match := function.search(text, at)) is not None:
         arguments = [] if match.group(3).strip() in ("", "void") else [
             c_type(argument, named=True) for argument in match.group(3).split(",")]
-        declared[match.group(2)] = (c_type(match.group(1)), arguments)
+        calls, at = None, match.end()
+        if match.group(4) == "{":  # a definition: its body, up to the brace that closes it
+            depth = 1
+            while depth > 0 and at < len(text):
+                depth += {"{": 1, "}": -1}.get(text[at], 0)
+                at += 1
+            calls = set(re.findall(r"\b(\w+)\s*\(", text[match.end():at]))
+        declared[match.group(2)] = (c_type(match.group(1)), arguments, calls)
     return declared
 
 
@@ -497,25 +508,41 @@ def check_externals(options):
             fault(where, f"{function}: needs one Library and one Include")
             continue
         library, include = library[0], include[0]
-        match = re.fullmatch(r'#include "([^"]+)"', include)
+        # the library's header, then the generated-code header after it
+        names = re.findall(r'#include "([^"]+)"', include)
         if library not in options.libraries:
             fault(where, f"{function}: Library {library!r} is not a library of the project")
             continue
-        if match is None or match.group(1) != library + ".h":
-            fault(where, f"{function}: Include {include!r} does not name the header {library}.h")
+        if not re.fullmatch(r'(?:#include "[^"]+"\n?)+', include) or not names or \
+                names[0] != library + ".h" or names[1:] not in ([], [options.wrapper_header]):
+            fault(where, f"{function}: Include {include!r} does not name the header {library}.h"
+                         f", and {options.wrapper_header} after it if anything")
             continue
-        header = os.path.join(include_dir, match.group(1))
-        if header not in headers:
-            headers[header] = header_declarations(header) if os.path.exists(header) else {}
+        for name in names:
+            header = os.path.join(include_dir, name)
+            if header not in headers:
+                headers[header] = header_declarations(header) if os.path.exists(header) else {}
+        library_header = os.path.join(include_dir, names[0])
+        header = next((os.path.join(include_dir, name) for name in names
+                       if function in headers[os.path.join(include_dir, name)]), None)
         shared = os.path.join(library_dir, f"lib{library}.so")
         if shared not in exports:
             exports[shared] = exported_symbols(options.nm, shared) if os.path.exists(shared) \
                 else set()
-        if function not in headers[header]:
-            fault(where, f"{function} is not declared in {header}")
+        if header is None:
+            fault(where, f"{function} is declared in none of {', '.join(names)}")
             continue
-        if function not in exports[shared]:
+        passes_to = headers[header][function][2]
+        if passes_to is None and function not in exports[shared]:
             fault(where, f"{function} is not exported by {shared}")
+        if passes_to is not None and not any(name in headers[library_header] and
+                                             name in exports[shared] for name in passes_to):
+            fault(where, f"{function}, defined in {header}, calls no export of {shared}")
+        if defined.name == "constructor" and defined.parent is not None and \
+                defined.parent.full_name() in objects and passes_to is None:
+            fault(where, f"{function}: the constructor calls the library directly, not the "
+                         f"wrapper of {options.wrapper_header} that hands on the model's "
+                         "utility functions")
         # the types the tool passes, from the declarations of the function's components
         types = {}
         for _, tokens in defined.elements:
@@ -526,9 +553,9 @@ def check_externals(options):
         wanted = (types.get(result) if result else "void", [types.get(a) for a in arguments])
         if None in wanted[1] or wanted[0] is None:
             fault(where, f"{function}: an argument or result with a type that C cannot take")
-        elif wanted != headers[header][function]:
+        elif wanted != headers[header][function][:2]:
             fault(where, f"{function}: the package passes {wanted}, {header} declares "
-                         f"{headers[header][function]}")
+                         f"{headers[header][function][:2]}")
     if calls == 0:
         fault(installed, "no external \"C\" function found")
     check_external_objects(classes, objects)
@@ -586,6 +613,12 @@ def check_tree(options):
         copy = os.path.join(installed, "Resources", "Include", os.path.basename(header))
         if not os.path.isfile(copy) or not filecmp.cmp(header, copy, shallow=False):
             fault(copy, f"not an exact copy of {header}")
+    if options.wrapper_source:
+        copy = os.path.join(installed, "Resources", "Include",
+                            os.path.basename(options.wrapper_source))
+        if not os.path.isfile(copy) or not filecmp.cmp(options.wrapper_source, copy,
+                                                       shallow=False):
+            fault(copy, f"not an exact copy of {options.wrapper_source}")
     config = os.path.join(options.prefix, options.cmake_dir, "KVReaderConfig.cmake")
     if not os.path.isfile(config):
         fault(config, "the CMake package is missing")
@@ -689,10 +722,12 @@ def main():
     parser.add_argument("--platform", default="linux64")
     parser.add_argument("--libraries", nargs="*", default=[], help="the project's libraries")
     parser.add_argument("--headers", nargs="*", default=[], help="their headers, in that order")
+    parser.add_argument("--wrapper-source", help="the generated-code header in the source tree")
     parser.add_argument("--nm", default="nm")
     parser.add_argument("--readelf", default="readelf")
     parser.add_argument("--host", help="the C host executable")
     options = parser.parse_args()
+    options.wrapper_header = os.path.basename(options.wrapper_source or "KV_ModelicaUtilities.h")
     check = {"syntax": check_syntax, "externals": check_externals, "tree": check_tree,
              "examples": check_examples}[options.check]
     try:

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks the export and import tables of a Windows DLL, as objdump -p prints them: it exports
-# exactly the names after --exports, imports exactly the names after --imports from the DLL
-# named first there, imports from no other DLL than those after --system, and imports no name
-# of the C++ runtime or of the compiler's runtime from any DLL.
-#   check_dll_tables.sh DLL --exports NAME... --imports DLL NAME... --system DLL...
+# exactly the names after --exports, imports from no DLL but those after --system (no DLL of a
+# tool, ModelicaExternalC.dll included), and imports no name of the C++ runtime or of the
+# compiler's runtime from any DLL.
+#   check_dll_tables.sh DLL --exports NAME... --system DLL...
 # The objdump to use can be set in OBJDUMP.
 set -euo pipefail
 
@@ -14,19 +14,15 @@ fi
 dll=$1
 shift 2
 exports=()
-imports=()
 system=()
 list=exports
 for word in "$@"; do
     case $word in
-    --imports) list=imports ;;
     --system) list=system ;;
     *) eval "$list+=(\"\$word\")" ;;
     esac
 done
-[ ${#imports[@]} -ge 1 ] || { echo "usage: --imports needs a DLL name" >&2; exit 2; }
-host=${imports[0]}
-imports=("${imports[@]:1}")
+[ ${#system[@]} -ge 1 ] || { echo "usage: --system needs a DLL name" >&2; exit 2; }
 objdump=${OBJDUMP:-objdump}
 source "$(dirname "$0")/runtime_names.sh"
 
@@ -55,19 +51,10 @@ if [ "$exported" != "$expected" ]; then
         sed -n 's/^< \(..*\)/  missing:    \1/p; s/^> \(..*\)/  unexpected: \1/p' >&2 || true
 fi
 
-from_host=$(awk -v host="$host" 'NF == 2 && tolower($1) == tolower(host) { print $2 }' \
-    <<<"$imported" | sort -u)
-expected=$(printf '%s\n' "${imports[@]}" | sort -u)
-if [ "$from_host" != "$expected" ]; then
-    report "imports other names from $host than expected"
-    diff <(echo "$expected") <(echo "$from_host") |
-        sed -n 's/^< \(..*\)/  missing:    \1/p; s/^> \(..*\)/  unexpected: \1/p' >&2 || true
-fi
-
-allowed=$(printf '%s\n' "$host" "${system[@]}" | lowercase | sort -u)
+allowed=$(printf '%s\n' "${system[@]}" | lowercase | sort -u)
 while read -r name; do
     if ! grep -qxF "$(lowercase <<<"$name")" <<<"$allowed"; then
-        report "imports from $name, which a modeller's computer does not have"
+        report "imports from $name, which is not a DLL of Windows itself"
     fi
 done < <(awk 'NF == 1' <<<"$imported" | sort -u)
 
@@ -77,7 +64,7 @@ if [ -n "$runtime" ]; then
 fi
 
 if [ $status -eq 0 ]; then
-    echo "$dll exports ${#exports[@]} names and imports ${#imports[@]} from $host as expected"
+    echo "$dll exports ${#exports[@]} names and imports from system DLLs only"
     echo "imported DLLs: $(awk 'NF == 1' <<<"$imported" | sort -u | tr '\n' ' ')"
 fi
 exit $status

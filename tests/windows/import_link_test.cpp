@@ -1,6 +1,7 @@
 // The readers as a tool that links DLLs sees them: the program links their import libraries
 // (KV_JsonReader.lib, KV_IniReader.lib), Windows loads both DLLs when it starts, and their
-// Modelica utility functions bind to the ModelicaExternalC.dll that the program brings.
+// plain functions find the Modelica utility functions in the ModelicaExternalC.dll that the
+// program brings, already loaded when they look.
 #include "KV_IniReader.h"
 #include "KV_JsonReader.h"
 
