@@ -1,5 +1,6 @@
 # Windows builds of the readers: DLLs that import the Modelica utility functions from
-# ModelicaExternalC.dll, and static libraries that leave them to the final link of the model.
+# ModelicaExternalC.dll. The static libraries beside them are made as on every platform
+# (kv_static_library in cmake/library.cmake).
 
 if(NOT CMAKE_DLLTOOL)
   find_program(CMAKE_DLLTOOL NAMES dlltool REQUIRED)
@@ -30,25 +31,4 @@ function(kv_windows_reader_dll name)
   target_link_options(${name} PRIVATE -static "LINKER:--exclude-all-symbols")
   target_link_libraries(${name} PRIVATE ${KV_MODELICA_IMPORTS})
   add_dependencies(${name} kv_modelica_imports)
-endfunction()
-
-# lib<name>.a beside the DLL, for tools that link the model themselves: the objects of the DLL,
-# their exported names unchanged, every other name given the prefix <name>_, and the Modelica
-# utility functions left to the final link. Target <name>_static.
-function(kv_windows_static_library name objects version_script)
-  set(archive ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/lib${name}.a)
-  set(script ${PROJECT_SOURCE_DIR}/windows/make_static_library.cmake)
-  set(code $<TARGET_OBJECTS:${objects}> $<TARGET_OBJECTS:kv_shared>
-           $<TARGET_OBJECTS:kv_plain_allocation>)
-  add_custom_command(OUTPUT ${archive}
-    COMMAND ${CMAKE_COMMAND} -DOBJCOPY=${CMAKE_OBJCOPY} -DOBJDUMP=${CMAKE_OBJDUMP}
-            -DNM=${CMAKE_NM} -DAR=${CMAKE_AR}
-            -DVERSION_SCRIPT=${version_script} -DPREFIX=${name}_ -DOUTPUT=${archive}
-            -P ${script} -- ${code}
-    DEPENDS ${code} ${version_script} ${script}
-    COMMENT "Making the static library lib${name}.a"
-    COMMAND_EXPAND_LISTS VERBATIM)
-  add_custom_target(${name}_static ALL DEPENDS ${archive})
-  add_dependencies(${name}_static ${objects} kv_shared kv_plain_allocation)
-  set_target_properties(${name}_static PROPERTIES KV_ARCHIVE ${archive})
 endfunction()
