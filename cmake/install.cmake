@@ -1,7 +1,8 @@
 # Install rules. The Modelica package KVReader goes to <prefix>/KVReader (KV_INSTALL_MODELICA_DIR
-# moves it) with the libraries in Resources/Library/<platform> and the public headers in
-# Resources/Include, where a Modelica tool looks by default; the CMake package KVReader in
-# <libdir>/cmake/KVReader imports those same files as KV::JsonReader and KV::IniReader.
+# moves it) with the libraries, shared and static, in Resources/Library/<platform> and the
+# public headers in Resources/Include, where a Modelica tool looks by default; the CMake package
+# KVReader in <libdir>/cmake/KVReader imports the shared libraries as KV::JsonReader and
+# KV::IniReader; kvread goes to <prefix>/bin.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -43,6 +44,12 @@ install(TARGETS KV_JsonReader KV_IniReader EXPORT KVReaderTargets
 # the reader headers, and the header that generated code includes after them
 install(FILES json/KV_JsonReader.h ini/KV_IniReader.h shared/KV_ModelicaUtilities.h
         DESTINATION "${kv_include_dir}")
+# the static libraries beside them, for tools that link the model themselves
+install(FILES $<TARGET_PROPERTY:KV_JsonReader_static,KV_ARCHIVE>
+              $<TARGET_PROPERTY:KV_IniReader_static,KV_ARCHIVE>
+        DESTINATION "${kv_library_dir}")
+# kvread, which reads and checks parameter files, in the prefix's bin folder
+install(TARGETS kvread RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 
 install(EXPORT KVReaderTargets NAMESPACE KV:: DESTINATION "${KV_INSTALL_CMAKE_DIR}")
 configure_package_config_file(cmake/install_config.cmake.in

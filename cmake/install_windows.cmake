@@ -19,10 +19,6 @@ set(KV_WINDOWS_BINARIES
   \"$<TARGET_PROPERTY:KV_JsonReader_static,KV_ARCHIVE>\"
   \"$<TARGET_PROPERTY:KV_IniReader_static,KV_ARCHIVE>\")
 ")
-  # installed on its own, a Windows build gives a package with the static libraries too
-  install(FILES $<TARGET_PROPERTY:KV_JsonReader_static,KV_ARCHIVE>
-                $<TARGET_PROPERTY:KV_IniReader_static,KV_ARCHIVE>
-          DESTINATION "${KV_MODELICA_PACKAGE_DIR}/Resources/Library/${KV_MODELICA_PLATFORM}")
   return()
 endif()
 

@@ -7,8 +7,9 @@ endfunction()
 # A reader library: its object code, the shared support and the plain allocation seam, exporting
 # exactly the names in its linker version script. For the functions that take no table of the
 # Modelica utility functions, the library leaves them undefined and weak: the process that
-# loads it may provide them. On Windows the DLL looks them up by name instead, and a static
-# library is made beside it that leaves them to the final link (cmake/windows.cmake).
+# loads it may provide them. On Windows the DLL looks them up by name instead
+# (cmake/windows.cmake). A static library is made beside it from the same objects; it leaves
+# the utility functions to the final link of the model.
 # The library code uses nothing of the C++ runtime, so the C compiler links it: the library
 # needs only the C library, and a helper of the compiler's runtime comes from its static part.
 function(kv_reader_library name objects version_script)
@@ -26,9 +27,39 @@ function(kv_reader_library name objects version_script)
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}>)
   if(WIN32)
     kv_windows_reader_dll(${name})
-    kv_windows_static_library(${name} ${objects} ${version_script})
   else()
     target_link_options(${name} PRIVATE "LINKER:--version-script=${version_script}")
     set_target_properties(${name} PROPERTIES LINK_DEPENDS ${version_script})
   endif()
+  kv_static_library(${name} ${objects} ${version_script})
+endfunction()
+
+# lib<name>.a beside the shared library, for tools that link the model themselves (into an
+# executable or into the model's own shared object): the objects of the shared library, their
+# exported names unchanged, every other name given the prefix <name>_, and the Modelica utility
+# functions left to the final link. The objects are position-independent, so the archive also
+# goes into a shared object. Target <name>_static, its archive in the property KV_ARCHIVE.
+function(kv_static_library name objects version_script)
+  if(WIN32)
+    set(folder ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  elseif(CMAKE_LIBRARY_OUTPUT_DIRECTORY)
+    set(folder ${CMAKE_LIBRARY_OUTPUT_DIRECTORY})
+  else()
+    set(folder ${CMAKE_CURRENT_BINARY_DIR})
+  endif()
+  set(archive ${folder}/lib${name}.a)
+  set(script ${PROJECT_SOURCE_DIR}/cmake/make_static_library.cmake)
+  set(code $<TARGET_OBJECTS:${objects}> $<TARGET_OBJECTS:kv_shared>
+           $<TARGET_OBJECTS:kv_plain_allocation> $<TARGET_OBJECTS:kv_bound_utilities>)
+  add_custom_command(OUTPUT ${archive}
+    COMMAND ${CMAKE_COMMAND} -DOBJCOPY=${CMAKE_OBJCOPY} -DOBJDUMP=${CMAKE_OBJDUMP}
+            -DNM=${CMAKE_NM} -DAR=${CMAKE_AR}
+            -DVERSION_SCRIPT=${version_script} -DPREFIX=${name}_ -DOUTPUT=${archive}
+            -P ${script} -- ${code}
+    DEPENDS ${code} ${version_script} ${script}
+    COMMENT "Making the static library lib${name}.a"
+    COMMAND_EXPAND_LISTS VERBATIM)
+  add_custom_target(${name}_static ALL DEPENDS ${archive})
+  add_dependencies(${name}_static ${objects} kv_shared kv_plain_allocation kv_bound_utilities)
+  set_target_properties(${name}_static PROPERTIES KV_ARCHIVE ${archive})
 endfunction()

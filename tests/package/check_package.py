@@ -9,8 +9,8 @@ externals  every external "C" call against the public headers that its Include n
            library that its Library names (declared, same argument types, exported, or a
            wrapper of the generated-code header that passes on to an export); constructors of
            external objects call the wrappers
-tree       the installed tree holds what a tool looks for, and every modelica:// address names
-           an existing file or class
+tree       the installed tree holds what a tool looks for (the shared and the static libraries,
+           the headers, kvread), and every modelica:// address names an existing file or class
 examples   every value that an example model reads can be read from its file through the C host
 
 Each fault is printed on a line of its own; the exit code is 1 when there was one."""
@@ -610,6 +610,8 @@ def check_tree(options):
             fault(shared, f"soname {soname.group(1) if soname else None}, expected its file name")
         if re.search(r"\((?:RPATH|RUNPATH)\)", dynamic):
             fault(shared, "carries a run path; it needs none")
+        check_static_library(options, os.path.join(library_dir, f"lib{library}.a"), library,
+                             exported_symbols(options.nm, shared))
         copy = os.path.join(installed, "Resources", "Include", os.path.basename(header))
         if not os.path.isfile(copy) or not filecmp.cmp(header, copy, shallow=False):
             fault(copy, f"not an exact copy of {header}")
@@ -619,6 +621,9 @@ def check_tree(options):
         if not os.path.isfile(copy) or not filecmp.cmp(options.wrapper_source, copy,
                                                        shallow=False):
             fault(copy, f"not an exact copy of {options.wrapper_source}")
+    kvread = os.path.join(options.prefix, options.bin_dir, "kvread")
+    if not os.path.isfile(kvread) or not os.access(kvread, os.X_OK):
+        fault(kvread, "kvread is missing or not executable")
     config = os.path.join(options.prefix, options.cmake_dir, "KVReaderConfig.cmake")
     if not os.path.isfile(config):
         fault(config, "the CMake package is missing")
@@ -635,6 +640,26 @@ def check_tree(options):
                         fault(where, f"modelica://{''.join(address)} names no file")
                 elif address[1] or address[0] not in classes:
                     fault(where, f"modelica://{''.join(address)} names no class")
+
+
+def check_static_library(options, archive, library, exports):
+    """The static library beside the shared one: an archive whose global definitions are the
+    shared library's exports and names with the prefix <library>_."""
+    if not os.path.isfile(archive) or os.path.islink(archive):
+        fault(archive, "missing, or a link instead of the static library itself")
+        return
+    with open(archive, "rb") as file:
+        if file.read(8) != b"!<arch>\n":
+            fault(archive, "not an archive")
+            return
+    output = subprocess.run([options.nm, "--defined-only", "--extern-only", "--format=posix",
+                             archive], capture_output=True, text=True, check=True).stdout
+    # "NAME TYPE VALUE SIZE" per symbol; a member's header line has one field
+    defined = {line.split()[0] for line in output.splitlines() if len(line.split()) >= 2}
+    plain = {name for name in defined if not name.startswith(f"{library}_")}
+    if plain != exports:
+        fault(archive, f"defines {sorted(plain - exports)} without the prefix {library}_, "
+                       f"lacks {sorted(exports - plain)} of the shared library's exports")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -719,6 +744,7 @@ def main():
     parser.add_argument("--prefix", help="the install prefix")
     parser.add_argument("--package-dir", default=PACKAGE, help="the package under the prefix")
     parser.add_argument("--cmake-dir", default="lib/cmake/KVReader")
+    parser.add_argument("--bin-dir", default="bin", help="kvread's folder under the prefix")
     parser.add_argument("--platform", default="linux64")
     parser.add_argument("--libraries", nargs="*", default=[], help="the project's libraries")
     parser.add_argument("--headers", nargs="*", default=[], help="their headers, in that order")

@@ -20,7 +20,9 @@ file(REMOVE_RECURSE "${prefix}")
 run(${CMAKE_COMMAND} -E env --unset=CC --unset=CXX --unset=CMAKE_TOOLCHAIN_FILE
     ${CMAKE_COMMAND} -S "${SOURCE_DIR}" -B "${build}" -DCMAKE_BUILD_TYPE=Release
     -DKV_BUILD_TESTS=OFF "-DKV_WINDOWS_BUILD_DIR=${WINDOWS_BUILD_DIR}")
-run(${CMAKE_COMMAND} --build "${build}" --target KV_JsonReader KV_IniReader)
+# what the install takes: the libraries, shared and static, and kvread
+run(${CMAKE_COMMAND} --build "${build}" --target KV_JsonReader KV_IniReader
+    KV_JsonReader_static KV_IniReader_static kvread)
 run(${CMAKE_COMMAND} --install "${build}" --prefix "${prefix}")
 
 include("${WINDOWS_BUILD_DIR}/KVReaderWindowsBinaries.cmake")

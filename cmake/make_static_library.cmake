@@ -1,10 +1,10 @@
-# Makes the static library of a reader, with the surface of its DLL: the exported names of its
-# linker version script keep their names, and every other name its objects define gets a
-# prefix of the library's own (so two readers linked into one model never share or clash, and
-# no name of the model is taken). The Modelica utility functions and the C runtime are left to
-# the final link; the objects need no C++ runtime, so a C compiler can do it. The objects are
-# renamed one by one; they are not joined with ld -r, which breaks the unwind table (.pdata) of
-# PE objects.
+# Makes the static library of a reader, with the surface of its shared library (DLL or ELF
+# shared object): the exported names of its linker version script keep their names, and every
+# other name its objects define gets a prefix of the library's own (so two readers linked into
+# one model never share or clash, and no name of the model is taken). The Modelica utility
+# functions and the C runtime are left to the final link; the objects need no C++ runtime, so a
+# C compiler can do it. The objects are renamed one by one; they are not joined with ld -r,
+# which breaks the unwind table (.pdata) of PE objects.
 #   cmake -DOBJCOPY=objcopy -DOBJDUMP=objdump -DNM=nm -DAR=ar -DVERSION_SCRIPT=X.map
 #         -DPREFIX=X_ -DOUTPUT=libX.a -P make_static_library.cmake -- OBJECT...
 cmake_minimum_required(VERSION 3.25)
@@ -63,8 +63,10 @@ foreach(line IN LISTS defined)
   endif()
 endforeach()
 file(WRITE "${work}/prefixed.txt" "${renames}")
-# objcopy keeps a link-once section (.text$NAME of an inline function, say) as one that the
-# linker merges by its name, so those names get the prefix as well
+# An ELF object's COMDAT group (an inline function or variable) is merged by its signature,
+# which is the name of a symbol, and so gets the prefix with it. A PE link-once section
+# (.text$NAME, say) is merged by the section's name, which objcopy keeps, so those names get
+# the prefix as well.
 foreach(member IN LISTS members)
   execute_process(COMMAND ${OBJDUMP} --section-headers "${member}" OUTPUT_VARIABLE headers
                   COMMAND_ERROR_IS_FATAL ANY)
