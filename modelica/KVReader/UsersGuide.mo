@@ -360,9 +360,12 @@ reorders the object's internal lists. Separate file objects share nothing.
 The tool chooses by itself from <code>Resources/Library</code>; nothing in a model changes.
 </p>
 <ul>
-<li>On Linux every tool takes <code>libKV_JsonReader.so</code> and
+<li>On Linux a tool that simulates the model takes <code>libKV_JsonReader.so</code> and
   <code>libKV_IniReader.so</code> from <code>linux64</code>. They need nothing but the C
-  library.</li>
+  library. A tool that exports the model (an FMU, say) and links it into the model's own
+  shared object takes <code>libKV_JsonReader.a</code> and <code>libKV_IniReader.a</code>
+  from the same folder: the model then carries its own copy of the readers and needs no
+  further file to run elsewhere.</li>
 <li>On Windows a tool that loads DLLs, or links a model with import libraries, takes
   <code>KV_JsonReader.dll</code> and <code>KV_IniReader.dll</code> from <code>win64</code>
   (with <code>KV_JsonReader.lib</code> and <code>KV_IniReader.lib</code>). They need nothing
