@@ -17,6 +17,8 @@ void reportOutcome(const ReadOutcome& outcome, const char* fileName)
         ModelicaFormatError(form.format, outcome.subject, fileName);
     case ARGUMENTS_CODE_LINE:
         ModelicaFormatError(form.format, outcome.code, outcome.line);
+    case ARGUMENTS_FILE_LINE_COLUMN_SUBJECT:
+        ModelicaFormatError(form.format, fileName, outcome.line, outcome.column, outcome.subject);
     }
     ModelicaError(form.format);
 }
