@@ -7,11 +7,13 @@
 
 namespace {
 
-// The value text at elementPath; reports the lookup's failure.
+// The value text at elementPath, in either form; reports the lookup's failure.
 const char* valueOrReport(const JsonHandle* json, const char* elementPath)
 {
     const char* value = nullptr;
-    ReadOutcome outcome = findElementValue(json->root, elementPath, &value);
+    ReadOutcome outcome = json->form == JSON_FORM_STANDARD
+                              ? findStandardText(&json->document, elementPath, &value)
+                              : findElementValue(json->root, elementPath, &value);
     if (outcome.kind != OUTCOME_OK) {
         reportOutcome(outcome, json->fileName);
     }
@@ -34,8 +36,34 @@ void* KV_createJSON(const char* fileName)
         releaseHandleStorage(&builder.storage);
         reportOutOfMemory();
     }
+    handle->form = JSON_FORM_DIALECT;
     handle->root = builder.root;
     handle->storage = builder.storage;
+    handle->fileName = duplicateText(fileName);
+    handle->numericLocale = handle->fileName != nullptr ? createNumericLocale() : nullptr;
+    if (handle->numericLocale == nullptr) {
+        KV_destroyJSON(handle);
+        reportOutOfMemory();
+    }
+    return handle;
+}
+
+void* KV_createStandardJSON(const char* fileName)
+{
+    StandardDocument document;
+    ReadOutcome outcome = loadStandardJsonFile(&document, fileName);
+    if (outcome.kind != OUTCOME_OK) {
+        reportOutcome(outcome, fileName);  // its reason lies in document
+    }
+    auto* handle = static_cast<JsonHandle*>(allocateMemory(sizeof(JsonHandle)));
+    if (handle == nullptr) {
+        releaseHandleStorage(&document.storage);
+        reportOutOfMemory();
+    }
+    handle->form = JSON_FORM_STANDARD;
+    handle->root = nullptr;
+    handle->document = document.root;
+    handle->storage = document.storage;
     handle->fileName = duplicateText(fileName);
     handle->numericLocale = handle->fileName != nullptr ? createNumericLocale() : nullptr;
     if (handle->numericLocale == nullptr) {
@@ -52,7 +80,7 @@ void KV_destroyJSON(void* handle)
     }
     auto* json = static_cast<JsonHandle*>(handle);
     releaseMemory(json->fileName);
-    releaseHandleStorage(&json->storage);  // the tree with it
+    releaseHandleStorage(&json->storage);  // the tree or the document with it
     releaseNumericLocale(json->numericLocale);
     releaseMemory(json);
 }
