@@ -15,17 +15,18 @@
 namespace {
 
 struct DocumentBuilder {
-    StandardDocument* document;
-    StandardMember* pending;  // the values of the open levels, each open level's own entry
-                              // before them; from allocateMemory
-    size_t pendingCount;
-    size_t pendingCapacity;
-    size_t* open;             // the pending index of each open object or array, outermost first
-    size_t openCount;
-    size_t openCapacity;
-    const char* name;         // the name the next value is a member under, in storage, or none
-    uint32_t nameLength;
-    uint64_t namePrefix;
+    StandardDocument* document;  // where the values and strings go, the caller's
+    StandardMember* pending;     // the values of the open levels, each open level's own entry
+                                 // before them; from allocateMemory, owned
+    size_t pendingCount;         // entries in use
+    size_t pendingCapacity;      // entries pending has room for
+    size_t* open;                // the pending index of each open object or array, outermost
+                                 // first; from allocateMemory, owned
+    size_t openCount;            // levels open
+    size_t openCapacity;         // indices open has room for
+    const char* name;            // the name the next value is a member under, in storage, or none
+    uint32_t nameLength;         // its bytes
+    uint64_t namePrefix;         // its textPrefixOf
 };
 
 // Room for one more item in a block of capacity items of itemSize bytes, doubling it when full;

@@ -23,20 +23,20 @@ struct StandardMember;
 
 // One value. A file holds at most 2^31 - 1 bytes, so every length and count fits 32 bits.
 struct StandardValue {
-    StandardKind kind;
+    StandardKind kind;  // which of the fields below it uses
     uint32_t length;  // string: its decoded bytes (NUL bytes among them); number: its text's
                       // bytes; object: its members; array: its elements; else 0
     union {
         const char* text;           // string, number: NUL-terminated after length bytes
-        StandardMember* members;    // object: sorted by name, each name once
-        StandardValue* elements;    // array: in document order
+        StandardMember* members;    // object: sorted by name, each name once; none when empty
+        StandardValue* elements;    // array: in document order; none when empty
     };
 };
 
 struct StandardMember {
     const char* name;     // decoded, NUL-terminated after nameLength bytes; may hold NUL bytes
     uint64_t namePrefix;  // textPrefixOf(name, nameLength): most comparisons end with it
-    uint32_t nameLength;
+    uint32_t nameLength;  // bytes of name before its terminator
     uint32_t arrival;     // its place among the object's members as written: of duplicate
                           // names the last one written stays
     StandardValue value;

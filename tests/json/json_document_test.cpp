@@ -225,7 +225,7 @@ struct TopRow {
 
 TEST_F(StandardDocumentTest, AnyValueStandsAtTheTop)
 {
-    const TopRow rows[] = {
+    static const TopRow rows[] = {
         {"a number document, the empty path", "  42 ", "", GET_INT, "42"},
         {"a string document, a run of dots", "\"word\"", "..", GET_STRING, "word"},
         {"an array document, an index first", "[1, [2, 3]]", "[1][0]", GET_INT, "2"},
@@ -258,7 +258,7 @@ TEST_F(StandardDocumentTest, FilesThatAreNotJsonReportWhereAndWhy)
         int column;
         const char* reason;
     };
-    const Row rows[] = {
+    static const Row rows[] = {
         {"a missing comma", "{\n  \"a\": 1\n  \"b\": 2\n}", 3, 3,
          "expected ',' or '}' after an object member"},
         {"an unterminated string", "{\"a\": \"open", 1, 7, "unterminated string"},
