@@ -29,6 +29,8 @@ std::string messageOf(const ReadOutcome& outcome, const char* file)
         return formatted(form.format, outcome.subject, file);
     case ARGUMENTS_CODE_LINE:
         return formatted(form.format, outcome.code, outcome.line);
+    case ARGUMENTS_FILE_LINE_COLUMN_SUBJECT:
+        return formatted(form.format, file, outcome.line, outcome.column, outcome.subject);
     }
     return form.format;
 }

@@ -24,7 +24,8 @@ struct FileReport {
 
 // Load file once, as the reader library does, and fill report. The library's own diagnostics
 // on the standard error stream appear as they do for a model.
-void reportJsonFile(const char* file, FileReport* report);
+void reportJsonFile(const char* file, FileReport* report);  // in the dialect
+void reportStandardJsonFile(const char* file, FileReport* report);
 void reportIniFile(const char* file, FileReport* report);
 
 // The message a library reports for a failed outcome, naming file.

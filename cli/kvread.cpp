@@ -13,42 +13,54 @@
 namespace {
 
 const char USAGE[] =
-    "usage: kvread get FILE NAME [SECTION] [--real | --integer | --string] [--json | --ini]\n"
-    "       kvread dump FILE [--json | --ini]\n"
-    "       kvread check FILE [--json | --ini]\n"
+    "usage: kvread get FILE NAME [SECTION] [--real | --integer | --string]\n"
+    "                  [--json | --dialect | --ini]\n"
+    "       kvread dump FILE [--json | --dialect | --ini]\n"
+    "       kvread check FILE [--json | --dialect | --ini]\n"
     "       kvread FILE NAME [SECTION] [...]   the same as get\n";
 
 const char HELP[] =
     "\n"
     "get    reads one value as a model reads it and prints it: the text (--string, the\n"
     "       default), a real number (--real) or an integer (--integer). In a JSON file NAME\n"
-    "       is a dotted path such as pump.speed; in an INI file NAME is the key and SECTION\n"
-    "       its section (without SECTION: the lines before the first header).\n"
+    "       is a dotted path such as pump.speed, with [n] for element n of an array counted\n"
+    "       from 0 (pump.curve[1][0]), or a JSON Pointer such as /pump/curve/1/0, which\n"
+    "       reaches names that hold a dot or a bracket; in the dialect NAME is a dotted path\n"
+    "       only. In an INI file NAME is the key and SECTION its section (without SECTION:\n"
+    "       the lines before the first header).\n"
     "dump   prints every value a model can read, in file order, as the getters return it:\n"
-    "       pump.speed = 1450.5 for JSON; [pump] and then speed = 1450.5 for INI, where the\n"
+    "       pump.speed = 1450.5 and pump.curve[1][0] = 10 for JSON (a name that a dotted path\n"
+    "       cannot hold gives the whole path as a JSON Pointer; of a name given twice only\n"
+    "       the later one shows); [pump] and then speed = 1450.5 for INI, where the\n"
     "       lines before the first header come first, under no header, and the lines under\n"
     "       a repeated header join the first. A value that no lookup returns is shown as a\n"
-    "       comment, # NAME = VALUE   [line N: why], such as a duplicate that a later one\n"
-    "       overrides or a JSON value inside an array element, which no path reaches.\n"
+    "       comment: in the dialect # NAME = VALUE   [line N: why], such as a duplicate\n"
+    "       that a later one overrides or a value inside an array element, which no path\n"
+    "       reaches; in JSON # NAME   [why], for a string that holds a NUL character.\n"
     "check  loads the file as a model does and lists on standard output what loads but is\n"
-    "       probably not meant: a name given twice (the later one is read), a JSON value on\n"
-    "       the line after its colon, JSON text outside quotes that is dropped, JSON values\n"
-    "       that no path reaches, INI lines that are neither entry nor header. A warning\n"
+    "       probably not meant: in the dialect a name given twice (the later one is read),\n"
+    "       a value on the line after its colon, text outside quotes that is dropped,\n"
+    "       values that no path reaches; INI lines that are neither entry nor header. JSON\n"
+    "       that loads has nothing of this kind: check then only says it loads. A warning\n"
     "       reads FILE:LINE: warning: ..., its LINE counted from 1 as an editor counts; a\n"
     "       last line sums up.\n"
     "\n"
-    "Files ending in .json are read as JSON, all others as INI; --json and --ini choose.\n"
+    "Files ending in .json are read as standard JSON (what JSON tools write, as\n"
+    "KV_createStandardJSON reads it), all others as INI; --json, --dialect and --ini\n"
+    "choose. --dialect reads JSON as KV_createJSON does: the reader's own dialect, for files\n"
+    "written for it (single backslashes kept, text outside quotes).\n"
     "Values, dumps and warnings go to standard output. When the file or the value fails,\n"
-    "the library's message goes to standard error as it stands. A JSON parser error counts\n"
-    "its line from 0, so dump and check add FILE:LINE and what the error means, LINE counted\n"
-    "from 1.\n"
+    "the library's message goes to standard error as it stands. A file that is not JSON is\n"
+    "reported with its line and column, counted from 1. A parser error of the dialect\n"
+    "counts its line from 0, so dump and check add FILE:LINE and what the error means, LINE\n"
+    "counted from 1.\n"
     "\n"
     "exit codes: 0 done (for check: the file loads, with or without warnings); 1 the file\n"
     "  or the value failed; 2 the command line was not understood.\n";
 
 enum Command { COMMAND_GET, COMMAND_DUMP, COMMAND_CHECK };
 enum ValueType { VALUE_STRING, VALUE_REAL, VALUE_INTEGER };
-enum FileFormat { FORMAT_BY_NAME, FORMAT_JSON, FORMAT_INI };
+enum FileFormat { FORMAT_BY_NAME, FORMAT_JSON, FORMAT_DIALECT, FORMAT_INI };
 enum ParseOutcome { PARSE_RUN, PARSE_HELP, PARSE_USAGE };
 
 // One reader library as the tool calls it; the JSON getters ignore the section.
@@ -64,6 +76,14 @@ const ReaderFunctions INI_READER = {KV_createINI, KV_destroyINI, KV_getDoubleFro
                                     KV_getIntFromINI, KV_getStringFromINI};
 
 const ReaderFunctions JSON_READER = {
+    KV_createStandardJSON,
+    KV_destroyJSON,
+    [](void* handle, const char* name, const char*) { return KV_getDoubleFromJSON(handle, name); },
+    [](void* handle, const char* name, const char*) { return KV_getIntFromJSON(handle, name); },
+    [](void* handle, const char* name, const char*) { return KV_getStringFromJSON(handle, name); },
+};
+
+const ReaderFunctions DIALECT_READER = {
     KV_createJSON,
     KV_destroyJSON,
     [](void* handle, const char* name, const char*) { return KV_getDoubleFromJSON(handle, name); },
@@ -78,7 +98,7 @@ struct Request {
     const char* section; // get: INI section; "" when not given
     ValueType type;      // get: how the value is read
     bool typeGiven;      // --real, --integer or --string was given
-    FileFormat format;   // --json, --ini, or by the file's name
+    FileFormat format;   // --json, --dialect, --ini, or by the file's name
 };
 
 bool endsWithJson(const char* file)
@@ -89,7 +109,7 @@ bool endsWithJson(const char* file)
 
 bool isJsonRequest(const Request* request)
 {
-    return request->format == FORMAT_JSON ||
+    return request->format == FORMAT_JSON || request->format == FORMAT_DIALECT ||
            (request->format == FORMAT_BY_NAME && endsWithJson(request->file));
 }
 
@@ -127,6 +147,8 @@ ParseOutcome parseArguments(int argc, char** argv, Request* request)
             request->typeGiven = true;
         } else if (std::strcmp(argument, "--json") == 0) {
             request->format = FORMAT_JSON;
+        } else if (std::strcmp(argument, "--dialect") == 0) {
+            request->format = FORMAT_DIALECT;
         } else if (std::strcmp(argument, "--ini") == 0) {
             request->format = FORMAT_INI;
         } else if (std::strncmp(argument, "--", 2) == 0 || positionalCount == 3) {
@@ -166,7 +188,9 @@ void printValue(void* handle, const Request* request, const ReaderFunctions* rea
 // ends there with exit status 1 (tool_host.cpp), as a model's simulation would.
 void readValue(const Request* request)
 {
-    const ReaderFunctions* reader = isJsonRequest(request) ? &JSON_READER : &INI_READER;
+    const ReaderFunctions* reader = request->format == FORMAT_DIALECT ? &DIALECT_READER
+                                    : isJsonRequest(request)          ? &JSON_READER
+                                                                      : &INI_READER;
     void* handle = reader->create(request->file);
     printValue(handle, request, reader);
     reader->destroy(handle);
@@ -177,8 +201,10 @@ void readValue(const Request* request)
 int reportFile(const Request* request)
 {
     FileReport report{};
-    if (isJsonRequest(request)) {
+    if (request->format == FORMAT_DIALECT) {
         reportJsonFile(request->file, &report);
+    } else if (isJsonRequest(request)) {
+        reportStandardJsonFile(request->file, &report);
     } else {
         reportIniFile(request->file, &report);
     }

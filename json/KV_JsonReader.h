@@ -1,10 +1,13 @@
 /* KV_JsonReader: model parameters from JSON files, for Modelica's external C interface.
    A handle is made from one file, read by dotted element path (pump.speed), and destroyed
-   once. Every failure is reported through ModelicaError or ModelicaFormatError, which do not
-   return: those a model handed to KV_createJSONWithUtilities, or else those of the process
-   (bound when the library is loaded; in the Windows DLL found by name in the program, then in
-   a loaded ModelicaExternalC.dll). Where the process has none, the message goes to standard
-   error and the process ends with exit status 1. */
+   once. A file is read in one of two forms, chosen by the create function: the reader's own
+   dialect (KV_createJSON) or standard JSON (KV_createStandardJSON); the getters and the
+   destructor take handles of both. Every failure is reported through ModelicaError or
+   ModelicaFormatError, which do not return: those a model handed to a create function
+   ...WithUtilities, or else those of the process (bound when the library is loaded; in the
+   Windows DLL found by name in the program, then in a loaded ModelicaExternalC.dll). Where the
+   process has none, the message goes to standard error and the process ends with exit
+   status 1. */
 #ifndef KV_JSON_READER_H
 #define KV_JSON_READER_H
 
@@ -55,10 +58,37 @@ KV_JSON_API void* KV_createJSON(const char* fileName);
 KV_JSON_API void* KV_createJSONWithUtilities(const char* fileName,
                                              const KV_ModelicaUtilities* utilities);
 
+/* Reads the file fileName whole as standard JSON and returns its handle: any value at the
+   top, every string escape decoded to UTF-8, comments outside strings (// and # to the end of
+   the line, and block comments as in C), a leading UTF-8 byte-order mark skipped.
+   Of members with the same name in one object the last one counts.
+   Paths on such a handle: names joined by dots, each name followed by any number of [n] for
+   element n of an array counted from 0 (pump.curve[1][0]; [n] may also start the path); the
+   empty path names the whole document. A path that begins with "/" is a JSON Pointer
+   (/pump/curve/1/0, "~1" for "/" and "~0" for "~" in a name), which reaches every member,
+   also one whose name holds a dot or a bracket.
+   Values: a number reads as its text; a string as its decoded text (and as a number when it
+   holds one); true, false and null read as those words through KV_getStringFromJSON and are
+   not numbers. An object or an array where a value is asked for gives the element message.
+   A string holding U+0000 is never cut short: reading it reports
+   "Error when reading element \"<path>\" from file \"<file>\": the string holds a NUL
+   character (\\u0000)\n" (one line).
+   Reports "Error: Cannot read \"<file>\"\n" when the file cannot be opened or read,
+   "Error: \"<file>\" is not valid JSON: line <L>, column <C>: <reason>\n" when the text is no
+   JSON document (lines and columns count from 1, a column in characters), and
+   "Memory allocation error\n" when memory runs out. */
+KV_JSON_API void* KV_createStandardJSON(const char* fileName);
+
+/* As KV_createStandardJSON, and the handle reports and allocates through the functions of
+   utilities, as KV_createJSONWithUtilities does. */
+KV_JSON_API void* KV_createStandardJSONWithUtilities(const char* fileName,
+                                                     const KV_ModelicaUtilities* utilities);
+
 /* Releases the handle and everything it holds. A null handle does nothing. */
 KV_JSON_API void KV_destroyJSON(void* handle);
 
-/* The value at elementPath (names joined by dots) as a real number, with "." as the decimal
+/* The value at elementPath (names joined by dots; on a standard handle as described at
+   KV_createStandardJSON) as a real number, with "." as the decimal
    separator whatever the process locale. An empty value reads as 0. A null handle gives 0.0
    and reports nothing.
    Reports "Error when reading element \"<path>\" from file \"<file>\"\n" when the path names

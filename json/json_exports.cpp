@@ -7,15 +7,41 @@
 
 namespace {
 
-// The value text at elementPath; reports the lookup's failure.
+// The value text at elementPath, in either form; reports the lookup's failure.
 const char* valueOrReport(const JsonHandle* json, const char* elementPath)
 {
     const char* value = nullptr;
-    ReadOutcome outcome = findElementValue(json->root, elementPath, &value);
+    ReadOutcome outcome = json->form == JSON_FORM_STANDARD
+                              ? findStandardText(&json->document, elementPath, &value)
+                              : findElementValue(json->root, elementPath, &value);
     if (outcome.kind != OUTCOME_OK) {
         reportOutcome(json->host, outcome, json->fileName);
     }
     return value;
+}
+
+// A new handle of the form given, which takes over storage with the tree or the document in
+// it; reports through host, releasing storage first, when memory runs out.
+void* handleOf(const ModelicaFunctions& host, const char* fileName, JsonForm form, JsonNode* root,
+               const StandardValue& document, HandleStorage* storage)
+{
+    auto* handle = static_cast<JsonHandle*>(allocateMemory(sizeof(JsonHandle)));
+    if (handle == nullptr) {
+        releaseHandleStorage(storage);
+        reportOutOfMemory(host);
+    }
+    handle->form = form;
+    handle->root = root;
+    handle->document = document;
+    handle->storage = *storage;
+    handle->host = host;
+    handle->fileName = duplicateText(fileName);
+    handle->numericLocale = handle->fileName != nullptr ? createNumericLocale() : nullptr;
+    if (handle->numericLocale == nullptr) {
+        KV_destroyJSON(handle);
+        reportOutOfMemory(host);
+    }
+    return handle;
 }
 
 }  // namespace
@@ -35,21 +61,26 @@ void* KV_createJSONWithUtilities(const char* fileName, const KV_ModelicaUtilitie
     if (outcome.kind != OUTCOME_OK) {
         reportOutcome(host, outcome, fileName);
     }
-    auto* handle = static_cast<JsonHandle*>(allocateMemory(sizeof(JsonHandle)));
-    if (handle == nullptr) {
-        releaseHandleStorage(&builder.storage);
-        reportOutOfMemory(host);
+    return handleOf(host, fileName, JSON_FORM_DIALECT, builder.root, StandardValue{},
+                    &builder.storage);
+}
+
+void* KV_createStandardJSON(const char* fileName)
+{
+    return KV_createStandardJSONWithUtilities(fileName, nullptr);
+}
+
+void* KV_createStandardJSONWithUtilities(const char* fileName,
+                                         const KV_ModelicaUtilities* utilities)
+{
+    ModelicaFunctions host = modelicaFunctionsOf(utilities);
+    StandardDocument document;
+    ReadOutcome outcome = loadStandardJsonFile(&document, fileName);
+    if (outcome.kind != OUTCOME_OK) {
+        reportOutcome(host, outcome, fileName);  // its reason lies in document
     }
-    handle->root = builder.root;
-    handle->storage = builder.storage;
-    handle->host = host;
-    handle->fileName = duplicateText(fileName);
-    handle->numericLocale = handle->fileName != nullptr ? createNumericLocale() : nullptr;
-    if (handle->numericLocale == nullptr) {
-        KV_destroyJSON(handle);
-        reportOutOfMemory(host);
-    }
-    return handle;
+    return handleOf(host, fileName, JSON_FORM_STANDARD, nullptr, document.root,
+                    &document.storage);
 }
 
 void KV_destroyJSON(void* handle)
@@ -59,7 +90,7 @@ void KV_destroyJSON(void* handle)
     }
     auto* json = static_cast<JsonHandle*>(handle);
     releaseMemory(json->fileName);
-    releaseHandleStorage(&json->storage);  // the tree with it
+    releaseHandleStorage(&json->storage);  // the tree or the document with it
     releaseNumericLocale(json->numericLocale);
     releaseMemory(json);
 }

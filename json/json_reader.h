@@ -3,15 +3,25 @@
 #pragma once
 
 #include "c_numeric.h"
+#include "json_document.h"
 #include "json_tree.h"
 #include "modelica_functions.h"
 #include "read_outcome.h"
 
+// The two forms a JSON file is read in: the reader's own dialect, or standard JSON.
+enum JsonForm : int32_t {
+    JSON_FORM_DIALECT,   // KV_createJSON: the tree at root
+    JSON_FORM_STANDARD,  // KV_createStandardJSON: the document's value at document
+};
+
 struct JsonHandle {
+    JsonForm form;                // which of root and document the handle holds
     char* fileName;               // copy of the name given to create; names the file in messages
-    JsonNode* root;               // the document tree, in storage; never none in a returned handle
+    JsonNode* root;               // the dialect's tree, in storage; never none in a returned
+                                  // dialect handle, none in a standard one
+    StandardValue document;       // the standard document's value, in storage
     NumericLocale numericLocale;  // "C" numeric conventions for every conversion, owned
-    HandleStorage storage;        // the tree's records and strings, owned
+    HandleStorage storage;        // the tree's or the document's records and strings, owned
     ModelicaFunctions host;       // what the face reports and allocates through; the core
                                   // only keeps it
 };

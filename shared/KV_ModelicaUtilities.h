@@ -51,6 +51,24 @@ static KV_WRAPPER_UNUSED void* KV_createJSONForModel(const char* fileName)
     KV_fillModelicaUtilities(&utilities);
     return KV_createJSONWithUtilities(fileName, &utilities);
 }
+
+/* The forms of KVReader.Types.JSONForm, as a tool passes an enumeration: its values in order,
+   from 1. */
+#define KV_JSON_FORM_STANDARD 1
+#define KV_JSON_FORM_DIALECT 2
+
+/* The constructor of KVReader.JSONFile: the file in the form given, standard JSON
+   (KV_createStandardJSONWithUtilities) or the reader's dialect (KV_createJSONWithUtilities),
+   with the utility functions of this translation unit. */
+static KV_WRAPPER_UNUSED void* KV_createJSONFileForModel(const char* fileName, int form)
+{
+    KV_ModelicaUtilities utilities;
+    KV_fillModelicaUtilities(&utilities);
+    if (form == KV_JSON_FORM_DIALECT) {
+        return KV_createJSONWithUtilities(fileName, &utilities);
+    }
+    return KV_createStandardJSONWithUtilities(fileName, &utilities);
+}
 #endif
 
 #if defined(KV_INI_READER_H) && !defined(KV_MODELICA_UTILITIES_INI)

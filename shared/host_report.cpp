@@ -61,6 +61,9 @@ void reportOutcome(const ModelicaFunctions& host, const ReadOutcome& outcome,
         reportFormatted(host, form.format, outcome.subject, fileName);
     case ARGUMENTS_CODE_LINE:
         reportFormatted(host, form.format, outcome.code, outcome.line);
+    case ARGUMENTS_FILE_LINE_COLUMN_SUBJECT:
+        reportFormatted(host, form.format, fileName, outcome.line, outcome.column,
+                        outcome.subject);
     }
     ModelicaFunctions functions = chosen(host);
     if (functions.error != nullptr) {

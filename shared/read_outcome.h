@@ -17,6 +17,10 @@ enum OutcomeKind {
     OUTCOME_NO_KEY,            // an INI key that is not in its section: subject is the key
     OUTCOME_NOT_DOUBLE,        // a value that is not wholly a real number: subject is its text
     OUTCOME_NOT_INT,           // a value that is not wholly an integer: subject is its text
+    OUTCOME_NOT_JSON,          // a text that is no standard JSON document: line, column, and
+                               // the reason as subject
+    OUTCOME_NUL_IN_STRING,     // a JSON string holding U+0000, which a C string would cut:
+                               // subject is the path
 };
 
 struct ReadOutcome {
@@ -26,6 +30,7 @@ struct ReadOutcome {
     int32_t line;         // OUTCOME_PARSER_ERROR: the scanner's line count, the first line 0
     int32_t sourceLine;   // OUTCOME_PARSER_ERROR: the line, from 0, of the character at which
                           // the text was rejected (line counts the line feed that ends it)
+    int32_t column = 0;   // OUTCOME_NOT_JSON: the column, from 1; line is then from 1 as well
 };
 
 constexpr ReadOutcome OUTCOME_DONE = {OUTCOME_OK, nullptr, 0, 0, 0};
@@ -42,6 +47,7 @@ enum MessageArguments {
     ARGUMENTS_FILE,          // the file's name
     ARGUMENTS_SUBJECT_FILE,  // the outcome's subject, then the file's name
     ARGUMENTS_CODE_LINE,     // the outcome's code and line
+    ARGUMENTS_FILE_LINE_COLUMN_SUBJECT,  // the file's name, the line, the column, the subject
 };
 
 struct MessageForm {
@@ -76,6 +82,13 @@ constexpr MessageForm messageFormOf(OutcomeKind kind)
                 ARGUMENTS_SUBJECT_FILE};
     case OUTCOME_NOT_INT:
         return {"Error when reading int value \"%s\" from file \"%s\"\n", ARGUMENTS_SUBJECT_FILE};
+    case OUTCOME_NOT_JSON:
+        return {"Error: \"%s\" is not valid JSON: line %d, column %d: %s\n",
+                ARGUMENTS_FILE_LINE_COLUMN_SUBJECT};
+    case OUTCOME_NUL_IN_STRING:
+        return {"Error when reading element \"%s\" from file \"%s\": the string holds a NUL "
+                "character (\\u0000)\n",
+                ARGUMENTS_SUBJECT_FILE};
     }
     return {"", ARGUMENTS_NONE};
 }

@@ -7,13 +7,20 @@ class JSONFile "Handle of a JSON parameter file, read whole when the handle is m
     input String fileName "Path of the JSON file"
       annotation (Dialog(loadSelector(filter="JSON files (*.json)",
         caption="Open JSON parameter file")));
+    input KVReader.Types.JSONForm form = KVReader.Types.JSONForm.Standard
+      "How the file is written: standard JSON, or the reader's own dialect";
     output JSONFile file "Handle of the file's content";
-  external "C" file = KV_createJSONForModel(fileName)
+  external "C" file = KV_createJSONFileForModel(fileName, form)
     annotation (Library="KV_JsonReader", Include="#include \"KV_JsonReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
     annotation (Documentation(info="<html>
 <p>
 Reads the file whole, parses it and keeps its values in memory; the file is not read again.
-Stops with <code>Error: Cannot read &quot;<i>file</i>&quot;</code>,
+The file is read as standard JSON unless <code>form</code> is
+<code>KVReader.Types.JSONForm.Dialect</code>
+(see <a href=\"modelica://KVReader.UsersGuide.JSONForms\">JSON forms</a>).
+A file that is not standard JSON stops with
+<code>Error: &quot;<i>file</i>&quot; is not valid JSON: line <i>L</i>, column <i>C</i>:
+<i>reason</i></code>; a dialect file stops with
 <code>Parser error: <i>code</i> in line <i>line</i></code>,
 <code>Cannot parse file &quot;<i>file</i>&quot;</code> or
 <code>Memory allocation error</code>
@@ -41,6 +48,10 @@ when the model is done. Declare it as a parameter and read its values with the f
   <b>parameter</b> KVReader.JSONFile file = KVReader.JSONFile(fileName);
   <b>parameter</b> Real speed = KVReader.JSON.getReal(file, &quot;pump.speed&quot;);
 </pre>
+<p>
+A file written for the reader's own dialect is read with
+<code>KVReader.JSONFile(fileName, KVReader.Types.JSONForm.Dialect)</code>.
+</p>
 <p>
 The library receives the name as a plain path of the file system; a relative path counts from
 the folder the simulation runs in. A <code>modelica://</code> address must therefore first be

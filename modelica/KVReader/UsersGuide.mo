@@ -70,6 +70,46 @@ that. A file changed during a simulation is seen only by the next one.
 </html>"));
   end GettingStarted;
 
+  class JSONForms "JSON forms"
+    extends Modelica.Icons.Information;
+    annotation (Documentation(info="<html>
+<p>
+<code>KVReader.JSONFile(fileName)</code> reads a file as standard JSON, the form that every
+JSON tool writes (Python's <code>json.dump</code>, a spreadsheet's export, an editor's
+formatter). <code>KVReader.JSONFile(fileName, KVReader.Types.JSONForm.Dialect)</code> reads a
+file written for the reader's own dialect, as models made with earlier versions of the package
+did. The same functions of <code>KVReader.JSON</code> read both.
+</p>
+<table border=\"1\" cellpadding=\"3\">
+<tr><th>In the file</th><th>Standard</th><th>Dialect</th></tr>
+<tr><td><code>&quot;C:\\\\data\\\\pump.csv&quot;</code></td>
+  <td>C:\\data\\pump.csv: escapes are decoded</td>
+  <td>both backslashes of each pair stay</td></tr>
+<tr><td><code>&quot;Stra\\u00dfe&quot;</code></td><td>Stra&szlig;e</td>
+  <td>the six characters <code>\\u00df</code> stay</td></tr>
+<tr><td><code>&quot;speeds&quot;: [10, 20, 30]</code></td>
+  <td>an array: <code>speeds[0]</code> reads 10</td><td>dropped</td></tr>
+<tr><td><code>true</code>, <code>false</code>, <code>null</code></td>
+  <td>values of their own, read as those words by <code>getString</code>, not numbers</td>
+  <td>unquoted words after a colon are kept as text</td></tr>
+<tr><td>a name given twice in one object</td><td>the last one counts</td>
+  <td>the last one counts</td></tr>
+<tr><td>comments: <code>#</code> and <code>//</code> to the end of the line</td>
+  <td>outside strings; also <code>/* ... */</code></td><td>anywhere, inside quotes too</td></tr>
+<tr><td>text that is not JSON: a missing comma, a trailing comma, a single quote</td>
+  <td>stops with <code>Error: &quot;<i>file</i>&quot; is not valid JSON: line <i>L</i>,
+  column <i>C</i>: <i>reason</i></code></td><td>often dropped without a word</td></tr>
+</table>
+<p>
+Paths on a standard file: names joined by dots as in the dialect, <code>[n]</code> for element
+<i>n</i> of an array counted from 0 (<code>pump.curve[1][0]</code>), and a path that begins
+with <code>/</code> is a JSON Pointer (<code>/pump/curve/1/0</code>), which also names members
+whose names hold a dot or a bracket. <code>kvread</code> reads <code>.json</code> files as
+standard JSON and the dialect with <code>--dialect</code>.
+</p>
+</html>"));
+  end JSONForms;
+
   class JSONFiles "JSON files"
     extends Modelica.Icons.Information;
     annotation (Documentation(info="<html>
@@ -414,6 +454,8 @@ KVReader reads model parameters from JSON and INI files. This guide tells
 <ul>
 <li><a href=\"modelica://KVReader.UsersGuide.GettingStarted\">Getting started</a>: how to
   install the package and read a parameter;</li>
+<li><a href=\"modelica://KVReader.UsersGuide.JSONForms\">JSON forms</a>: standard JSON and
+  the reader's own dialect side by side;</li>
 <li><a href=\"modelica://KVReader.UsersGuide.JSONFiles\">JSON files</a> and
   <a href=\"modelica://KVReader.UsersGuide.INIFiles\">INI files</a>: which parts of a file are
   read and which are not;</li>

@@ -114,9 +114,10 @@ stages = 3
 )";
 
 const char USAGE[] =
-    "usage: kvread get FILE NAME [SECTION] [--real | --integer | --string] [--json | --ini]\n"
-    "       kvread dump FILE [--json | --ini]\n"
-    "       kvread check FILE [--json | --ini]\n"
+    "usage: kvread get FILE NAME [SECTION] [--real | --integer | --string]\n"
+    "                  [--json | --dialect | --ini]\n"
+    "       kvread dump FILE [--json | --dialect | --ini]\n"
+    "       kvread check FILE [--json | --dialect | --ini]\n"
     "       kvread FILE NAME [SECTION] [...]   the same as get\n"
     "kvread --help tells more.\n";
 
@@ -146,6 +147,67 @@ TEST(KvreadTest, GetReadsOneValueAsAModelDoes)
     expectRuns(cases);
 }
 
+// A file as Python's json.dump writes it: escapes, a table, a list of strings.
+const char TOOL_JSON[] = R"({
+  "pump": {
+    "name": "Main \"A\" pump",
+    "data": "C:\\data\\pump.csv",
+    "street": "Stra\u00dfe",
+    "curve": [[0, 1.2], [10, 3.4]]
+  },
+  "tags": ["hot", "wet"],
+  "a.b": {"x/y": true, "m~n": null},
+  "gain": 1,
+  "gain": 2,
+  "raw": "a\u0000b"
+})";
+
+TEST(KvreadTest, JsonFilesReadAsStandardJsonByDefault)
+{
+    static const ToolCase cases[] = {
+        {"an escaped quote", "t.json", TOOL_JSON, "get t.json pump.name", "Main \"A\" pump\n",
+         "", 0},
+        {"a Windows path", "t.json", TOOL_JSON, "get t.json pump.data", "C:\\data\\pump.csv\n",
+         "", 0},
+        {"a non-ASCII escape", "t.json", TOOL_JSON, "get t.json pump.street", "Stra\xc3\x9f" "e\n",
+         "", 0},
+        {"an element of a table", "t.json", TOOL_JSON, "get t.json pump.curve[1][0] --real",
+         "10\n", "", 0},
+        {"a pointer to a name holding a slash", "t.json", TOOL_JSON, "get t.json /a.b/x~1y",
+         "true\n", "", 0},
+        {"a string holding U+0000", "t.json", TOOL_JSON, "get t.json raw", "",
+         "Error when reading element \"raw\" from file \"t.json\": the string holds a NUL "
+         "character (\\u0000)\n",
+         1},
+        {"dump: array elements, pointers where dots cannot go, the later duplicate", "t.json",
+         TOOL_JSON, "dump t.json",
+         "pump.name = Main \"A\" pump\n"
+         "pump.data = C:\\data\\pump.csv\n"
+         "pump.street = Stra\xc3\x9f" "e\n"
+         "pump.curve[0][0] = 0\n"
+         "pump.curve[0][1] = 1.2\n"
+         "pump.curve[1][0] = 10\n"
+         "pump.curve[1][1] = 3.4\n"
+         "tags[0] = hot\n"
+         "tags[1] = wet\n"
+         "/a.b/x~1y = true\n"
+         "/a.b/m~0n = null\n"
+         "gain = 2\n"
+         "# raw   [not read: the string holds a NUL character (\\u0000)]\n",
+         "", 0},
+        {"check of a standard file", "t.json", TOOL_JSON, "check t.json",
+         "t.json: loads, no warnings\n", "", 0},
+        {"a file that is not JSON names line, column and reason", "e.json",
+         "{\n  \"a\": 1\n  \"b\": 2\n}\n", "check e.json", "",
+         "Error: \"e.json\" is not valid JSON: line 3, column 3: expected ',' or '}' after an "
+         "object member\n",
+         1},
+        {"the dialect stops at the escaped quote", "t.json", TOOL_JSON,
+         "get t.json pump.data --dialect", "", parserError(4, 2), 1},
+    };
+    expectRuns(cases);
+}
+
 TEST(KvreadTest, DumpShowsEveryJsonValueAsALookupReturnsIt)
 {
     static const ToolCase cases[] = {
@@ -159,7 +221,7 @@ TEST(KvreadTest, DumpShowsEveryJsonValueAsALookupReturnsIt)
   },
   "last": 7
 })",
-         "dump n.json",
+         "dump n.json --dialect",
          R"(title = Rig # 2, see http://x.org/a
 pump.speed = 1450.5
 pump.limits.min = -1
@@ -178,7 +240,7 @@ last = 7
     {"host": "b"}
   ]
 })",
-         "dump a.json",
+         "dump a.json --dialect",
          "list.x = \nlist.y = \n"
          "# servers.[].host = a   [line 7: not read: it is inside an object or array without a "
          "name]\n"
@@ -190,7 +252,7 @@ last = 7
   "gain": 1,
   "gain": 2
 })",
-         "dump d.json", "# gain = 1   [line 2: overridden by line 3]\ngain = 2\n", "", 0},
+         "dump d.json --dialect", "# gain = 1   [line 2: overridden by line 3]\ngain = 2\n", "", 0},
         {"a duplicate object: the path leads into the later one", "o.json", R"({
   "pump": {
     "speed": 1,
@@ -200,7 +262,7 @@ last = 7
     "speed": 2
   }
 })",
-         "dump o.json",
+         "dump o.json --dialect",
          R"(# pump.speed = 1   [line 3: not read: its path leads into "pump" on line 6]
 # pump.name = old   [line 4: not read: its path leads into "pump" on line 6]
 pump.speed = 2
@@ -212,7 +274,7 @@ pump.speed = 2
     "speed": 1
   }
 })",
-         "dump s.json",
+         "dump s.json --dialect",
          "# pump = P1   [line 2: not read: its path leads to the object on line 3]\n"
          "pump.speed = 1\n",
          "", 0},
@@ -221,22 +283,22 @@ pump.speed = 2
   "": 2,
   "a": {"b": 3}
 })",
-         "dump k.json",
+         "dump k.json --dialect",
          R"(# a.b = 1   [line 2: not read: a name on its path contains a dot]
 # "" = 2   [line 3: not read: its name is empty]
 a.b = 3
 )",
          "", 0},
         {"a second top-level value replaces the first", "t.json", "{\"a\": 1}\n{\"b\": 2}\n",
-         "dump t.json",
+         "dump t.json --dialect",
          "# a = 1   [line 1: not read: the top-level value on line 2 replaces this one]\n"
          "b = 2\n",
          "", 0},
         // the library's diagnostic appears once, although the tool scans the text twice
-        {"a pair after a surplus brace", "u.json", "{\"a\": 1}}\n, \"b\": 2\n", "dump u.json",
+        {"a pair after a surplus brace", "u.json", "{\"a\": 1}}\n, \"b\": 2\n", "dump u.json --dialect",
          "a = 1\n# b = 2   [line 2: not read: it stands outside every object]\n",
          "Error: stack underflow\n", 0},
-        {"a file that does not parse", "e.json", "{\n  \"a\": \"x\n}\n", "dump e.json", "",
+        {"a file that does not parse", "e.json", "{\n  \"a\": \"x\n}\n", "dump e.json --dialect", "",
          parserError(1, 2) +
              "e.json:2: parser error 1: a quoted text is still open where its pair ends (a "
              "closing quote missing, or a line break, a comma or a brace inside quotes)\n",
@@ -305,7 +367,7 @@ colon = 3
 TEST(KvreadTest, CheckWarnsAboutWhatIsProbablyNotMeant)
 {
     static const ToolCase cases[] = {
-        {"a clean JSON file", "p.json", PUMP_JSON, "check p.json", "p.json: loads, no warnings\n",
+        {"a clean JSON file", "p.json", PUMP_JSON, "check p.json --dialect", "p.json: loads, no warnings\n",
          "", 0},
         {"a clean INI file", "p.ini", PUMP_INI, "check p.ini", "p.ini: loads, no warnings\n", "",
          0},
@@ -316,14 +378,14 @@ TEST(KvreadTest, CheckWarnsAboutWhatIsProbablyNotMeant)
     "speed": 3
   }
 })",
-         "check d.json",
+         "check d.json --dialect",
          R"(d.json:3: warning: "pump.speed" is overridden by line 5
 d.json:4: warning: "pump.speed" is overridden by line 5
 d.json: loads, 2 warnings
 )",
          "", 0},
         {"a JSON value on the line after its colon", "n.json", "{\n  \"gain\":\n    \"2\"\n}\n",
-         "check n.json",
+         "check n.json --dialect",
          "n.json:2: warning: \"gain\" has its value on the next line: it reads as empty, and "
          "that value as a name\n"
          "n.json: loads, 1 warning\n",
@@ -335,7 +397,7 @@ d.json: loads, 2 warnings
   ],
   "a": "v" x, "b": "w" y
 })",
-         "check t.json",
+         "check t.json --dialect",
          "t.json:3: warning: text outside quotes is dropped; unquoted, only a value right after "
          "its colon is read\n"
          "t.json:4: warning: text outside quotes is dropped; unquoted, only a value right after "
@@ -357,7 +419,7 @@ d.json: loads, 2 warnings
     "speed": 2
   }
 })",
-         "check u.json",
+         "check u.json --dialect",
          "u.json:2: warning: \"a.b\" is not read: a name on its path contains a dot\n"
          "u.json:3: warning: a later \"pump\" on line 10 takes its paths: 1 value in this one "
          "is not read\n"
@@ -381,13 +443,13 @@ d.ini: loads, 2 warnings
   "a": "1"
   "b": "2"
 })",
-         "check c.json", "",
+         "check c.json --dialect", "",
          parserError(4, 2) +
              "c.json:3: parser error 4: a quote that follows no comma, colon, \"{\" or \"[\" (a "
              "comma missing at the end of the line before?)\n",
          1},
         // the failing line feed is already counted, so the library's number is the editor's
-        {"a JSON parser error at a line feed", "f.json", "{\n  \"a\": \"x\n}\n", "check f.json",
+        {"a JSON parser error at a line feed", "f.json", "{\n  \"a\": \"x\n}\n", "check f.json --dialect",
          "",
          parserError(1, 2) +
              "f.json:2: parser error 1: a quoted text is still open where its pair ends (a "
@@ -398,11 +460,11 @@ d.ini: loads, 2 warnings
          "{\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": "
          "{\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": {\"a\": "
          "{\"a\": 1}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}}\n",
-         "check deep.json", "",
+         "check deep.json --dialect", "",
          "Error: stack overflow\n" + parserError(5, 0) +
              "deep.json:1: parser error 5: more than 32 objects and arrays open at once\n",
          1},
-        {"a JSON file without an object", "w.json", "// nothing yet\n", "check w.json", "",
+        {"a JSON file without an object", "w.json", "// nothing yet\n", "check w.json --dialect", "",
          cannotParse("w.json"), 1},
         {"a missing file", nullptr, "", "check gone.ini", "", cannotRead("gone.ini"), 1},
     };
@@ -468,7 +530,7 @@ TEST(KvreadTest, CheckNamesTheLineOfEachFinding)
          "}\n"                        // 13
          "\n"                         // 14
          "# end\n",                   // 15
-         "check k.json",
+         "check k.json --dialect",
          "k.json:7: warning: \"speed\" is overridden by line 11\nk.json: loads, 1 warning\n", "",
          0},
         {"a JSON value on the line after its colon", "n.json",
@@ -482,7 +544,7 @@ TEST(KvreadTest, CheckNamesTheLineOfEachFinding)
          "}\n"                        // 8
          "// after\n"                 // 9
          "\n",                        // 10
-         "check n.json",
+         "check n.json --dialect",
          "n.json:4: warning: \"gain\" has its value on the next line: it reads as empty, and "
          "that value as a name\n"
          "n.json: loads, 1 warning\n",
@@ -500,7 +562,7 @@ TEST(KvreadTest, CheckNamesTheLineOfEachFinding)
          "    2\n"                    // 10
          "  ]\n"                      // 11
          "}\n",                       // 12
-         "check t.json",
+         "check t.json --dialect",
          "t.json:3: " + DROPPED_TEXT + "t.json:8: " + DROPPED_TEXT + "t.json:10: " + DROPPED_TEXT +
              "t.json: loads, 3 warnings\n",
          "", 0},
@@ -517,7 +579,7 @@ TEST(KvreadTest, CheckNamesTheLineOfEachFinding)
          "    {\"host\": \"b\"}\n"    // 9
          "  ]\n"                      // 10
          "}\n",                       // 11
-         "check a.json",
+         "check a.json --dialect",
          "a.json:5: warning: \"servers\" holds objects or arrays without a name: 2 values in "
          "them are not read\n"
          "a.json: loads, 1 warning\n",
@@ -574,7 +636,7 @@ TEST(KvreadTest, CheckNamesTheLineOfEachFinding)
          "  \"b\": \"open\n"          // 6
          "  \"c\": \"2\"\n"           // 7
          "}\n",                       // 8
-         "check s.json", "", parserError(1, 6) + "s.json:6: " + OPEN_STRING_HINT, 1},
+         "check s.json --dialect", "", parserError(1, 6) + "s.json:6: " + OPEN_STRING_HINT, 1},
         {"JSON error 1: a closing brace inside a quoted value", "b.json",
          "// c\n"                     // 1
          "\n"                         // 2
@@ -583,14 +645,14 @@ TEST(KvreadTest, CheckNamesTheLineOfEachFinding)
          "  \"a\": \"1\",\n"          // 5
          "  \"b\": \"x}\"\n"          // 6
          "}\n",                       // 7
-         "check b.json", "", parserError(1, 5) + "b.json:6: " + OPEN_STRING_HINT, 1},
+         "check b.json --dialect", "", parserError(1, 5) + "b.json:6: " + OPEN_STRING_HINT, 1},
         {"JSON error 2: a comma inside a one-line array", "c.json",
          "{\n"                        // 1
          "  # list\n"                 // 2
          "\n"                         // 3
          "  \"v\": [1, 2]\n"          // 4
          "}\n",                       // 5
-         "check c.json", "", parserError(2, 3) + "c.json:4: " + STRAY_COMMA_HINT, 1},
+         "check c.json --dialect", "", parserError(2, 3) + "c.json:4: " + STRAY_COMMA_HINT, 1},
         // the quote looks back over the blank line and the blanked comment to the closing quote
         {"JSON error 4: a comma missing before blank and comment lines", "q.json",
          "{\n"                        // 1
@@ -599,14 +661,14 @@ TEST(KvreadTest, CheckNamesTheLineOfEachFinding)
          "  // the next one\n"        // 4
          "  \"b\": \"2\"\n"           // 5
          "}\n",                       // 6
-         "check q.json", "", parserError(4, 4) + "q.json:5: " + MISPLACED_QUOTE_HINT, 1},
+         "check q.json --dialect", "", parserError(4, 4) + "q.json:5: " + MISPLACED_QUOTE_HINT, 1},
         {"JSON error 5: the 33rd level opens after a blank line", "d.json",
          "# deep\n"                                          // 1
          "\n"                                                // 2
          "{" + repeated("\"a\": {", 31) + "\n"                // 3: 32 levels open
          "\n"                                                // 4
          "\"b\": {\"c\": 1}\n",                              // 5
-         "check d.json", "",
+         "check d.json --dialect", "",
          "Error: stack overflow\n" + parserError(5, 4) + "d.json:5: " + TOO_DEEP_HINT, 1},
     };
     for (const ToolCase& row : cases) {
@@ -634,19 +696,22 @@ TEST(KvreadTest, AnswersAtOnceForFilesThatAreNoPlainText)
         const char* err;
         int exitCode;
     } rows[] = {
-        {"a JSON pipe without a writer", "dump p.json", "", "Cannot parse file \"p.json\"\n", 1},
+        {"a JSON pipe without a writer", "dump p.json", "",
+         "Error: \"p.json\" is not valid JSON: line 1, column 1: the document is empty\n", 1},
         {"an INI pipe without a writer", "check p.ini", "p.ini: loads, no warnings\n", "", 0},
         // a JSON text ends at its first NUL
         {"endless NULs as JSON", "dump /dev/zero --json", "",
+         "Error: \"/dev/zero\" is not valid JSON: line 1, column 1: the document is empty\n", 1},
+        {"endless NULs in the dialect", "dump /dev/zero --dialect", "",
          "Cannot parse file \"/dev/zero\"\n", 1},
         // one INI line without end, past the longest line a file may hold
         {"endless NULs as INI", "check /dev/zero --ini", "",
          "Error: Cannot read \"/dev/zero\"\n", 1},
         {"endless NULs as INI through get", "get /dev/zero k --ini", "",
          "Error: Cannot read \"/dev/zero\"\n", 1},
-        {"a JSON file past 2^31 bytes", "dump s.json", "", "Error: Cannot read \"s.json\"\n", 1},
+        {"a JSON file past 2^31 bytes", "dump s.json --dialect", "", "Error: Cannot read \"s.json\"\n", 1},
         {"an INI line past 2^31 bytes", "check s.ini", "", "Error: Cannot read \"s.ini\"\n", 1},
-        {"a JSON directory", "check d.json", "", "Error: Cannot read \"d.json\"\n", 1},
+        {"a JSON directory", "check d.json --dialect", "", "Error: Cannot read \"d.json\"\n", 1},
         {"an INI directory", "get d.ini k", "", "Error: Cannot read \"d.ini\"\n", 1},
         // the file claims no size and holds kvread's own status lines
         {"a file that claims 0 bytes", "get /proc/self/status Name", "kvread\n", "", 0},
@@ -689,7 +754,7 @@ TEST(KvreadTest, HelpGoesToStandardOutputWithTheExitCodes)
 // The README reads these files; a model must read every value in them, and check finds nothing.
 TEST(KvreadTest, ExamplesAreReadWholeAndCheckClean)
 {
-    ToolRun json = runTool(KV_EXAMPLES_DIR, "dump params.json");
+    ToolRun json = runTool(KV_EXAMPLES_DIR, "dump params.json --dialect");
     EXPECT_EQ(json.out, R"(title = Pump test rig, bench 2
 revision = 7
 pump.speed = 1450.5

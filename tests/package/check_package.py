@@ -459,6 +459,14 @@ def external_object_names(classes):
                    == "ExternalObject" for _, tokens in c.elements)}
 
 
+def is_enumeration(defined):
+    """Whether the class is a short type definition as an enumeration, which a tool passes to
+    C as an int."""
+    return defined is not None and defined.kind == "type" and any(
+        len(tokens) > 1 and tokens[0].text == "=" and tokens[1].text == "enumeration"
+        for _, tokens in defined.elements)
+
+
 def resolve(classes, scope, type_name):
     """The full name of the class that type_name names when seen from scope, or type_name."""
     while scope is not None:
@@ -549,7 +557,8 @@ def check_externals(options):
             declared = component(tokens)
             if declared and declared[0]:
                 full = resolve(classes, defined, declared[1])
-                types[declared[2]] = "void*" if full in objects else C_TYPES.get(declared[1])
+                types[declared[2]] = "void*" if full in objects else \
+                    "int" if is_enumeration(classes.get(full)) else C_TYPES.get(declared[1])
         wanted = (types.get(result) if result else "void", [types.get(a) for a in arguments])
         if None in wanted[1] or wanted[0] is None:
             fault(where, f"{function}: an argument or result with a type that C cannot take")

@@ -64,6 +64,7 @@ struct Files {
     std::string json = writeTestFile("table.json", "{\"pump\": {\"name\": \"Main pump\"}}\n");
     std::string ini = writeTestFile("table.ini", "[pump]\nname = Main pump\n");
     std::string missing = testFilePath("table-missing.json");
+    std::string notJson = writeTestFile("table-not.json", "{\"pump\": 1,}\n");
 };
 
 TEST(UtilityTable, EveryReportAndStringOfAHandleGoesThroughItsTable)
@@ -75,10 +76,23 @@ TEST(UtilityTable, EveryReportAndStringOfAHandleGoesThroughItsTable)
         std::function<void(void* json, void* ini)> call;
         std::string report;  // what the model's functions report; "" for a string read
     };
+    void* standard = nullptr;
     const Case cases[] = {
         {"JSON constructor",
          [&](void*, void*) { KV_createJSONWithUtilities(files.missing.c_str(), &table); },
          cannotRead(files.missing)},
+        {"standard JSON constructor, a missing file",
+         [&](void*, void*) { KV_createStandardJSONWithUtilities(files.missing.c_str(), &table); },
+         cannotRead(files.missing)},
+        {"standard JSON constructor, a text that is not JSON",
+         [&](void*, void*) { KV_createStandardJSONWithUtilities(files.notJson.c_str(), &table); },
+         "Error: \"" + files.notJson + "\" is not valid JSON: line 1, column 12: "
+         "expected a member name in double quotes\n"},
+        {"standard JSON element",
+         [&](void*, void*) { KV_getDoubleFromJSON(standard, "pump.speed"); },
+         elementError("pump.speed", files.json)},
+        {"standard JSON string", [&](void*, void*) { KV_getStringFromJSON(standard, "pump.name"); },
+         ""},
         {"INI constructor",
          [&](void*, void*) { KV_createINIWithUtilities(files.missing.c_str(), &table); },
          cannotRead(files.missing)},
@@ -98,6 +112,7 @@ TEST(UtilityTable, EveryReportAndStringOfAHandleGoesThroughItsTable)
     ASSERT_FALSE(endsWithReport([&] {
         json = KV_createJSONWithUtilities(files.json.c_str(), &table);
         ini = KV_createINIWithUtilities(files.ini.c_str(), &table);
+        standard = KV_createStandardJSONWithUtilities(files.json.c_str(), &table);
     })) << modelReport;
     for (const Case& row : cases) {
         SCOPED_TRACE(row.id);
@@ -113,6 +128,7 @@ TEST(UtilityTable, EveryReportAndStringOfAHandleGoesThroughItsTable)
         EXPECT_EQ(countHostStrings(), 0u);
     }
     KV_destroyJSON(json);
+    KV_destroyJSON(standard);
     KV_destroyINI(ini);
 }
 

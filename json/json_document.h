@@ -1,0 +1,78 @@
+// The standard JSON document: the values of a standard JSON text as records in a handle's
+// storage, built from the standard parser's events, and its lookups by dotted path with
+// element indices or by JSON Pointer. Loading and lookups return outcomes; the exports report.
+#pragma once
+
+#include "handle_storage.h"
+#include "json_standard.h"
+#include "read_outcome.h"
+
+#include <cstdint>
+
+enum StandardKind : int32_t {
+    STANDARD_STRING,
+    STANDARD_NUMBER,
+    STANDARD_TRUE,
+    STANDARD_FALSE,
+    STANDARD_NULL,
+    STANDARD_OBJECT,
+    STANDARD_ARRAY,
+};
+
+struct StandardMember;
+
+// One value. A file holds at most 2^31 - 1 bytes, so every length and count fits 32 bits.
+struct StandardValue {
+    StandardKind kind;  // which of the fields below it uses
+    uint32_t length;  // string: its decoded bytes (NUL bytes among them); number: its text's
+                      // bytes; object: its members; array: its elements; else 0
+    union {
+        const char* text;           // string, number: NUL-terminated after length bytes
+        StandardMember* members;    // object: sorted by name, each name once; none when empty
+        StandardValue* elements;    // array: in document order; none when empty
+    };
+};
+
+struct StandardMember {
+    const char* name;     // decoded, NUL-terminated after nameLength bytes; may hold NUL bytes
+    uint64_t namePrefix;  // textPrefixOf(name, nameLength): most comparisons end with it
+    uint32_t nameLength;  // bytes of name before its terminator
+    uint32_t arrival;     // its place among the object's members as written: of duplicate
+                          // names the last one written stays
+    StandardValue value;
+};
+
+// A document being loaded or loaded: its values and strings lie in storage.
+struct StandardDocument {
+    StandardValue root;     // the value the text is
+    HandleStorage storage;  // every record and string of the document, owned
+    char reason[STANDARD_JSON_REASON_SIZE];  // why the text is no JSON document, for the
+                                             // outcome's subject; empty otherwise
+};
+
+// Parses the length bytes at text (text[length] == 0) into document. On OUTCOME_OK the caller
+// takes over document->storage. OUTCOME_NOT_JSON with line, column and the reason (in
+// document->reason) when the text is no JSON document; OUTCOME_NO_MEMORY when memory runs out.
+// On failure everything is released.
+ReadOutcome parseStandardDocument(StandardDocument* document, const char* text, size_t length);
+
+// Reads the file whole and parses it as parseStandardDocument does; OUTCOME_CANNOT_READ when
+// the file cannot be read.
+ReadOutcome loadStandardJsonFile(StandardDocument* document, const char* fileName);
+
+// Sets *value to the value that elementPath names below root. A path that begins with "/" is a
+// JSON Pointer: tokens after each "/", in which "~1" stands for "/" and "~0" for "~", name
+// members or, on an array, element indices ("0" or digits without a leading zero). Any other
+// path is names joined by dots (a run of dots is one separator, so the empty path names root),
+// each name followed by any number of "[n]", element n counted from 0; the first segment may
+// be indices alone ("[2].name"). OUTCOME_NO_ELEMENT, naming elementPath, when the path names no
+// value; OUTCOME_NO_MEMORY when a long pointer cannot be copied.
+ReadOutcome findStandardValue(const StandardValue* root, const char* elementPath,
+                              const StandardValue** value);
+
+// Sets *text to the text of the value that elementPath names: a string's decoded text, a
+// number's text, or "true", "false" or "null". OUTCOME_NO_ELEMENT as findStandardValue, also
+// for an object or an array; OUTCOME_NUL_IN_STRING, naming elementPath, for a string that
+// holds U+0000, which a C string would cut.
+ReadOutcome findStandardText(const StandardValue* root, const char* elementPath,
+                             const char** text);

@@ -1,0 +1,369 @@
+// Standard JSON handles through the exports and the stand-in host: one table of files, paths
+// and what each getter gives (dotted paths, indices, pointers, duplicates, every value kind),
+// the messages of files that are not JSON, and that every failure leaves nothing allocated.
+#include "KV_JsonReader.h"
+#include "json_document.h"
+
+#include "expected_reports.h"
+#include "fault_injection.h"
+#include "test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using namespace std::string_literals;
+
+// What create reports for the file at path; a failing create must leave nothing allocated.
+std::string createReport(const std::string& path)
+{
+    long before = outstandingAllocations();
+    void* handle = nullptr;
+    bool reported = endsWithReport([&] { handle = KV_createStandardJSON(path.c_str()); });
+    if (!reported) {
+        KV_destroyJSON(handle);
+        return "(no report)";
+    }
+    EXPECT_EQ(outstandingAllocations(), before) << "create kept memory after its report";
+    return lastHostReport();
+}
+
+enum Getter { GET_STRING, GET_REAL, GET_INT };
+
+// What the getter gives for path: the value as text, a real in the shortest form that reads
+// back as the same double, or the whole report.
+std::string outcomeOf(void* handle, Getter getter, const char* path)
+{
+    double real = 0.0;
+    int integer = 0;
+    const char* text = nullptr;
+    bool reported = endsWithReport([&] {
+        switch (getter) {
+        case GET_STRING: text = KV_getStringFromJSON(handle, path); break;
+        case GET_REAL: real = KV_getDoubleFromJSON(handle, path); break;
+        case GET_INT: integer = KV_getIntFromJSON(handle, path); break;
+        }
+    });
+    if (reported) {
+        return lastHostReport();
+    }
+    switch (getter) {
+    case GET_STRING: return text;
+    case GET_REAL: {
+        char digits[32];
+        return std::string(digits, std::to_chars(digits, digits + sizeof digits, real).ptr);
+    }
+    case GET_INT: return std::to_string(integer);
+    }
+    return "(no getter)";
+}
+
+std::string nulError(const std::string& path, const std::string& file)
+{
+    return "Error when reading element \"" + path + "\" from file \"" + file +
+           "\": the string holds a NUL character (\\u0000)\n";
+}
+
+std::string notJson(const std::string& file, int line, int column, const std::string& reason)
+{
+    return "Error: \"" + file + "\" is not valid JSON: line " + std::to_string(line) +
+           ", column " + std::to_string(column) + ": " + reason + "\n";
+}
+
+class StandardDocumentTest : public testing::Test {
+protected:
+    void SetUp() override { allocationsBefore = outstandingAllocations(); }
+    void TearDown() override
+    {
+        releaseHostStrings();
+        EXPECT_EQ(outstandingAllocations(), allocationsBefore) << "the test left memory allocated";
+    }
+
+    long allocationsBefore = 0;
+};
+
+struct LookupRow {
+    const char* id;
+    const char* path;
+    Getter getter;
+    std::string expected;  // the value as outcomeOf gives it; a report names FILE for the file
+};
+
+const char LOOKUP_FILE[] = "lookups.json";
+
+// Every row reads this one file.
+const char LOOKUP_TEXT[] = R"({
+  "pump": {
+    "name": "Main \"A\" pump",
+    "speed": 1450,
+    "ratio": 2.5e-1,
+    "enabled": true,
+    "off": false,
+    "spare": null,
+    "curve": [[0, 1.2], [10, 3.4]],
+    "text number": "2.5",
+    "path": "C:\\data\\pump.csv",
+    "street": "Stra\u00dfe",
+    "empty": "",
+    "nul": "a\u0000b",
+    "huge": 1e400,
+    "big": 99999999999
+  },
+  "speeds": [10, 20, 30],
+  "a.b": {"c[0]": "dotted", "x/y": "slashed", "m~n": "tilde", "~1": "escaped tilde"},
+  "": "empty name",
+  "twice": 1, "twice": 2,
+  "both": {"inner": 1}, "both": "last",
+  "deep": [[[["bottom"]]]],
+  "objects": [{"id": "first"}, {"id": "second"}]
+})";
+
+const LookupRow LOOKUP_ROWS[] = {
+    // paths with dots
+    {"a member by dotted path", "pump.name", GET_STRING, "Main \"A\" pump"},
+    {"a run of dots is one separator", "pump..speed", GET_INT, "1450"},
+    {"a missing name", "pump.flow", GET_STRING, elementError("pump.flow", "FILE")},
+    {"a name under a value", "pump.speed.x", GET_STRING, elementError("pump.speed.x", "FILE")},
+    // indices
+    {"an element of an array", "speeds[1]", GET_INT, "20"},
+    {"an element of an element", "pump.curve[1][0]", GET_INT, "10"},
+    {"a real in a table", "pump.curve[0][1]", GET_REAL, "1.2"},
+    {"indices down four levels", "deep[0][0][0][0]", GET_STRING, "bottom"},
+    {"a member of an element", "objects[1].id", GET_STRING, "second"},
+    {"past the last element", "speeds[3]", GET_INT, elementError("speeds[3]", "FILE")},
+    {"a leading zero in an index", "speeds[01]", GET_INT, elementError("speeds[01]", "FILE")},
+    {"a negative index", "speeds[-1]", GET_INT, elementError("speeds[-1]", "FILE")},
+    {"an empty index", "speeds[]", GET_INT, elementError("speeds[]", "FILE")},
+    {"an unclosed index", "speeds[1", GET_INT, elementError("speeds[1", "FILE")},
+    {"text after an index", "speeds[1]x", GET_INT, elementError("speeds[1]x", "FILE")},
+    {"an index on an object", "pump[0]", GET_STRING, elementError("pump[0]", "FILE")},
+    {"an index after a dot", "objects.[0]", GET_STRING, elementError("objects.[0]", "FILE")},
+    {"a huge index", "speeds[99999999999999999999999]", GET_INT,
+     elementError("speeds[99999999999999999999999]", "FILE")},
+    // pointers
+    {"a pointer to a member", "/pump/speed", GET_INT, "1450"},
+    {"a pointer to an element", "/pump/curve/1/1", GET_REAL, "3.4"},
+    {"a pointer to a name holding a dot and a bracket", "/a.b/c[0]", GET_STRING, "dotted"},
+    {"~1 in a pointer is a slash", "/a.b/x~1y", GET_STRING, "slashed"},
+    {"~0 in a pointer is a tilde", "/a.b/m~0n", GET_STRING, "tilde"},
+    {"~01 is a tilde and a one", "/a.b/~01", GET_STRING, "escaped tilde"},
+    {"the pointer / names the empty name", "/", GET_STRING, "empty name"},
+    {"a tilde before anything else", "/a.b/m~2n", GET_STRING, elementError("/a.b/m~2n", "FILE")},
+    {"a pointer index with a leading zero", "/speeds/01", GET_INT,
+     elementError("/speeds/01", "FILE")},
+    {"a pointer past the end with -", "/speeds/-", GET_INT, elementError("/speeds/-", "FILE")},
+    {"a name holding a dot is out of a dotted path's reach", "a.b", GET_STRING,
+     elementError("a.b", "FILE")},
+    // duplicates
+    {"of duplicate names the last wins", "twice", GET_INT, "2"},
+    {"a value written after an object of its name", "both", GET_STRING, "last"},
+    {"the replaced object is gone", "both.inner", GET_INT, elementError("both.inner", "FILE")},
+    // every value kind through every getter
+    {"a string", "pump.path", GET_STRING, "C:\\data\\pump.csv"},
+    {"a string with a non-ASCII escape", "pump.street", GET_STRING, "Stra\xc3\x9f" "e"},
+    {"a string as a real", "pump.name", GET_REAL, doubleError("Main \"A\" pump", "FILE")},
+    {"a string holding a number as a real", "pump.text number", GET_REAL, "2.5"},
+    {"a string holding a real as an integer", "pump.text number", GET_INT,
+     intError("2.5", "FILE")},
+    {"the empty string as a real", "pump.empty", GET_REAL, "0"},
+    {"a number as its text", "pump.ratio", GET_STRING, "2.5e-1"},
+    {"a number as a real", "pump.ratio", GET_REAL, "0.25"},
+    {"a number with an exponent as an integer", "pump.ratio", GET_INT, intError("2.5e-1", "FILE")},
+    {"a number out of the double range", "pump.huge", GET_REAL, "inf"},
+    {"an integer beyond 32 bits saturates", "pump.big", GET_INT, "2147483647"},
+    {"true as a string", "pump.enabled", GET_STRING, "true"},
+    {"true as a real", "pump.enabled", GET_REAL, doubleError("true", "FILE")},
+    {"true as an integer", "pump.enabled", GET_INT, intError("true", "FILE")},
+    {"false as a string", "pump.off", GET_STRING, "false"},
+    {"false as an integer", "pump.off", GET_INT, intError("false", "FILE")},
+    {"null as a string", "pump.spare", GET_STRING, "null"},
+    {"null as a real", "pump.spare", GET_REAL, doubleError("null", "FILE")},
+    // values that cannot be read
+    {"a string holding NUL as a string", "pump.nul", GET_STRING, nulError("pump.nul", "FILE")},
+    {"a string holding NUL as a real", "pump.nul", GET_REAL, nulError("pump.nul", "FILE")},
+    {"a string holding NUL as an integer", "pump.nul", GET_INT, nulError("pump.nul", "FILE")},
+    {"an object as a value", "pump", GET_STRING, elementError("pump", "FILE")},
+    {"an array as a value", "speeds", GET_REAL, elementError("speeds", "FILE")},
+    {"an array by pointer", "/pump/curve/0", GET_INT, elementError("/pump/curve/0", "FILE")},
+    {"the empty path names the whole document", "", GET_STRING, elementError("", "FILE")},
+};
+
+// FILE in an expected report stands for the file's path.
+std::string withFile(std::string text, const std::string& path)
+{
+    for (size_t at = text.find("\"FILE\""); at != std::string::npos;
+         at = text.find("\"FILE\"", at + path.size())) {
+        text.replace(at + 1, 4, path);
+    }
+    return text;
+}
+
+TEST_F(StandardDocumentTest, EachPathGivesItsValueOrReport)
+{
+    std::string path = writeTestFile(LOOKUP_FILE, LOOKUP_TEXT);
+    void* handle = nullptr;
+    ASSERT_FALSE(endsWithReport([&] { handle = KV_createStandardJSON(path.c_str()); }))
+        << lastHostReport();
+    for (const LookupRow& row : LOOKUP_ROWS) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(outcomeOf(handle, row.getter, row.path), withFile(row.expected, path));
+    }
+    KV_destroyJSON(handle);
+}
+
+struct TopRow {
+    const char* id;
+    const char* text;
+    const char* path;
+    Getter getter;
+    const char* expected;
+};
+
+TEST_F(StandardDocumentTest, AnyValueStandsAtTheTop)
+{
+    static const TopRow rows[] = {
+        {"a number document, the empty path", "  42 ", "", GET_INT, "42"},
+        {"a string document, a run of dots", "\"word\"", "..", GET_STRING, "word"},
+        {"an array document, an index first", "[1, [2, 3]]", "[1][0]", GET_INT, "2"},
+        {"an array document by pointer", "[1, [2, 3]]", "/1/1", GET_INT, "3"},
+        {"null document", "null", "", GET_STRING, "null"},
+        {"an empty object is no value", "{}", "", GET_STRING, "(report)"},
+        {"an empty array has no element", "[]", "[0]", GET_STRING, "(report)"},
+        {"comments and a byte-order mark", "\xEF\xBB\xBF// c\n{\"a\": /* c */ 1 # c\n}", "a",
+         GET_INT, "1"},
+    };
+    for (const TopRow& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::string path = writeTestFile("top.json", row.text);
+        void* handle = nullptr;
+        ASSERT_FALSE(endsWithReport([&] { handle = KV_createStandardJSON(path.c_str()); }))
+            << lastHostReport();
+        std::string expected = row.expected == "(report)"s ? elementError(row.path, path)
+                                                           : std::string(row.expected);
+        EXPECT_EQ(outcomeOf(handle, row.getter, row.path), expected);
+        KV_destroyJSON(handle);
+    }
+}
+
+TEST_F(StandardDocumentTest, FilesThatAreNotJsonReportWhereAndWhy)
+{
+    struct Row {
+        const char* id;
+        std::string text;
+        int line;
+        int column;
+        const char* reason;
+    };
+    static const Row rows[] = {
+        {"a missing comma", "{\n  \"a\": 1\n  \"b\": 2\n}", 3, 3,
+         "expected ',' or '}' after an object member"},
+        {"an unterminated string", "{\"a\": \"open", 1, 7, "unterminated string"},
+        {"an invalid escape", "[\"\\q\"]", 1, 3, "invalid escape \\q"},
+        {"a leading zero", "[01]", 1, 2, "leading zero in a number"},
+        {"text after the end", "{} x", 1, 4, "text after the end of the document"},
+        {"an empty file", "", 1, 1, "the document is empty"},
+        {"a trailing comma", "[1,]", 1, 4, "expected a value"},
+        {"columns count characters", "[\"\xC3\xA4\xC3\xA4\" 1]", 1, 7,
+         "expected ',' or ']' after an array element"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::string path = writeTestFile("invalid.json", row.text);
+        EXPECT_EQ(createReport(path), notJson(path, row.line, row.column, row.reason));
+    }
+    std::string missing = testFilePath("missing-standard.json");
+    EXPECT_EQ(createReport(missing), cannotRead(missing));
+}
+
+TEST_F(StandardDocumentTest, DialectAndStandardHandlesShareTheGetters)
+{
+    std::string path = writeTestFile("both.json", "{\"pump\": {\"speed\": \"7\"}}");
+    void* dialect = nullptr;
+    void* standard = nullptr;
+    ASSERT_FALSE(endsWithReport([&] { dialect = KV_createJSON(path.c_str()); }));
+    ASSERT_FALSE(endsWithReport([&] { standard = KV_createStandardJSON(path.c_str()); }));
+    for (void* handle : {dialect, standard}) {
+        EXPECT_EQ(outcomeOf(handle, GET_INT, "pump.speed"), "7");
+        EXPECT_EQ(outcomeOf(handle, GET_STRING, "pump"), elementError("pump", path));
+    }
+    KV_destroyJSON(dialect);
+    KV_destroyJSON(standard);
+}
+
+TEST_F(StandardDocumentTest, AllocationFailuresWhileLoadingAreReported)
+{
+    // objects and arrays of every size class, nesting deeper than the first open stack,
+    // duplicates, escapes, and a string longer than a storage block
+    std::string text = "{\"a\": [1, [2, {\"b\": null}], []], \"a\": {}, \"s\": \"x\\ty\", " +
+                       std::string("\"deep\": ") + std::string(20, '[') + std::string(20, ']') +
+                       ", \"long\": \"" + std::string(3000, 'v') + "\", \"list\": [";
+    for (int i = 0; i < 40; ++i) {
+        text += (i > 0 ? ", {\"k" : "{\"k") + std::to_string(i) + "\": " + std::to_string(i) + "}";
+    }
+    text += "]}";
+    std::string path = writeTestFile("faults.json", text);
+    expectAllocationFailuresReported([&] { return KV_createStandardJSON(path.c_str()); },
+                                     [](void* handle) {
+                                         EXPECT_EQ(outcomeOf(handle, GET_INT, "list[39].k39"),
+                                                   "39");
+                                         KV_destroyJSON(handle);
+                                     });
+}
+
+TEST_F(StandardDocumentTest, ALongPointerIsReadOrItsCopyFailureReported)
+{
+    std::string name(400, 'n');
+    std::string path = writeTestFile("long-name.json", "{\"" + name + "\": 5}");
+    void* handle = nullptr;
+    ASSERT_FALSE(endsWithReport([&] { handle = KV_createStandardJSON(path.c_str()); }));
+    std::string pointer = "/" + name;
+    EXPECT_EQ(outcomeOf(handle, GET_INT, pointer.c_str()), "5");
+    EXPECT_EQ(outcomeOf(handle, GET_INT, name.c_str()), "5");  // a dotted path needs no copy
+    failAllocation(1);
+    EXPECT_EQ(outcomeOf(handle, GET_INT, pointer.c_str()), memoryError());
+    failAllocation(0);
+    KV_destroyJSON(handle);
+}
+
+TEST_F(StandardDocumentTest, TenMegabytesOfOpenBracketsEndClearly)
+{
+    constexpr int LENGTH = 10 << 20;
+    for (char bracket : {'[', '{'}) {
+        SCOPED_TRACE(bracket);
+        std::string path = writeTestFile("brackets.json", std::string(LENGTH, bracket));
+        std::string reason = bracket == '[' ? "unexpected end of the text"
+                                            : "expected a member name in double quotes";
+        int column = bracket == '[' ? LENGTH + 1 : 2;
+        EXPECT_EQ(createReport(path), notJson(path, 1, column, reason));
+    }
+}
+
+TEST_F(StandardDocumentTest, AHundredMegabyteDocumentOnOneLineLoads)
+{
+    // a wide object of strings with an escape now and then, and a table, all on one line
+    constexpr int MEMBERS = 1'000'000;
+    const std::string filler(90, 'x');
+    std::string text;
+    text.reserve(size_t{105} << 20);
+    text += "{\"table\": [[0, 1.5], [10, 2.5]]";
+    for (int i = 0; i < MEMBERS; ++i) {
+        text += ", \"m" + std::to_string(i) + "\": \"" + filler + (i % 16 == 0 ? "\\n\"" : "\"");
+    }
+    text += "}";
+    ASSERT_GE(text.size(), size_t{100} << 20);
+    std::string path = writeTestFile("hundred-megabytes.json", text);
+    text = std::string();
+    void* handle = nullptr;
+    ASSERT_FALSE(endsWithReport([&] { handle = KV_createStandardJSON(path.c_str()); }))
+        << lastHostReport();
+    EXPECT_EQ(outcomeOf(handle, GET_STRING, "m0"), filler + "\n");
+    EXPECT_EQ(outcomeOf(handle, GET_STRING, "/m999999"), filler);
+    EXPECT_EQ(outcomeOf(handle, GET_REAL, "table[1][1]"), "2.5");
+    KV_destroyJSON(handle);
+}
+
+}  // namespace
