@@ -105,6 +105,9 @@ test | linux | windows)
         run_tests build -DKV_BUILD_BENCH=ON  # the benchmarks' smoke run keeps them building
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
             run_tests build-sanitize -DKV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+        # ThreadSanitizer cannot share a build with AddressSanitizer
+        TSAN_OPTIONS=halt_on_error=1 run_tests build-thread -DKV_SANITIZE_THREAD=ON \
+            -DCMAKE_BUILD_TYPE=Debug
         # the plain forms of the block searches must give what the fast ones give
         run_tests build-plain -DKV_PLAIN_SEARCH=ON
     fi
