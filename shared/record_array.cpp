@@ -361,7 +361,11 @@ RecordArray* createRecordArray(int32_t capacity, int32_t recordSize)
     }
     // the first storage lies in the same block as the record: one allocation an array
     size_t storageSize = static_cast<size_t>(capacity) * static_cast<size_t>(recordSize);
-    auto* array = static_cast<RecordArray*>(allocateMemory(sizeof(RecordArray) + storageSize));
+    // a byte more when there is no storage: the inline storage then still lies in the block,
+    // so that no other block can start where it starts (allocators without block headers put
+    // blocks end to end), and a grown storage is never taken for the inline one
+    auto* array = static_cast<RecordArray*>(
+        allocateMemory(sizeof(RecordArray) + (storageSize > 0 ? storageSize : 1)));
     if (array == nullptr) {
         return nullptr;
     }
