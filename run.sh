@@ -2,8 +2,8 @@
 # Builds and runs KVReader on a fresh clone, installing what is missing first.
 #   ./run.sh demo    reads values from the shipped examples with the command-line tool
 #   ./run.sh test    builds and runs the whole test suite: on Linux plain, under the
-#                    sanitizers and with the plain search forms, then cross-compiled for
-#                    Windows under wine
+#                    address and undefined-behaviour sanitizers, under ThreadSanitizer and
+#                    with the plain search forms, then cross-compiled for Windows under wine
 #   ./run.sh linux   the Linux half of test alone
 #   ./run.sh windows the Windows half of test alone: the DLLs, static libraries and tests
 #                    cross-compiled with mingw-w64, the tests run under wine
