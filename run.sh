@@ -2,8 +2,8 @@
 # Builds and runs KVReader on a fresh clone, installing what is missing first.
 #   ./run.sh demo    reads values from the shipped examples with the command-line tool
 #   ./run.sh test    builds and runs the whole test suite: on Linux plain, under the
-#                    sanitizers and with the plain search forms, then cross-compiled for
-#                    Windows under wine
+#                    address and undefined-behaviour sanitizers, under ThreadSanitizer and
+#                    with the plain search forms, then cross-compiled for Windows under wine
 #   ./run.sh linux   the Linux half of test alone
 #   ./run.sh windows the Windows half of test alone: the DLLs, static libraries and tests
 #                    cross-compiled with mingw-w64, the tests run under wine
@@ -105,6 +105,9 @@ test | linux | windows)
         run_tests build -DKV_BUILD_BENCH=ON  # the benchmarks' smoke run keeps them building
         ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
             run_tests build-sanitize -DKV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+        # ThreadSanitizer cannot share a build with AddressSanitizer
+        TSAN_OPTIONS=halt_on_error=1 run_tests build-thread -DKV_SANITIZE_THREAD=ON \
+            -DCMAKE_BUILD_TYPE=Debug
         # the plain forms of the block searches must give what the fast ones give
         run_tests build-plain -DKV_PLAIN_SEARCH=ON
     fi

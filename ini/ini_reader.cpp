@@ -202,14 +202,14 @@ IniSection* findIniSection(IniHandle* handle, const char* name)
 
 IniEntry* findIniEntry(IniHandle* handle, IniSection* section, const char* key)
 {
-    // the section's stretch as an array of its own, which the lookup sorts where it lies
+    // the section's stretch as an array of its own, which the lookup sorts where it lies; the
+    // section keeps its order, as lookups in other threads see the stretch too
     RecordArray stretch{section->entryCount, section->entryCount,
                         static_cast<IniEntry*>(handle->entries->items) + section->firstEntry,
-                        sizeof(IniEntry), section->entriesSortedBy};
+                        sizeof(IniEntry), nullptr};
     IniEntry entryKey{const_cast<char*>(key)};
-    auto* found = static_cast<IniEntry*>(findRecord(&stretch, &entryKey, compareByKey));
-    section->entriesSortedBy = stretch.sortedBy;
-    return found;
+    return static_cast<IniEntry*>(
+        findRecord(&stretch, &section->entriesSortedBy, &entryKey, compareByKey));
 }
 
 ReadOutcome findIniValue(IniHandle* handle, const char* key, const char* section,

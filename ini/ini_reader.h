@@ -29,7 +29,8 @@ struct IniSection {
     int32_t firstEntry;                // index in the handle's entries of the stretch's start
     int32_t entryCount;                // records in the stretch: file order until a lookup
                                        // sorts them
-    RecordComparison entriesSortedBy;  // the stretch's order now, or none
+    RecordComparison entriesSortedBy;  // the stretch's order now, or none, as sortRecordArray
+                                       // keeps an array's sortedBy
 };
 
 struct IniEntry {

@@ -4,9 +4,17 @@
 #include "allocation.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <utility>
+
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <sched.h>
+#endif
 
 namespace {
 
@@ -296,6 +304,21 @@ void sortRecords(RecordArray* array, RecordComparison comparison)
     }
 }
 
+// What the order of an array holds while one thread sorts it; never called.
+int sortingNow(const void* /*left*/, const void* /*right*/) { return 0; }
+
+// Gives the processor to another thread while one sorts an array that this one wants to
+// search: a sort takes long enough that spinning would only slow it. From the C library or the
+// system, so the libraries need no thread library.
+void waitForOtherSort()
+{
+#if defined(_WIN32)
+    SwitchToThread();
+#else
+    sched_yield();
+#endif
+}
+
 }  // namespace
 
 bool initRecordArray(RecordArray* array, int32_t capacity, int32_t recordSize)
@@ -337,7 +360,11 @@ RecordArray* createRecordArray(int32_t capacity, int32_t recordSize)
     }
     // the first storage lies in the same block as the record: one allocation an array
     size_t storageSize = static_cast<size_t>(capacity) * static_cast<size_t>(recordSize);
-    auto* array = static_cast<RecordArray*>(allocateMemory(sizeof(RecordArray) + storageSize));
+    // a byte more when there is no storage: the inline storage then still lies in the block,
+    // so that no other block can start where it starts (allocators without block headers put
+    // blocks end to end), and a grown storage is never taken for the inline one
+    auto* array = static_cast<RecordArray*>(
+        allocateMemory(sizeof(RecordArray) + (storageSize > 0 ? storageSize : 1)));
     if (array == nullptr) {
         return nullptr;
     }
@@ -428,15 +455,30 @@ int compareByName(const void* left, const void* right)
     return compareTexts(nameOf(left), nameOf(right));
 }
 
-void sortRecordArrayNow(RecordArray* array, RecordComparison comparison)
+void sortRecordArrayNow(RecordArray* array, RecordComparison* order, RecordComparison comparison)
 {
+    std::atomic_ref<RecordComparison> shared(*order);
+    RecordComparison seen = shared.load(std::memory_order_acquire);
+    for (;;) {
+        if (seen == comparison) {
+            return;
+        }
+        if (seen == sortingNow) {
+            waitForOtherSort();
+            seen = shared.load(std::memory_order_acquire);
+        } else if (shared.compare_exchange_weak(seen, sortingNow, std::memory_order_acquire,
+                                                std::memory_order_acquire)) {
+            break;
+        }
+    }
     sortRecords(array, comparison);
-    array->sortedBy = comparison;
+    shared.store(comparison, std::memory_order_release);
 }
 
-void* findRecord(RecordArray* array, const void* keyRecord, RecordComparison comparison)
+void* findRecord(RecordArray* array, RecordComparison* order, const void* keyRecord,
+                 RecordComparison comparison)
 {
-    sortRecordArray(array, comparison);
+    sortRecordArray(array, order, comparison);
     // the two comparisons of the system are searched with the string reads inlined
     if (comparison == compareByKey) {
         const char* key = keyOf(keyRecord);

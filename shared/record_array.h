@@ -2,6 +2,7 @@
 // bytes, the byte-wise comparisons by a record's string, and the sort-then-search lookup.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // Orders two records by a string the record points to, as qsort and bsearch expect: -1, 0 or +1.
@@ -13,7 +14,8 @@ struct RecordArray {
     void* items;                // capacity records of recordSize bytes, owned by the array
     int32_t recordSize;         // bytes of one record; fixed at creation
     RecordComparison sortedBy;  // the order the records are in now, or none; cleared by
-                                // every append and removal
+                                // every append and removal. Read and set by searches through
+                                // sortRecordArray only, which may run in several threads
 };
 
 // The head of a record compared by compareByName: a 32-bit kind, then the name pointer.
@@ -68,20 +70,47 @@ void destroyRecordArray(RecordArray* array);
 int compareByKey(const void* left, const void* right);
 int compareByName(const void* left, const void* right);
 
-// sortRecordArray when the array is not in that order.
-void sortRecordArrayNow(RecordArray* array, RecordComparison comparison);
+// Several threads may search one array at once. The first search sorts it, and order records
+// what it holds: the comparison the records are sorted by, none, or while one thread sorts
+// them a mark that makes the others wait. order is the array's own sortedBy, or, for a stretch
+// of another array viewed as an array of its own, a field that outlives the view. Threads that
+// share an array search it by one comparison: a sort by another would move records under them.
+
+// The state of order as the searching threads see it; a sort done by another thread is seen
+// whole once this returns the comparison.
+inline RecordComparison sharedOrderOf(RecordComparison* order)
+{
+    return std::atomic_ref<RecordComparison>(*order).load(std::memory_order_acquire);
+}
+
+// sortRecordArray when the array is not in that order yet: sorts it or waits for the thread
+// that does.
+void sortRecordArrayNow(RecordArray* array, RecordComparison* order, RecordComparison comparison);
 
 // Sorts the array stably by the comparison unless it is in that order already.
+inline void sortRecordArray(RecordArray* array, RecordComparison* order,
+                            RecordComparison comparison)
+{
+    if (sharedOrderOf(order) != comparison) {
+        sortRecordArrayNow(array, order, comparison);
+    }
+}
+
 inline void sortRecordArray(RecordArray* array, RecordComparison comparison)
 {
-    if (array->sortedBy != comparison) {
-        sortRecordArrayNow(array, comparison);
-    }
+    sortRecordArray(array, &array->sortedBy, comparison);
 }
 
 // Sorts the array stably by the comparison, unless it is in that order already, and returns
 // the last record equal to keyRecord (so of duplicates the one appended last wins), or none.
-void* findRecord(RecordArray* array, const void* keyRecord, RecordComparison comparison);
+// order as for sortRecordArray.
+void* findRecord(RecordArray* array, RecordComparison* order, const void* keyRecord,
+                 RecordComparison comparison);
+
+inline void* findRecord(RecordArray* array, const void* keyRecord, RecordComparison comparison)
+{
+    return findRecord(array, &array->sortedBy, keyRecord, comparison);
+}
 
 // The last record of a sorted array that compareWithKey(record) finds equal (0) to the key it
 // knows, or none; compareWithKey orders the key against a record as the sort ordered records.

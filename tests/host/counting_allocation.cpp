@@ -5,6 +5,7 @@
 
 #include "allocation.h"
 
+#include <atomic>
 #include <clocale>
 #include <cstdlib>
 
@@ -12,9 +13,10 @@
 
 namespace {
 
-long allocationsUntilFailure = 0;  // 0: no failure planned
-bool failureInjected = false;
-long outstanding = 0;
+// atomic: the readers allocate in every thread that searches a handle (a search's first sort)
+std::atomic<long> allocationsUntilFailure{0};  // 0: no failure planned
+std::atomic<bool> failureInjected{false};
+std::atomic<long> outstanding{0};
 
 bool admitAllocation()
 {
