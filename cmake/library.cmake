@@ -48,12 +48,16 @@ function(kv_static_library name objects version_script)
     set(folder ${CMAKE_CURRENT_BINARY_DIR})
   endif()
   set(archive ${folder}/lib${name}.a)
+  set(kv_readelf "")
+  if(NOT WIN32)
+    set(kv_readelf ${CMAKE_READELF})  # ELF objects: their COMDAT groups are renamed too
+  endif()
   set(script ${PROJECT_SOURCE_DIR}/cmake/make_static_library.cmake)
   set(code $<TARGET_OBJECTS:${objects}> $<TARGET_OBJECTS:kv_shared>
            $<TARGET_OBJECTS:kv_plain_allocation> $<TARGET_OBJECTS:kv_bound_utilities>)
   add_custom_command(OUTPUT ${archive}
     COMMAND ${CMAKE_COMMAND} -DOBJCOPY=${CMAKE_OBJCOPY} -DOBJDUMP=${CMAKE_OBJDUMP}
-            -DNM=${CMAKE_NM} -DAR=${CMAKE_AR}
+            -DNM=${CMAKE_NM} -DAR=${CMAKE_AR} -DREADELF=${kv_readelf}
             -DVERSION_SCRIPT=${version_script} -DPREFIX=${name}_ -DOUTPUT=${archive}
             -P ${script} -- ${code}
     DEPENDS ${code} ${version_script} ${script}

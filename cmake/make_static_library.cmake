@@ -62,6 +62,22 @@ foreach(line IN LISTS defined)
     string(APPEND renames "${name} ${PREFIX}${name}\n")
   endif()
 endforeach()
+# ELF: a COMDAT group whose signature is no defined name (the group of a constructor's C1 and
+# C2 forms is signed C5) gets the prefix too, else the linker would merge it with a group of
+# the same signature from another library or the model and drop the prefixed names it holds
+if(READELF)
+  execute_process(COMMAND ${READELF} -g --wide ${members} OUTPUT_VARIABLE groups
+                  COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX MATCHALL "COMDAT group section \\[ *[0-9]+\\] `[^']*' \\[[^]]+\\]" groups
+         "${groups}")
+  foreach(group IN LISTS groups)
+    string(REGEX REPLACE ".*\\[([^]]+)\\]$" "\\1" name "${group}")
+    if(NOT name IN_LIST exports AND NOT name IN_LIST seen)
+      list(APPEND seen "${name}")
+      string(APPEND renames "${name} ${PREFIX}${name}\n")
+    endif()
+  endforeach()
+endif()
 file(WRITE "${work}/prefixed.txt" "${renames}")
 # An ELF object's COMDAT group (an inline function or variable) is merged by its signature,
 # which is the name of a symbol, and so gets the prefix with it. A PE link-once section

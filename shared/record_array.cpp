@@ -4,7 +4,6 @@
 #include "allocation.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -457,22 +456,22 @@ int compareByName(const void* left, const void* right)
 
 void sortRecordArrayNow(RecordArray* array, RecordComparison* order, RecordComparison comparison)
 {
-    std::atomic_ref<RecordComparison> shared(*order);
-    RecordComparison seen = shared.load(std::memory_order_acquire);
+    RecordComparison seen = sharedOrderOf(order);
+    RecordComparison claim = sortingNow;
     for (;;) {
         if (seen == comparison) {
             return;
         }
         if (seen == sortingNow) {
             waitForOtherSort();
-            seen = shared.load(std::memory_order_acquire);
-        } else if (shared.compare_exchange_weak(seen, sortingNow, std::memory_order_acquire,
-                                                std::memory_order_acquire)) {
+            seen = sharedOrderOf(order);
+        } else if (__atomic_compare_exchange(order, &seen, &claim, true, __ATOMIC_ACQUIRE,
+                                             __ATOMIC_ACQUIRE)) {
             break;
         }
     }
     sortRecords(array, comparison);
-    shared.store(comparison, std::memory_order_release);
+    __atomic_store(order, &comparison, __ATOMIC_RELEASE);
 }
 
 void* findRecord(RecordArray* array, RecordComparison* order, const void* keyRecord,

@@ -2,7 +2,6 @@
 // bytes, the byte-wise comparisons by a record's string, and the sort-then-search lookup.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
 // Orders two records by a string the record points to, as qsort and bsearch expect: -1, 0 or +1.
@@ -80,7 +79,11 @@ int compareByName(const void* left, const void* right);
 // whole once this returns the comparison.
 inline RecordComparison sharedOrderOf(RecordComparison* order)
 {
-    return std::atomic_ref<RecordComparison>(*order).load(std::memory_order_acquire);
+    // the compiler's atomic built-ins, which need no function of a runtime library and leave
+    // no inline function behind that a static library would have to keep apart from another's
+    RecordComparison seen = nullptr;
+    __atomic_load(order, &seen, __ATOMIC_ACQUIRE);
+    return seen;
 }
 
 // sortRecordArray when the array is not in that order yet: sorts it or waits for the thread

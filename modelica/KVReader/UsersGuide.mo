@@ -427,6 +427,13 @@ one importer share one copy of each library, and still each FMU's messages appea
 log and stop its own simulation.
 </p>
 
+<h4>Several threads</h4>
+<p>
+Any number of threads may read one file object at once: a tool that evaluates a model's
+initial equations on several cores, or a host that shares one object between instances, reads
+the same values as one thread would. Making and releasing the object stay the owner's.
+</p>
+
 <h4>C code that calls the libraries itself</h4>
 <p>
 External C code of another library may call the libraries' functions directly. The

@@ -4,7 +4,8 @@
 # and it needs no name of the C++ runtime or of the compiler's runtime, so that a C compiler
 # and any MinGW toolchain can link it into a model.
 #   check_static_library.sh LIBRARY.a PREFIX --defines NAME... --leaves NAME...
-# The nm to use can be set in NM.
+# The nm to use can be set in NM; with READELF set (ELF archives), every COMDAT group's
+# signature must carry the prefix as well, so that no group merges with another library's.
 set -euo pipefail
 
 if [ $# -lt 4 ] || [ "$3" != "--defines" ]; then
@@ -54,6 +55,17 @@ runtime=$(runtime_names <<<"$undefined")
 if [ -n "$runtime" ]; then
     echo "FAIL: $archive needs names of the C++ or the compiler's runtime:" $runtime >&2
     status=1
+fi
+if [ -n "${READELF:-}" ]; then
+    folder=$(mktemp -d)
+    (cd "$folder" && ar x "$(realpath "$archive")")
+    unprefixed=$("$READELF" -g --wide "$folder"/*.o |
+        sed -n "s/^COMDAT group section .*\\[\\(.*\\)\\] contains.*/\\1/p" | grep -v "^$prefix" | sort -u || true)
+    rm -rf "$folder"
+    if [ -n "$unprefixed" ]; then
+        echo "FAIL: $archive holds COMDAT groups whose signature lacks the prefix:" $unprefixed >&2
+        status=1
+    fi
 fi
 if [ $status -eq 0 ]; then
     echo "$archive defines ${#defines[@]} names without its prefix and leaves" \
