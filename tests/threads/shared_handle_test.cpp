@@ -1,5 +1,5 @@
-// One JSON handle and one INI handle read by several threads at once, their first lookups
-// included: the first lookup of an array sorts it, so the threads meet exactly there. Each
+// One JSON handle of each form and one INI handle read by several threads at once, their first
+// lookups included: the first lookup of an array sorts it, so the threads meet exactly there. Each
 // round loads fresh handles; every thread reads every value, starting at a place of its own,
 // and every value read is checked. Built with ThreadSanitizer, the suite also shows that no
 // two threads touch one record unordered.
@@ -151,7 +151,7 @@ int64_t wrongValuesReadByAllThreads(const std::vector<Lookup>& lookups, Read rea
     return wrong.load();
 }
 
-TEST(SharedHandleTest, ThreadsReadEveryValueOfOneJsonAndOneIniHandleAtOnce)
+TEST(SharedHandleTest, ThreadsReadEveryValueOfJsonHandlesOfBothFormsAndAnIniHandleAtOnce)
 {
     JsonFixture json = makeJsonFixture();
     IniFixture ini = makeIniFixture();
@@ -162,8 +162,11 @@ TEST(SharedHandleTest, ThreadsReadEveryValueOfOneJsonAndOneIniHandleAtOnce)
         SCOPED_TRACE(testing::Message() << "round " << round);
         auto* jsonHandle = static_cast<JsonHandle*>(KV_createJSON(jsonPath.c_str()));
         auto* iniHandle = static_cast<IniHandle*>(KV_createINI(iniPath.c_str()));
+        // the same text as standard JSON, whose document the load leaves sorted
+        auto* standardHandle = static_cast<JsonHandle*>(KV_createStandardJSON(jsonPath.c_str()));
         ASSERT_NE(jsonHandle, nullptr);
         ASSERT_NE(iniHandle, nullptr);
+        ASSERT_NE(standardHandle, nullptr);
         // the two handles' first lookups overlap too
         int64_t wrongJson = 0;
         std::thread jsonReaders([&] {
@@ -173,13 +176,23 @@ TEST(SharedHandleTest, ThreadsReadEveryValueOfOneJsonAndOneIniHandleAtOnce)
                 return value;
             });
         });
+        int64_t wrongStandard = 0;
+        std::thread standardReaders([&] {
+            wrongStandard = wrongValuesReadByAllThreads(json.lookups, [&](const Lookup& lookup) {
+                const char* value = nullptr;
+                findStandardText(&standardHandle->document, lookup.path.c_str(), &value);
+                return value;
+            });
+        });
         int64_t wrongIni = wrongValuesReadByAllThreads(ini.lookups, [&](const Lookup& lookup) {
             const char* value = nullptr;
             findIniValue(iniHandle, lookup.path.c_str(), lookup.section.c_str(), &value);
             return value;
         });
         jsonReaders.join();
+        standardReaders.join();
         EXPECT_EQ(wrongJson, 0);
+        EXPECT_EQ(wrongStandard, 0);
         EXPECT_EQ(wrongIni, 0);
         // the exported getters read the handles as the threads left them
         EXPECT_EQ(KV_getDoubleFromJSON(jsonHandle, json.lookups.back().path.c_str()),
@@ -188,6 +201,7 @@ TEST(SharedHandleTest, ThreadsReadEveryValueOfOneJsonAndOneIniHandleAtOnce)
                                       ini.lookups.back().section.c_str()),
                   std::stod(ini.lookups.back().value));
         KV_destroyJSON(jsonHandle);
+        KV_destroyJSON(standardHandle);
         KV_destroyINI(iniHandle);
     }
     EXPECT_EQ(outstandingAllocations(), allocationsBefore);
