@@ -59,7 +59,9 @@ static void releaseStrings(void)
     }
 }
 
-typedef enum { FORMAT_JSON, FORMAT_INI } FileFormat;
+/* FORMAT_STANDARD_JSON: a JSON file as standard JSON, the form KVReader.JSONFile reads by
+   default */
+typedef enum { FORMAT_JSON, FORMAT_STANDARD_JSON, FORMAT_INI } FileFormat;
 typedef enum { VALUE_REAL, VALUE_INTEGER, VALUE_STRING } ValueKind;
 
 typedef struct {
@@ -81,14 +83,16 @@ static void* openFile(FileFormat format, const char* fileName)
         catchPoint = outer;
         return NULL;
     }
-    handle = format == FORMAT_JSON ? KV_createJSON(fileName) : KV_createINI(fileName);
+    handle = format == FORMAT_JSON            ? KV_createJSON(fileName)
+             : format == FORMAT_STANDARD_JSON ? KV_createStandardJSON(fileName)
+                                              : KV_createINI(fileName);
     catchPoint = outer;
     return handle;
 }
 
 static void closeFile(FileFormat format, void* handle)
 {
-    if (format == FORMAT_JSON) {
+    if (format != FORMAT_INI) {
         KV_destroyJSON(handle);
     } else {
         KV_destroyINI(handle);
@@ -101,7 +105,7 @@ static int readValue(FileFormat format, void* handle, const Reading* row, char* 
 {
     jmp_buf here;
     jmp_buf* outer = catchPoint;
-    int json = format == FORMAT_JSON;
+    int json = format != FORMAT_INI;
     catchPoint = &here;
     if (setjmp(here) != 0) {
         catchPoint = outer;
@@ -253,11 +257,14 @@ static int checkExamples(const char* examples)
     return failures;
 }
 
-/* read FORMAT FILE KIND NAME [SECTION]: prints the value, or the report on standard error. */
+/* read FORMAT FILE KIND NAME [SECTION]: prints the value, or the report on standard error.
+   FORMAT is json (the dialect), standard-json or ini. */
 static int readOne(int count, char** arguments)
 {
     static const char* const KINDS[] = {"real", "integer", "string"};
-    FileFormat format = strcmp(arguments[0], "json") == 0 ? FORMAT_JSON : FORMAT_INI;
+    FileFormat format = strcmp(arguments[0], "json") == 0            ? FORMAT_JSON
+                        : strcmp(arguments[0], "standard-json") == 0 ? FORMAT_STANDARD_JSON
+                                                                     : FORMAT_INI;
     Reading row = {"read", VALUE_REAL, NULL, "", ""};
     char result[TEXT_SIZE];
     void* handle;

@@ -730,14 +730,19 @@ def check_example_read(options, installed, model, declared, match, arguments, li
     open_at = find_name(constructor, handle[1])
     given = split_arguments(constructor, open_at) if 0 <= open_at < len(constructor) and \
         constructor[open_at].text == "(" else []
-    name = given[0][0].text if len(given) == 1 and len(given[0]) == 1 else None
+    name = given[0][0].text if given and len(given[0]) == 1 else None
     address = [t.text for t in binding(declared[name][3]) if t.kind == "string" and
                t.text.startswith("modelica://")] if name in declared else []
     if len(address) != 1 or not address[0].startswith(f"modelica://{PACKAGE}/"):
         fault(where, f"the file of {handle[2]} is not a modelica://{PACKAGE}/ address")
         return
     path = os.path.join(installed, address[0][len(f"modelica://{PACKAGE}/"):])
-    command = [options.host, "read", match.group(1).lower(), path, match.group(2).lower()]
+    form = match.group(1).lower()
+    if form == "json":
+        # KVReader.JSONFile reads standard JSON unless its form names the dialect
+        form = "json" if any(token.text == "Dialect" for argument in given[1:]
+                             for token in argument) else "standard-json"
+    command = [options.host, "read", form, path, match.group(2).lower()]
     command += literal[:2] if match.group(1) == "INI" else literal[:1]
     run = subprocess.run(command, capture_output=True, text=True)
     if run.returncode != 0:
