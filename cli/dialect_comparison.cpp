@@ -22,6 +22,7 @@ using NamePath = std::vector<std::string>;
 struct DialectLevel {
     NamePath names;      // decoded names below the top-level value; empty for it
     bool named;          // every level on its way, and the level, has a name
+    std::string rawPath; // the names as the dialect keeps them, joined by dots
     int32_t kind;        // KIND_OBJECT or KIND_ARRAY
     int32_t line;        // of its opening bracket, from 1
     std::vector<int32_t> stringLines;  // an array's string elements, which become names
@@ -31,6 +32,7 @@ struct DialectLevel {
 
 struct DialectPair {
     NamePath names;         // decoded, the key last
+    std::string rawPath;    // the names as the dialect keeps them, joined by dots
     std::string rawValue;   // as the dialect keeps it
     const char* treeValue;  // the tree's copy, none if the builder dropped it
     int32_t line;           // from 1
@@ -43,6 +45,7 @@ struct DialectWalk {
     std::map<NamePath, int32_t> lastPair;  // the last pair of an object with those names
     std::map<NamePath, int32_t> lastLevel; // the last named level with those names
     std::vector<DialectPair> pairs;        // in file order
+    std::map<const char*, int32_t> pairOfValue;  // the tree's copy of a value: its pair
 };
 
 // A name as standard JSON reads it: the dialect keeps escape sequences, so a name with a
@@ -65,13 +68,14 @@ std::string decodedName(std::string_view raw)
 void walkBegin(void* userData, const char* name, int32_t kind, int32_t line)
 {
     auto* walk = static_cast<DialectWalk*>(userData);
-    DialectLevel level{{}, true, kind, line + 1, {}, {}, {}};
+    DialectLevel level{{}, true, "", kind, line + 1, {}, {}, {}};
     if (!walk->open.empty()) {
         DialectLevel& parent = walk->levels[walk->open.back()];
         parent.childLines.push_back(line + 1);
         level.names = parent.names;
         level.names.push_back(decodedName(name));
         level.named = parent.named && parent.kind == KIND_OBJECT && name[0] != '\0';
+        level.rawPath = parent.rawPath + (parent.rawPath.empty() ? "" : ".") + name;
     }
     walk->levels.push_back(level);
     auto index = static_cast<int32_t>(walk->levels.size()) - 1;
@@ -102,9 +106,14 @@ void walkPair(void* userData, const char* key, int32_t keyLength, const char* va
         return;
     }
     NamePath names = level.names;
-    names.push_back(decodedName(std::string_view(key, static_cast<size_t>(keyLength))));
-    walk->pairs.push_back({names, std::string(value, static_cast<size_t>(valueLength)),
-                           storedValue, line + 1});
+    std::string rawKey(key, static_cast<size_t>(keyLength));
+    names.push_back(decodedName(rawKey));
+    walk->pairs.push_back({names, level.rawPath + (level.rawPath.empty() ? "" : ".") + rawKey,
+                           std::string(value, static_cast<size_t>(valueLength)), storedValue,
+                           line + 1});
+    if (storedValue != nullptr) {
+        walk->pairOfValue[storedValue] = static_cast<int32_t>(walk->pairs.size()) - 1;
+    }
     if (level.named) {
         walk->lastPair[names] = static_cast<int32_t>(walk->pairs.size()) - 1;
     }
@@ -170,7 +179,8 @@ void warn(const Comparison& comparison, int32_t line, const std::string& path,
                                               DIALECT + " " + dialect});
 }
 
-// Why the dialect's dotted path for names does not reach their pair.
+// Why the dialect's lookup of the dotted path of names does not return pair, which found is
+// instead (none: nothing).
 std::string unreachedBecause(const Comparison& comparison, const NamePath& names,
                              const DialectPair& pair, const char* found)
 {
@@ -182,12 +192,24 @@ std::string unreachedBecause(const Comparison& comparison, const NamePath& names
             return "cannot reach it: a name on its path holds a dot, where a path is split";
         }
     }
-    (void)comparison;
-    (void)pair;
-    if (found == nullptr) {
-        return "cannot reach it: it keeps the escape sequences of a name on its path";
+    if (pair.rawPath.find('\\') != std::string::npos) {
+        return "keeps the escape sequences in names and reads it as " + pair.rawPath;
     }
-    return std::string("would read ") + found + " from another line";
+    if (found != nullptr) {
+        auto other = comparison.walk->pairOfValue.find(found);
+        if (other != comparison.walk->pairOfValue.end()) {
+            return std::string("would read ") + found + " from line " +
+                   std::to_string(comparison.walk->pairs[other->second].line);
+        }
+    }
+    auto level = comparison.walk->lastLevel.find(names);
+    if (level != comparison.walk->lastLevel.end()) {
+        const DialectLevel& shadow = comparison.walk->levels[level->second];
+        return std::string("cannot reach it: its path leads to the ") +
+               (shadow.kind == KIND_ARRAY ? "array" : "object") + " on line " +
+               std::to_string(shadow.line);
+    }
+    return "cannot reach it";
 }
 
 void compareValue(const Comparison& comparison, const StandardValue* value, const NamePath& names)
@@ -250,7 +272,9 @@ void compareArray(const Comparison& comparison, const StandardValue* array, cons
         case STANDARD_STRING: {
             std::string text = standardText(element);
             warn(comparison, takeLine(level.stringLines, &nextString, level.line), elementPath,
-                 "it is " + text, "turns it into a name with an empty value");
+                 "it is " + text,
+                 "turns it into a name with an empty value (" + level.rawPath +
+                     (level.rawPath.empty() ? "" : ".") + text + ")");
             break;
         }
         case STANDARD_NUMBER:
