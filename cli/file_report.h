@@ -2,8 +2,10 @@
 // in file order, and the warnings about what loads but is probably not what the author meant.
 #pragma once
 
+#include "json_document.h"
 #include "read_outcome.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +29,16 @@ struct FileReport {
 void reportJsonFile(const char* file, FileReport* report);  // in the dialect
 void reportStandardJsonFile(const char* file, FileReport* report);
 void reportIniFile(const char* file, FileReport* report);
+
+// What a parser error of the dialect means, for a modeller; none for another code.
+const char* describeDialectParserError(int32_t code);
+
+// Loads the text (length bytes and a NUL, as read from file) with the dialect's loader, as
+// KV_createJSON would, and adds a warning for everything in root, the same text read as
+// standard JSON, that a model reading it in the dialect gets otherwise. The dialect's comment
+// blanking overwrites the text.
+void compareWithDialect(char* text, size_t length, const char* file, const StandardValue* root,
+                        std::vector<FileWarning>* warnings);
 
 // The message a library reports for a failed outcome, naming file.
 std::string messageOf(const ReadOutcome& outcome, const char* file);

@@ -118,27 +118,6 @@ void walkNote(void* userData, ScanNote note, int32_t line, const char* key)
     walk->notes.push_back({note, editorLine(line), joinPath(pathOfLevel(*walk, level), key)});
 }
 
-const char* describeParserError(int32_t code)
-{
-    switch (code) {
-    case SCAN_ERR_OPEN_STRING:
-        return "parser error 1: a quoted text is still open where its pair ends (a closing "
-               "quote missing, or a line break, a comma or a brace inside quotes)";
-    case SCAN_ERR_STRAY_COMMA:
-        return "parser error 2: a comma outside quotes that is followed neither by a line break "
-               "nor by a quote (write the elements of an array one to a line)";
-    case SCAN_ERR_BRACKET_KIND:
-        return "parser error 3: a bracket of the wrong kind";
-    case SCAN_ERR_MISPLACED_QUOTE:
-        return "parser error 4: a quote that follows no comma, colon, \"{\" or \"[\" (a comma "
-               "missing at the end of the line before?)";
-    case SCAN_ERR_TOO_DEEP:
-        return "parser error 5: more than 32 objects and arrays open at once";
-    default:
-        return nullptr;
-    }
-}
-
 // The value text that the reader's lookup returns for path, or none.
 const char* lookUpValue(JsonNode* root, const char* path)
 {
@@ -369,6 +348,27 @@ void reportWalk(const JsonWalk& walk, FileReport* report)
 
 }  // namespace
 
+const char* describeDialectParserError(int32_t code)
+{
+    switch (code) {
+    case SCAN_ERR_OPEN_STRING:
+        return "parser error 1: a quoted text is still open where its pair ends (a closing "
+               "quote missing, or a line break, a comma or a brace inside quotes)";
+    case SCAN_ERR_STRAY_COMMA:
+        return "parser error 2: a comma outside quotes that is followed neither by a line break "
+               "nor by a quote (write the elements of an array one to a line)";
+    case SCAN_ERR_BRACKET_KIND:
+        return "parser error 3: a bracket of the wrong kind";
+    case SCAN_ERR_MISPLACED_QUOTE:
+        return "parser error 4: a quote that follows no comma, colon, \"{\" or \"[\" (a comma "
+               "missing at the end of the line before?)";
+    case SCAN_ERR_TOO_DEEP:
+        return "parser error 5: more than 32 objects and arrays open at once";
+    default:
+        return nullptr;
+    }
+}
+
 void reportJsonFile(const char* file, FileReport* report)
 {
     JsonWalk walk{};
@@ -378,7 +378,7 @@ void reportJsonFile(const char* file, FileReport* report)
     if (!report->loaded) {
         report->failure = messageOf(outcome, file);
         const char* hint =
-            outcome.kind == OUTCOME_PARSER_ERROR ? describeParserError(outcome.code) : nullptr;
+            outcome.kind == OUTCOME_PARSER_ERROR ? describeDialectParserError(outcome.code) : nullptr;
         if (hint != nullptr) {
             report->failureLine = editorLine(outcome.sourceLine);
             report->failureHint = hint;

@@ -1,11 +1,14 @@
 // kvread's view of a standard JSON file: the document as the reader loads it, walked in file
 // order, each value with a path that reads it. Duplicate names are gone by then (the last one
-// written stays), and a standard document has nothing that loads but is dropped.
+// written stays). check compares it with the dialect's reading of the same text.
 #include "file_report.h"
 
+#include "allocation.h"
+#include "file_read.h"
 #include "json_document.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,13 +119,23 @@ void dumpDocument(const StandardValue* root, FileReport* report)
 
 void reportStandardJsonFile(const char* file, FileReport* report)
 {
+    char* text = nullptr;
+    size_t length = 0;
+    FileOutcome read = readWholeParameterFile(file, INT32_MAX, &text, &length);
     StandardDocument document;
-    ReadOutcome outcome = loadStandardJsonFile(&document, file);
+    ReadOutcome outcome = read == FILE_OUT_OF_MEMORY ? failedWith(OUTCOME_NO_MEMORY)
+                          : read == FILE_CANNOT_READ ? failedWith(OUTCOME_CANNOT_READ)
+                                                     : parseStandardDocument(&document, text, length);
     report->loaded = outcome.kind == OUTCOME_OK;
     if (!report->loaded) {
         report->failure = messageOf(outcome, file);  // with its line and column
+        if (read == FILE_OK) {
+            releaseMemory(text);
+        }
         return;
     }
     dumpDocument(&document.root, report);
+    compareWithDialect(text, length, file, &document.root, &report->warnings);
+    releaseMemory(text);
     releaseHandleStorage(&document.storage);
 }

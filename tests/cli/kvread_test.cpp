@@ -195,8 +195,13 @@ TEST(KvreadTest, JsonFilesReadAsStandardJsonByDefault)
          "gain = 2\n"
          "# raw   [not read: the string holds a NUL character (\\u0000)]\n",
          "", 0},
-        {"check of a standard file", "t.json", TOOL_JSON, "check t.json",
-         "t.json: loads, no warnings\n", "", 0},
+        {"check of a standard file that the dialect rejects", "t.json", TOOL_JSON,
+         "check t.json",
+         "t.json:3: warning: the dialect (KVReader.Types.JSONForm.Dialect) rejects this file: "
+         "parser error 4: a quote that follows no comma, colon, \"{\" or \"[\" (a comma missing "
+         "at the end of the line before?)\n"
+         "t.json: loads, 1 warning\n",
+         "", 0},
         {"a file that is not JSON names line, column and reason", "e.json",
          "{\n  \"a\": 1\n  \"b\": 2\n}\n", "check e.json", "",
          "Error: \"e.json\" is not valid JSON: line 3, column 3: expected ',' or '}' after an "
@@ -467,6 +472,159 @@ d.ini: loads, 2 warnings
         {"a JSON file without an object", "w.json", "// nothing yet\n", "check w.json --dialect", "",
          cannotParse("w.json"), 1},
         {"a missing file", nullptr, "", "check gone.ini", "", cannotRead("gone.ini"), 1},
+    };
+    expectRuns(cases);
+}
+
+// The start of every warning about what the dialect reads otherwise.
+std::string dialectWarning(const char* file, int line, const std::string& path,
+                           const std::string& standard, const std::string& dialect)
+{
+    return std::string(file) + ":" + std::to_string(line) + ": warning: " + path +
+           ": read as standard JSON, " + standard +
+           "; the dialect (KVReader.Types.JSONForm.Dialect) " + dialect + "\n";
+}
+
+TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
+{
+    const std::string dropped = "drops it";
+    const std::string noName =
+        "cannot reach it or anything in it: an element of an array has no name";
+    const std::string rejects =
+        ": warning: the dialect (KVReader.Types.JSONForm.Dialect) rejects this file: ";
+    const ToolCase cases[] = {
+        // comments of both kinds, an object on one line and a duplicate (the later one in both)
+        {"a file that both forms read alike", "s.json",
+         "{\n"                              // 1
+         "  // comments both read\n"        // 2
+         "  \"a\": \"1\", # and this\n"     // 3
+         "  \"b\": {\"c\": \"C:/data\"},\n" // 4
+         "  \"speed\": 1,\n"                // 5
+         "  \"speed\": 2\n"                 // 6
+         "}\n",                             // 7
+         "check s.json", "s.json: loads, no warnings\n", "", 0},
+        {"escape sequences, which the dialect keeps", "e.json",
+         "{\n"                                        // 1
+         "  \"pump\": {\n"                            // 2
+         "    \"data\": \"C:\\\\data\\\\pump.csv\",\n" // 3
+         "    \"street\": \"Stra\\u00dfe\",\n"         // 4
+         "    \"note\": \"a\\tb\\/c\",\n"              // 5
+         "    \"plain\": \"C:/data\"\n"                // 6
+         "  }\n"                                       // 7
+         "}\n",                                        // 8
+         "check e.json",
+         dialectWarning("e.json", 3, "pump.data",
+                        "\"C:\\\\data\\\\pump.csv\" is C:\\data\\pump.csv",
+                        "would read C:\\\\data\\\\pump.csv") +
+             dialectWarning("e.json", 4, "pump.street", "\"Stra\\u00dfe\" is Stra\xc3\x9f" "e",
+                            "would read Stra\\u00dfe") +
+             dialectWarning("e.json", 5, "pump.note", "\"a\\tb\\/c\" is a\tb/c",
+                            "would read a\\tb\\/c") +
+             "e.json: loads, 3 warnings\n",
+         "", 0},
+        {"array elements, each on its own line, as a JSON tool writes them", "a.json",
+         "{\n"                   // 1
+         "  \"speeds\": [\n"     // 2
+         "    10,\n"             // 3
+         "    2.5e3\n"           // 4
+         "  ],\n"                // 5
+         "  \"flags\": [\n"      // 6
+         "    true,\n"           // 7
+         "    false,\n"          // 8
+         "    null\n"            // 9
+         "  ],\n"                // 10
+         "  \"tags\": [\n"       // 11
+         "    \"hot\",\n"        // 12
+         "    \"wet\"\n"         // 13
+         "  ],\n"                // 14
+         "  \"curve\": [\n"      // 15
+         "    [\n"               // 16
+         "      0,\n"            // 17
+         "      1.2\n"           // 18
+         "    ],\n"              // 19
+         "    {\n"               // 20
+         "      \"x\": 1\n"      // 21
+         "    }\n"               // 22
+         "  ],\n"                // 23
+         "  \"none\": [],\n"     // 24
+         "  \"gain\": 2\n"       // 25
+         "}\n",                  // 26
+         "check a.json",
+         dialectWarning("a.json", 3, "speeds[0]", "it is 10", dropped) +
+             dialectWarning("a.json", 4, "speeds[1]", "it is 2.5e3", dropped) +
+             dialectWarning("a.json", 7, "flags[0]", "it is true", dropped) +
+             dialectWarning("a.json", 8, "flags[1]", "it is false", dropped) +
+             dialectWarning("a.json", 9, "flags[2]", "it is null", dropped) +
+             dialectWarning("a.json", 12, "tags[0]", "it is hot",
+                            "turns it into a name with an empty value (tags.hot)") +
+             dialectWarning("a.json", 13, "tags[1]", "it is wet",
+                            "turns it into a name with an empty value (tags.wet)") +
+             dialectWarning("a.json", 16, "curve[0]", "it is an array of 2 elements", noName) +
+             dialectWarning("a.json", 20, "curve[1]", "it is an object of 1 member", noName) +
+             "a.json: loads, 9 warnings\n",
+         "", 0},
+        {"a top-level array", "t.json",
+         "[\n"               // 1
+         "  \"a\",\n"        // 2
+         "  1,\n"            // 3
+         "  {\n"             // 4
+         "    \"k\": 1\n"    // 5
+         "  }\n"             // 6
+         "]\n",              // 7
+         "check t.json",
+         dialectWarning("t.json", 2, "[0]", "it is a",
+                        "turns it into a name with an empty value (a)") +
+             dialectWarning("t.json", 3, "[1]", "it is 1", dropped) +
+             dialectWarning("t.json", 4, "[2]", "it is an object of 1 member", noName) +
+             "t.json: loads, 3 warnings\n",
+         "", 0},
+        {"values that no dotted path of the dialect reaches", "u.json",
+         "{\n"                        // 1
+         "  \"a.b\": 1,\n"            // 2
+         "  \"\": 2,\n"               // 3
+         "  \"Stra\\u00dfe\": {\n"    // 4
+         "    \"x\": 3\n"             // 5
+         "  },\n"                     // 6
+         "  \"o\": {\n"               // 7
+         "    \"k\": 1\n"             // 8
+         "  },\n"                     // 9
+         "  \"o\": 7\n"               // 10
+         "}\n",                       // 11
+         "check u.json",
+         dialectWarning("u.json", 2, "/a.b", "it is 1",
+                        "cannot reach it: a name on its path holds a dot, where a path is "
+                        "split") +
+             dialectWarning("u.json", 3, "/", "it is 2",
+                            "cannot reach it: a name on its path is empty") +
+             dialectWarning("u.json", 5, "Stra\xc3\x9f" "e.x", "it is 3",
+                            "keeps the escape sequences in names and reads it as "
+                            "Stra\\u00dfe.x") +
+             dialectWarning("u.json", 10, "o", "it is 7",
+                            "cannot reach it: its path leads to the object on line 7") +
+             "u.json: loads, 4 warnings\n",
+         "", 0},
+        // said once, at the line the dialect stops at, counted from 1
+        {"an escaped quote stops the dialect", "q.json",
+         "{\n"                                  // 1
+         "  \"gain\": 2,\n"                     // 2
+         "  \"name\": \"Main \\\"A\\\" pump\"\n" // 3
+         "}\n",                                 // 4
+         "check q.json",
+         "q.json:3" + rejects +
+             "parser error 4: a quote that follows no comma, colon, \"{\" or \"[\" (a comma "
+             "missing at the end of the line before?)\n"
+             "q.json: loads, 1 warning\n",
+         "", 0},
+        {"an array on one line stops the dialect", "l.json",
+         "{\n  \"speeds\": [10, 20]\n}\n", "check l.json",
+         "l.json:2" + rejects +
+             "parser error 2: a comma outside quotes that is followed neither by a line break "
+             "nor by a quote (write the elements of an array one to a line)\n"
+             "l.json: loads, 1 warning\n",
+         "", 0},
+        {"a document that is one number", "n.json", "// a count\n42\n", "check n.json",
+         "n.json:1" + rejects + "it holds no object or array\nn.json: loads, 1 warning\n", "",
+         0},
     };
     expectRuns(cases);
 }
