@@ -11,6 +11,7 @@
 #include "modelica_host.h"
 #include "report_texts.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
