@@ -11,6 +11,7 @@ TARGETS=(
     "fuzz_json_scanner corpus/json dictionaries/json.dict 1"
     "fuzz_json_reader corpus/json dictionaries/json.dict 3"
     "fuzz_standard_json corpus/standard_json dictionaries/standard_json.dict 2"
+    "fuzz_standard_reader corpus/standard_reader dictionaries/standard_reader.dict 2"
 )
 
 RSS_LIMIT_MB=2048  # the sanitizers' own memory counts too

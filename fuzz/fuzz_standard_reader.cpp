@@ -1,0 +1,602 @@
+// Differential fuzz target for standard JSON handles through the exported functions. An input
+// is a few bytes that choose paths, then a JSON text, which is written to a file and loaded
+// with KV_createStandardJSON. The target builds its own model of the document from the
+// parser's events (objects whose duplicate names the last one wins, arrays in order, every
+// value with its kind), derives paths from it, dotted with [n] and JSON Pointers, and near
+// misses of them, and checks that the three getters give what the model says. A rejected text
+// must report the parser's own line, column and reason. It aborts on any disagreement.
+#include "KV_JsonReader.h"
+#include "json_reader.h"
+#include "json_standard.h"
+#include "modelica_host.h"
+#include "report_texts.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <locale.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t CHOOSER_BYTES = 2;          // leading bytes of an input that choose paths
+constexpr size_t LISTED_VALUES = 4096;       // values given paths, breadth first
+constexpr size_t LISTED_PATH_BYTES = 1 << 20;  // and the bytes of their paths together
+constexpr size_t PICKED_ENDS = 16;           // values read from each end of that list
+constexpr size_t PICKED_MIDDLE = 16;         // and from its middle, as the chooser says
+constexpr size_t MISSED_VALUES = 6;          // values whose paths are also varied
+
+std::string inputFolder;  // this process's folder for the input file; removed at exit
+
+void removeInputFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(inputFolder, ignored);
+}
+
+[[noreturn]] void stop(const char* what, const std::string& path = std::string())
+{
+    std::fprintf(stderr, "fuzz_standard_reader: %s (path \"%s\")\nlast report: %s\n", what,
+                 path.c_str(), lastHostReport());
+    std::abort();
+}
+
+// The path of the one input file of this process, in a fresh folder below the temporary one.
+const std::string& inputPath()
+{
+    static const std::string path = [] {
+        std::error_code error;
+        auto folder = std::filesystem::temp_directory_path(error) /
+                      ("kvreader-fuzz-standard-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder, error);
+        if (error) {
+            std::fprintf(stderr, "fuzz_standard_reader: cannot create %s\n",
+                         folder.string().c_str());
+            std::abort();
+        }
+        inputFolder = folder.string();
+        std::atexit(removeInputFolder);
+        return (folder / "input.json").string();
+    }();
+    return path;
+}
+
+void writeInput(const std::string& path, const char* data, size_t size)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    bool written = file != nullptr && std::fwrite(data, 1, size, file) == size;
+    if (file == nullptr || std::fclose(file) != 0 || !written) {
+        std::fprintf(stderr, "fuzz_standard_reader: cannot write %s\n", path.c_str());
+        std::abort();
+    }
+}
+
+std::string notJson(const std::string& file, size_t line, size_t column, const char* reason)
+{
+    return "Error: \"" + file + "\" is not valid JSON: line " + std::to_string(line) +
+           ", column " + std::to_string(column) + ": " + reason + "\n";
+}
+
+std::string nulError(const std::string& path, const std::string& file)
+{
+    return "Error when reading element \"" + path + "\" from file \"" + file +
+           "\": the string holds a NUL character (\\u0000)\n";
+}
+
+enum ModelKind { MODEL_STRING, MODEL_NUMBER, MODEL_WORD, MODEL_OBJECT, MODEL_ARRAY };
+
+// One value of the model. The values lie in one flat list and name each other by index, so
+// that nothing recurses on a deeply nested document.
+struct ModelValue {
+    ModelKind kind;
+    std::string text;  // a string's decoded bytes, a number's text, or the word
+    std::vector<std::pair<std::string, size_t>> members;  // as written, duplicates kept
+    std::vector<size_t> elements;                         // in order
+};
+
+struct Model {
+    std::vector<ModelValue> values;  // the first one to arrive is the document
+    std::vector<size_t> open;        // the open objects and arrays, innermost last
+    std::string name;                // the name the next value is a member under
+};
+
+Model* modelOf(void* userData) { return static_cast<Model*>(userData); }
+
+bool addValue(void* userData, ModelKind kind, std::string text)
+{
+    Model* model = modelOf(userData);
+    size_t index = model->values.size();
+    model->values.push_back(ModelValue{kind, std::move(text), {}, {}});
+    if (!model->open.empty()) {
+        ModelValue& level = model->values[model->open.back()];
+        if (level.kind == MODEL_OBJECT) {
+            level.members.emplace_back(std::move(model->name), index);
+            model->name.clear();
+        } else {
+            level.elements.push_back(index);
+        }
+    }
+    if (kind == MODEL_OBJECT || kind == MODEL_ARRAY) {
+        model->open.push_back(index);
+    }
+    return true;
+}
+
+bool closeLevel(void* userData)
+{
+    modelOf(userData)->open.pop_back();
+    return true;
+}
+
+const StandardJsonSink MODEL_SINK = {
+    nullptr,
+    [](void* userData) { return addValue(userData, MODEL_OBJECT, ""); },
+    closeLevel,
+    [](void* userData) { return addValue(userData, MODEL_ARRAY, ""); },
+    closeLevel,
+    [](void* userData, const char* text, size_t length) {
+        modelOf(userData)->name.assign(text, length);
+        return true;
+    },
+    [](void* userData, const char* text, size_t length) {
+        return addValue(userData, MODEL_STRING, std::string(text, length));
+    },
+    [](void* userData, const char* text, size_t length) {
+        return addValue(userData, MODEL_NUMBER, std::string(text, length));
+    },
+    [](void* userData) { return addValue(userData, MODEL_WORD, "true"); },
+    [](void* userData) { return addValue(userData, MODEL_WORD, "false"); },
+    [](void* userData) { return addValue(userData, MODEL_WORD, "null"); },
+};
+
+// The member of the value named name, the last one written, or none (also for a non-object).
+const size_t* memberOf(const Model& model, size_t value, std::string_view name)
+{
+    const ModelValue& object = model.values[value];
+    if (object.kind != MODEL_OBJECT) {
+        return nullptr;
+    }
+    for (size_t m = object.members.size(); m-- > 0;) {
+        if (object.members[m].first == name) {
+            return &object.members[m].second;
+        }
+    }
+    return nullptr;
+}
+
+// Element digits of the value: "0" or digits without a leading zero, below its length.
+const size_t* elementOf(const Model& model, size_t value, std::string_view digits)
+{
+    const ModelValue& array = model.values[value];
+    if (array.kind != MODEL_ARRAY || digits.empty() || digits.size() > 9 ||
+        (digits.size() > 1 && digits[0] == '0') ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos) {
+        return nullptr;
+    }
+    size_t index = std::stoul(std::string(digits));
+    return index < array.elements.size() ? &array.elements[index] : nullptr;
+}
+
+constexpr size_t NOWHERE = SIZE_MAX;
+
+// Where a dotted path leads: names split at dots (a run of them is one separator, none at all
+// the document itself), each name followed by [n] any number of times, the first segment
+// possibly [n] alone.
+size_t followDotted(const Model& model, std::string_view path)
+{
+    size_t value = 0;
+    bool first = true;
+    size_t at = 0;
+    while ((at = path.find_first_not_of('.', at)) != std::string_view::npos) {
+        size_t end = path.find('.', at);
+        end = end == std::string_view::npos ? path.size() : end;
+        std::string_view segment = path.substr(at, end - at);
+        at = end;
+        size_t bracket = std::min(segment.find('['), segment.size());
+        if (bracket > 0) {
+            const size_t* member = memberOf(model, value, segment.substr(0, bracket));
+            if (member == nullptr) {
+                return NOWHERE;
+            }
+            value = *member;
+        } else if (!first) {
+            return NOWHERE;
+        }
+        first = false;
+        for (std::string_view rest = segment.substr(bracket); !rest.empty();) {
+            size_t close = rest.find(']');
+            if (rest[0] != '[' || close == std::string_view::npos) {
+                return NOWHERE;
+            }
+            const size_t* element = elementOf(model, value, rest.substr(1, close - 1));
+            if (element == nullptr) {
+                return NOWHERE;
+            }
+            value = *element;
+            rest = rest.substr(close + 1);
+        }
+    }
+    return value;
+}
+
+// Where a JSON Pointer leads: each token after a "/", with ~1 for "/" and ~0 for "~", an index
+// on an array and a name on anything else.
+size_t followPointer(const Model& model, std::string_view pointer)
+{
+    size_t value = 0;
+    size_t at = 1;
+    for (;;) {
+        size_t end = std::min(pointer.find('/', at), pointer.size());
+        std::string token;
+        for (size_t i = at; i < end; ++i) {
+            if (pointer[i] != '~') {
+                token += pointer[i];
+            } else if (i + 1 < end && (pointer[i + 1] == '0' || pointer[i + 1] == '1')) {
+                token += pointer[++i] == '0' ? '~' : '/';
+            } else {
+                return NOWHERE;
+            }
+        }
+        const size_t* next = model.values[value].kind == MODEL_ARRAY
+                                 ? elementOf(model, value, token)
+                                 : memberOf(model, value, token);
+        if (next == nullptr) {
+            return NOWHERE;
+        }
+        value = *next;
+        if (end == pointer.size()) {
+            return value;
+        }
+        at = end + 1;
+    }
+}
+
+size_t follow(const Model& model, const std::string& path)
+{
+    return !path.empty() && path[0] == '/' ? followPointer(model, path)
+                                           : followDotted(model, path);
+}
+
+// A value with the paths that name it; a path is empty where a name cannot be spelled there.
+struct Listed {
+    size_t value;
+    bool dottedWorks;  // every name on the way spelled as a dotted name
+    std::string dotted;
+    bool pointerWorks;  // no name on the way holds a NUL, which ends a path
+    std::string pointer;
+};
+
+std::string pointerToken(const std::string& name)
+{
+    std::string token;
+    for (char character : name) {
+        token += character == '~' ? "~0" : character == '/' ? "~1" : std::string(1, character);
+    }
+    return token;
+}
+
+// The values breadth first, each with its dotted path and its pointer, up to the limits; of
+// duplicate names only the member written last is listed.
+std::vector<Listed> listValues(const Model& model)
+{
+    std::vector<Listed> listed;
+    listed.push_back(Listed{0, true, "", true, ""});
+    size_t pathBytes = 0;
+    for (size_t next = 0; next < listed.size(); ++next) {
+        const ModelValue& level = model.values[listed[next].value];
+        std::unordered_map<std::string_view, size_t> lastOfName;
+        for (size_t m = 0; m < level.members.size(); ++m) {
+            lastOfName[level.members[m].first] = m;
+        }
+        size_t count = level.kind == MODEL_OBJECT ? level.members.size() : level.elements.size();
+        for (size_t c = 0; c < count && listed.size() < LISTED_VALUES; ++c) {
+            Listed child = listed[next];
+            if (level.kind == MODEL_OBJECT) {
+                const std::string& name = level.members[c].first;
+                if (lastOfName[name] != c) {
+                    continue;
+                }
+                child.value = level.members[c].second;
+                // a dotted name holds no dot, bracket or NUL, and is not empty; the first
+                // one of a path does not begin with "/", which makes the path a pointer
+                child.dottedWorks = child.dottedWorks && !name.empty() &&
+                                    name.find_first_of(std::string(".[\0", 3)) ==
+                                        std::string::npos &&
+                                    !(child.dotted.empty() && name[0] == '/');
+                child.dotted += (child.dotted.empty() ? "" : ".") + name;
+                child.pointerWorks = child.pointerWorks && name.find('\0') == std::string::npos;
+                child.pointer += "/" + pointerToken(name);
+            } else {
+                child.value = level.elements[c];
+                child.dotted += "[" + std::to_string(c) + "]";
+                child.pointer += "/" + std::to_string(c);
+            }
+            pathBytes += child.dotted.size() + child.pointer.size();
+            if (pathBytes > LISTED_PATH_BYTES) {
+                return listed;
+            }
+            listed.push_back(std::move(child));
+        }
+    }
+    return listed;
+}
+
+// Paths near the ones of a listed value that name something else or nothing.
+std::vector<std::string> variedPaths(const Model& model, const Listed& listed)
+{
+    std::vector<std::string> varied;
+    const ModelValue& value = model.values[listed.value];
+    std::string size = std::to_string(value.kind == MODEL_OBJECT ? value.members.size()
+                                                                 : value.elements.size());
+    if (listed.dottedWorks) {
+        const std::string& path = listed.dotted;
+        varied.insert(varied.end(), {path + ".x", path + "[0]", path + "[" + size + "]",
+                                     path + "[00]", path + "[-1]", path + "[0", path + "[]",
+                                     ".." + path + ".", path + "x", path + "[0]x"});
+        if (!path.empty()) {
+            varied.push_back(path.substr(0, path.size() - 1));
+        }
+    }
+    if (listed.pointerWorks) {
+        const std::string& path = listed.pointer;
+        varied.insert(varied.end(), {path + "/", path + "/0", path + "/" + size, path + "/00",
+                                     path + "/-", path + "/~", path + "/~2", path + "/x~0",
+                                     path + "/x~1"});
+        if (!value.members.empty() && value.members.back().first.find('\0') == std::string::npos) {
+            varied.push_back(path + "/" + value.members.back().first);  // unescaped
+        }
+    }
+    return varied;
+}
+
+void requireReport(bool reported, const std::string& message, const char* what,
+                   const std::string& path)
+{
+    if (!reported) {
+        stop((std::string(what) + " returned where it must report").c_str(), path);
+    }
+    if (message.substr(0, HOST_REPORT_ROOM) != lastHostReport()) {
+        stop((std::string(what) + " reported another message than " + message).c_str(), path);
+    }
+}
+
+// The "C" numeric conventions in each platform's form, for the conversions below.
+#if defined(_WIN32)
+using ReferenceLocale = _locale_t;
+ReferenceLocale referenceLocale()
+{
+    static const ReferenceLocale locale = _create_locale(LC_NUMERIC, "C");
+    return locale;
+}
+double referenceToReal(const char* text, char** end)
+{
+    return _strtod_l(text, end, referenceLocale());
+}
+long referenceToInteger(const char* text, char** end)
+{
+    return _strtol_l(text, end, 10, referenceLocale());
+}
+#else
+using ReferenceLocale = locale_t;
+ReferenceLocale referenceLocale()
+{
+    static const ReferenceLocale locale =
+        newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+double referenceToReal(const char* text, char** end)
+{
+    return strtod_l(text, end, referenceLocale());
+}
+long referenceToInteger(const char* text, char** end)
+{
+    return strtol_l(text, end, 10, referenceLocale());
+}
+#endif
+
+bool isDigit(char character) { return character >= '0' && character <= '9'; }
+
+// Whether text is wholly a decimal real number: blanks, a sign, digits with at most one point
+// among or around them, and an exponent with digits. The empty text counts as 0. Words for
+// infinity and not-a-number and hexadecimal forms are no numbers, on every platform alike.
+bool isDecimalReal(const std::string& text)
+{
+    size_t at = text.find_first_not_of(" \t\n\v\f\r");
+    if (text.empty() || at == std::string::npos) {
+        return text.empty();
+    }
+    if (text[at] == '+' || text[at] == '-') {
+        ++at;
+    }
+    size_t digits = 0;
+    for (; at < text.size() && isDigit(text[at]); ++at) {
+        ++digits;
+    }
+    if (at < text.size() && text[at] == '.') {
+        for (++at; at < text.size() && isDigit(text[at]); ++at) {
+            ++digits;
+        }
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+            ++at;
+        }
+        size_t exponentDigits = 0;
+        for (; at < text.size() && isDigit(text[at]); ++at) {
+            ++exponentDigits;
+        }
+        if (exponentDigits == 0) {
+            return false;
+        }
+    }
+    return at == text.size();
+}
+
+bool convertsToReal(const std::string& text, double* number)
+{
+    char* end = nullptr;
+    *number = referenceToReal(text.c_str(), &end);
+    bool decimal = isDecimalReal(text);
+    if (decimal && *end != '\0') {
+        stop("the conversion stops inside a decimal form", text);
+    }
+    return decimal;
+}
+
+bool convertsToInteger(const std::string& text, int* number)
+{
+    char* end = nullptr;
+    long long value = referenceToInteger(text.c_str(), &end);
+    value = value > INT32_MAX ? INT32_MAX : (value < INT32_MIN ? INT32_MIN : value);
+    *number = static_cast<int>(value);
+    return *end == '\0';
+}
+
+// Reads path with the three getters, which must give what the model holds at value (NOWHERE:
+// the element error). The calls' lambdas hold only pointers and numbers, since a report's
+// longjmp skips destructors.
+void readWithAllGetters(void* handle, const Model& model, const std::string& path, size_t value,
+                        const std::string& file)
+{
+    const char* elementPath = path.c_str();
+    bool scalar = value != NOWHERE && model.values[value].kind != MODEL_OBJECT &&
+                  model.values[value].kind != MODEL_ARRAY;
+    const std::string* expected = scalar ? &model.values[value].text : nullptr;
+    std::string pathReport = elementError(path, file);
+    if (expected != nullptr && model.values[value].kind == MODEL_STRING &&
+        expected->find('\0') != std::string::npos) {
+        pathReport = nulError(path, file);
+        expected = nullptr;
+    }
+
+    const char* text = nullptr;
+    bool reported = endsWithReport([&] { text = KV_getStringFromJSON(handle, elementPath); });
+    if (expected == nullptr) {
+        requireReport(reported, pathReport, "KV_getStringFromJSON", path);
+    } else if (reported || text == nullptr || *expected != text) {
+        stop("KV_getStringFromJSON did not give the value", path);
+    }
+
+    double real = 0.0;
+    reported = endsWithReport([&] { real = KV_getDoubleFromJSON(handle, elementPath); });
+    double wantedReal = 0.0;
+    if (expected == nullptr) {
+        requireReport(reported, pathReport, "KV_getDoubleFromJSON", path);
+    } else if (!convertsToReal(*expected, &wantedReal)) {
+        requireReport(reported, doubleError(*expected, file), "KV_getDoubleFromJSON", path);
+    } else if (reported || std::memcmp(&real, &wantedReal, sizeof real) != 0) {
+        stop("KV_getDoubleFromJSON did not give the number", path);
+    }
+
+    int integer = 0;
+    reported = endsWithReport([&] { integer = KV_getIntFromJSON(handle, elementPath); });
+    int wantedInteger = 0;
+    if (expected == nullptr) {
+        requireReport(reported, pathReport, "KV_getIntFromJSON", path);
+    } else if (!convertsToInteger(*expected, &wantedInteger)) {
+        requireReport(reported, intError(*expected, file), "KV_getIntFromJSON", path);
+    } else if (reported || integer != wantedInteger) {
+        stop("KV_getIntFromJSON did not give the number", path);
+    }
+}
+
+// Reads the listed value by each path that names it, which the model must follow there too.
+void readListed(void* handle, const Model& model, const Listed& listed, const std::string& file)
+{
+    if (listed.dottedWorks) {
+        if (follow(model, listed.dotted) != listed.value) {
+            stop("the model does not follow its own dotted path", listed.dotted);
+        }
+        readWithAllGetters(handle, model, listed.dotted, listed.value, file);
+    }
+    if (listed.pointerWorks && !listed.pointer.empty()) {
+        if (follow(model, listed.pointer) != listed.value) {
+            stop("the model does not follow its own pointer", listed.pointer);
+        }
+        readWithAllGetters(handle, model, listed.pointer, listed.value, file);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size >= INT32_MAX) {
+        return 0;  // beyond any file the reader takes
+    }
+    size_t chooserSize = size < CHOOSER_BYTES ? size : CHOOSER_BYTES;
+    unsigned chooser = 0;
+    for (size_t b = 0; b < chooserSize; ++b) {
+        chooser = chooser << 8 | data[b];
+    }
+    // the text in a block of its own with the NUL the parser needs after it
+    std::string text(reinterpret_cast<const char*>(data) + chooserSize, size - chooserSize);
+    const std::string& file = inputPath();
+    writeInput(file, text.data(), text.size());
+
+    Model model;
+    StandardJsonSink sink = MODEL_SINK;
+    sink.userData = &model;
+    StandardJsonOutcome parsed = parseStandardJson(text.c_str(), text.size(), &sink);
+    if (parsed.status == STANDARD_JSON_NO_MEMORY) {
+        stop("the parse ran out of memory on a small input");
+    }
+
+    void* handle = nullptr;
+    const char* fileName = file.c_str();
+    bool reported = endsWithReport([&] { handle = KV_createStandardJSON(fileName); });
+    if (parsed.status == STANDARD_JSON_INVALID) {
+        requireReport(reported, notJson(file, parsed.line, parsed.column, parsed.reason),
+                      "KV_createStandardJSON", "");
+        return 0;
+    }
+    if (reported || handle == nullptr) {
+        stop("KV_createStandardJSON reported on a text that parses");
+    }
+    if (static_cast<const JsonHandle*>(handle)->form != JSON_FORM_STANDARD) {
+        stop("KV_createStandardJSON made a handle of the dialect");
+    }
+
+    std::vector<Listed> listed = listValues(model);
+    std::vector<size_t> picked;
+    for (size_t l = 0; l < listed.size(); ++l) {
+        if (l < PICKED_ENDS || l + PICKED_ENDS >= listed.size()) {
+            picked.push_back(l);
+        }
+    }
+    if (listed.size() > 2 * PICKED_ENDS) {
+        uint32_t state = chooser * 2654435761u + 1;
+        for (size_t p = 0; p < PICKED_MIDDLE; ++p) {
+            state = state * 1664525u + 1013904223u;
+            picked.push_back(state % listed.size());
+        }
+    }
+    for (size_t l : picked) {
+        readListed(handle, model, listed[l], file);
+    }
+    for (size_t p = 0; p < picked.size() && p < MISSED_VALUES; ++p) {
+        const Listed& chosen = listed[picked[(p + chooser) % picked.size()]];
+        for (const std::string& path : variedPaths(model, chosen)) {
+            readWithAllGetters(handle, model, path, follow(model, path), file);
+        }
+    }
+    if (endsWithReport([&] { KV_destroyJSON(handle); })) {
+        stop("KV_destroyJSON reported");
+    }
+    releaseHostStrings();
+    return 0;
+}
