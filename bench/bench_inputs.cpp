@@ -142,6 +142,31 @@ void writeMember(FileWriter* writer, int indent, const char* key, const char* te
     writer->add(line, static_cast<size_t>(length));
 }
 
+// The escapes that JSON tools write in descriptions: a quote, a Windows path, a non-ASCII
+// letter. Each entry is the file text, then what a standard reader decodes it to.
+const char* const ESCAPED_NOTES[3][2] = {
+    {"Main \\\"A\\\" pump", "Main \"A\" pump"},
+    {"C:\\\\data\\\\pump.csv", "C:\\data\\pump.csv"},
+    {"Stra\\u00dfe 7, caf\\u00e9", "Stra\xc3\x9f" "e 7, caf\xc3\xa9"},
+};
+
+// In an escaped file, a description member before some values, drawn so that about one string
+// in ten (names and values alike) holds an escape: a quoted value adds two strings per value,
+// a bare one only its name. A reader sees the note's text as no number.
+void writeEscapedNote(FileWriter* writer, const JsonRequest& request, SeededRandom* random,
+                      int indent, const char* key, Checksum* every)
+{
+    if (!request.escaped || random->below(request.quoted ? 4 : 8) != 0) {
+        return;
+    }
+    const char* const* note = ESCAPED_NOTES[random->below(3)];
+    char name[48];
+    std::snprintf(name, sizeof name, "note_%s", key);
+    writeMember(writer, indent, name, note[0], true);
+    writer->add(",\n");
+    every->addValue(readNumber(note[1]));
+}
+
 void writeNestedJson(FileWriter* writer, const JsonRequest& request, SeededRandom* random,
                      ValueSample* sample, Checksum* every)
 {
@@ -165,6 +190,7 @@ void writeNestedJson(FileWriter* writer, const JsonRequest& request, SeededRando
                 writer->add(("      \"item_" + std::to_string(item) + "\": {\n").c_str());
                 for (int k = 0; k < 10; ++k) {
                     std::snprintf(key, sizeof key, "%s_%d", VALUE_WORDS[k], k);
+                    writeEscapedNote(writer, request, random, 8, key, every);
                     writeNumber(random, k == COUNT_WORD, text, sizeof text);
                     writeMember(writer, 8, key, text, request.quoted);
                     writer->add(k < 9 ? ",\n" : "\n");
@@ -196,6 +222,7 @@ void writeWideJson(FileWriter* writer, const JsonRequest& request, SeededRandom*
             writer->add(",\n");
         }
         std::snprintf(key, sizeof key, "%s_%lld", VALUE_WORDS[i % 10], static_cast<long long>(i));
+        writeEscapedNote(writer, request, random, 2, key, every);
         writeNumber(random, i % 10 == COUNT_WORD, text, sizeof text);
         writeMember(writer, 2, key, text, request.quoted);
         every->addValue(readNumber(text));
@@ -208,6 +235,58 @@ void writeWideJson(FileWriter* writer, const JsonRequest& request, SeededRandom*
     }
     writer->add("\n}\n");
 }
+
+// {"values": [...]}: one number per line, elements read back by index.
+void writeArrayJson(FileWriter* writer, const JsonRequest& request, SeededRandom* random,
+                    ValueSample* sample, Checksum* every)
+{
+    writer->add("{\n  \"values\": [\n");
+    char text[64];
+    for (int64_t i = 0;; ++i) {
+        if (i > 0) {
+            writer->add(",\n");
+        }
+        writeNumber(random, i % 10 == COUNT_WORD, text, sizeof text);
+        writer->add("    ");
+        writer->add(request.quoted ? ("\"" + std::string(text) + "\"").c_str() : text);
+        every->addValue(readNumber(text));
+        sample->offer("values[" + std::to_string(i) + "]", text);
+        bool full = writer->bytes >= request.targetBytes ||
+                    (request.valueLimit > 0 && every->count >= request.valueLimit);
+        if (full) {
+            break;
+        }
+    }
+    writer->add("\n  ]\n}\n");
+}
+
+// As json.dump(params, f, indent=2) writes a small parameter file; 370 bytes.
+const char PARAMETER_TEXT[] = R"({
+  "pump": {
+    "name": "Main pump P1",
+    "nominal": {
+      "speed": 1450,
+      "head": 32.5,
+      "flow": 0.012
+    },
+    "efficiency": 0.78
+  },
+  "tank": {
+    "volume": 2.5,
+    "height": 1.8,
+    "medium": "water"
+  },
+  "controller": {
+    "k": 0.35,
+    "Ti": 12,
+    "limits": [
+      0,
+      100
+    ]
+  },
+  "description": "Test rig 3, pump line A"
+}
+)";
 
 std::string describeSize(size_t bytes)
 {
@@ -272,8 +351,13 @@ SeededRandom seedFor(const std::string& name)
 
 std::string nameJsonInput(const JsonRequest& request)
 {
-    std::string name = request.shape == SHAPE_NESTED ? "nested" : "wide";
+    std::string name = request.shape == SHAPE_NESTED ? "nested"
+                       : request.shape == SHAPE_WIDE ? "wide"
+                                                     : "array";
     name += request.quoted ? "-quoted-" : "-bare-";
+    if (request.escaped) {
+        name += "escaped-";
+    }
     if (request.lookup) {
         name += std::to_string(request.valueLimit) + "v";
     } else {
@@ -292,6 +376,8 @@ JsonInput makeJsonInput(const std::string& directory, const JsonRequest& request
     FileWriter writer = openWriter(input.file);
     if (request.shape == SHAPE_NESTED) {
         writeNestedJson(&writer, request, &random, &sample, &input.every);
+    } else if (request.shape == SHAPE_ARRAY) {
+        writeArrayJson(&writer, request, &random, &sample, &input.every);
     } else {
         writeWideJson(&writer, request, &random, &sample, &input.every);
     }
@@ -302,6 +388,24 @@ JsonInput makeJsonInput(const std::string& directory, const JsonRequest& request
     for (const std::string& text : input.texts) {
         input.values.push_back(readNumber(text.c_str()));
     }
+    return input;
+}
+
+ParameterInput makeParameterInput(const std::string& directory)
+{
+    ParameterInput input;
+    input.name = "parameters-370B";
+    input.file = directory + "/" + input.name + ".json";
+    FileWriter writer = openWriter(input.file);
+    writer.add(PARAMETER_TEXT);
+    input.bytes = closeWriter(&writer);
+    input.numberPaths = {"pump.nominal.speed", "pump.nominal.head", "pump.efficiency",
+                         "tank.volume", "controller.Ti"};
+    for (double value : {1450.0, 32.5, 0.78, 2.5, 12.0}) {
+        input.expected.addValue(value);
+    }
+    input.stringPath = "pump.name";
+    input.expected.addLength(std::strlen("Main pump P1"));
     return input;
 }
 

@@ -52,6 +52,7 @@ void shuffleSeeded(std::vector<Item>* items, SeededRandom* random)
 enum JsonShape {
     SHAPE_NESTED,  // unit_i.group_j.item_k holding 10 values each
     SHAPE_WIDE,    // one object of name_i pairs
+    SHAPE_ARRAY,   // {"values": [...]}, one number per element, read as values[i]
 };
 
 // What to generate; a lookup input keeps every path, the others a seeded sample.
@@ -61,6 +62,7 @@ struct JsonRequest {
     size_t targetBytes;  // stop once the file is this large ...
     int64_t valueLimit;  // ... or holds this many values (0: no limit)
     bool lookup;         // keep every path, in seeded random order
+    bool escaped = false;  // standard JSON: description strings with escapes among the values
 };
 
 struct JsonInput {
@@ -84,10 +86,24 @@ struct IniInput {
     std::vector<double> values;         // its value as strtod_l reads it in the "C" locale
 };
 
+// A parameter file as modellers write them, under 1 KB: a few objects, numbers, strings and a
+// small array, read by five numbers and one string that both JSON forms read alike.
+struct ParameterInput {
+    std::string name;                      // names the benchmark cases
+    std::string file;                      // where it was written
+    size_t bytes = 0;                      // file size
+    std::vector<std::string> numberPaths;  // read as doubles
+    std::string stringPath;                // read as a string, its length summed
+    Checksum expected;                     // the numbers, then the string's length
+};
+
 std::string nameJsonInput(const JsonRequest& request);
 
 // Writes the file into directory and returns what it holds. Exits on a write failure.
 JsonInput makeJsonInput(const std::string& directory, const JsonRequest& request);
+
+// Writes the fixed parameter file into directory. Exits on a write failure.
+ParameterInput makeParameterInput(const std::string& directory);
 
 // sectionCount sections of keyCount "key_j = value" lines each.
 IniInput makeIniInput(const std::string& directory, int64_t sectionCount, int64_t keyCount,

@@ -107,6 +107,7 @@ const char* nameMemoryHolder(MemoryHolder holder)
     switch (holder) {
     case HOLD_NOTHING: return "nothing";
     case HOLD_OURS: return "ours";
+    case HOLD_OURS_STANDARD: return "ours_standard";
     case HOLD_RAPIDJSON: return "rapidjson";
     }
     return "?";
@@ -158,6 +159,8 @@ int runMemoryChild(const char* holder, const char* file)
     std::unique_ptr<rapidjson::Document> document;
     if (name == nameMemoryHolder(HOLD_OURS)) {
         handle = KV_createJSON(file);  // a report aborts the child, and the parent sees it fail
+    } else if (name == nameMemoryHolder(HOLD_OURS_STANDARD)) {
+        handle = KV_createStandardJSON(file);
     } else if (name == nameMemoryHolder(HOLD_RAPIDJSON)) {
         document = parseRapidDocument(file);
         if (document == nullptr) {

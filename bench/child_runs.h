@@ -23,6 +23,7 @@ TrialOutcome runTrial(double limitSeconds, const std::function<bool()>& work);
 enum MemoryHolder {
     HOLD_NOTHING,   // the bare process, subtracted from the others
     HOLD_OURS,      // a KV_createJSON handle
+    HOLD_OURS_STANDARD,  // a KV_createStandardJSON handle
     HOLD_RAPIDJSON, // a RapidJSON document parsed from a copy of the text, the copy released
 };
 

@@ -19,6 +19,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,6 +66,18 @@ struct Figure {
 };
 
 std::vector<Figure> figures;
+std::vector<Figure> standardFigures;  // printed after the dialect's memory rows, keeping numbers
+
+// The two forms of JSON handle, made by their two constructors and read by the same getters.
+enum JsonForm {
+    FORM_DIALECT,   // KV_createJSON
+    FORM_STANDARD,  // KV_createStandardJSON
+};
+
+void* createJsonHandle(JsonForm form, const char* file)
+{
+    return form == FORM_STANDARD ? KV_createStandardJSON(file) : KV_createJSON(file);
+}
 
 struct LookupCase {
     bool ini = false;                         // the handle is KV_IniReader's, else KV_JsonReader's
@@ -181,10 +194,10 @@ void noteSampleCheck(CaseCheck* check, const std::vector<double>& values, size_t
 
 // ---- JSON create ----
 
-void checkOursJsonCreate(const JsonInput* input, CaseCheck* check)
+void checkOursJsonCreate(const JsonInput* input, JsonForm form, CaseCheck* check)
 {
     void* handle = nullptr;
-    if (!reportsNothing([&] { handle = KV_createJSON(input->file.c_str()); })) {
+    if (!reportsNothing([&] { handle = createJsonHandle(form, input->file.c_str()); })) {
         check->failed = true;
         return;
     }
@@ -198,27 +211,28 @@ void checkOursJsonCreate(const JsonInput* input, CaseCheck* check)
     noteSampleCheck(check, input->values, done, reported, sum);
 }
 
-std::string registerOursJsonCreate(const JsonInput* input)
+std::string registerOursJsonCreate(const JsonInput* input, JsonForm form)
 {
-    std::string name = "json_create/" + input->name + "/ours";
+    std::string group = form == FORM_STANDARD ? "json_standard_create/" : "json_create/";
+    std::string name = group + input->name + "/ours";
     CaseCheck* check = addCheck(name, sumValues(input->values, input->values.size()));
     if (check == nullptr) {
         return name;
     }
     const char* file = input->file.c_str();
-    if (!passesTrial(check, [file] {
-            return reportsNothing([file] { KV_destroyJSON(KV_createJSON(file)); });
+    if (!passesTrial(check, [file, form] {
+            return reportsNothing([file, form] { KV_destroyJSON(createJsonHandle(form, file)); });
         })) {
         return name;
     }
     auto* benchmark = benchmark::RegisterBenchmark(
-        name.c_str(), [input, check](benchmark::State& state) {
+        name.c_str(), [input, form, check](benchmark::State& state) {
             for (auto _ : state) {
-                KV_destroyJSON(KV_createJSON(input->file.c_str()));
+                KV_destroyJSON(createJsonHandle(form, input->file.c_str()));
             }
             state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * input->bytes));
             if (!check->done) {
-                checkOursJsonCreate(input, check);
+                checkOursJsonCreate(input, form, check);
             }
         });
     configure(benchmark, benchmark::kMillisecond);
@@ -255,12 +269,78 @@ std::string registerPeerJsonCreate(const JsonInput* input, JsonPeer peer)
 void addCreateFigures(const JsonInput* input, const std::vector<JsonPeer>& peers,
                       const std::string& label)
 {
-    std::string ours = registerOursJsonCreate(input);
+    std::string ours = registerOursJsonCreate(input, FORM_DIALECT);
     for (JsonPeer peer : peers) {
         std::string peerName = registerPeerJsonCreate(input, peer);
         figures.push_back(Figure{label + " " + input->name + " vs " + nameJsonPeer(peer), ours,
                                  peerName, input->bytes});
     }
+}
+
+// Standard JSON, with escaped strings, against RapidJSON's DOM parse of the same file.
+void addStandardCreateFigure(const JsonInput* input)
+{
+    std::string ours = registerOursJsonCreate(input, FORM_STANDARD);
+    std::string peer = registerPeerJsonCreate(input, PEER_RAPIDJSON);
+    standardFigures.push_back(Figure{"JSON standard create " + input->name + " vs rapidjson",
+                                     ours, peer, input->bytes});
+}
+
+// ---- the common case: a small parameter file made, read six times and dropped ----
+
+// Create, the five numbers and the string, destroy: what one model's initialisation costs.
+Checksum readParametersWithOurs(const ParameterInput& input, JsonForm form)
+{
+    Checksum sum;
+    void* handle = createJsonHandle(form, input.file.c_str());
+    for (const std::string& path : input.numberPaths) {
+        sum.addValue(KV_getDoubleFromJSON(handle, path.c_str()));
+    }
+    sum.addLength(std::strlen(KV_getStringFromJSON(handle, input.stringPath.c_str())));
+    KV_destroyJSON(handle);
+    return sum;
+}
+
+std::string registerParameterRead(const ParameterInput* input, const char* reader,
+                                  const std::function<Checksum()>& read)
+{
+    std::string name = std::string("json_parameters/") + input->name + "/" + reader;
+    CaseCheck* check = addCheck(name, input->expected);
+    if (check == nullptr) {
+        return name;
+    }
+    Checksum first;
+    if (!reportsNothing([&] { first = read(); }) || !(first == input->expected)) {
+        check->read = first;
+        check->done = true;
+        check->failed = true;
+        check->note = "not timed: the first read failed";
+        return name;
+    }
+    auto* benchmark = benchmark::RegisterBenchmark(
+        name.c_str(), [check, read](benchmark::State& state) {
+            for (auto _ : state) {
+                noteRound(check, read());
+            }
+        });
+    configure(benchmark, benchmark::kMicrosecond);
+    return name;
+}
+
+void addParameterFigures(const ParameterInput* input)
+{
+    std::string dialect = registerParameterRead(
+        input, "ours", [input] { return readParametersWithOurs(*input, FORM_DIALECT); });
+    std::string standard = registerParameterRead(
+        input, "ours_standard", [input] { return readParametersWithOurs(*input, FORM_STANDARD); });
+    std::string peer = registerParameterRead(
+        input, "rapidjson", [input] { return readParametersWithRapid(*input); });
+    standardFigures.push_back(Figure{"JSON parameters " + input->name +
+                                         " create, 6 reads, destroy vs rapidjson",
+                                     dialect, peer, 0});
+    standardFigures.push_back(Figure{"JSON parameters " + input->name +
+                                         " standard create, 6 reads, destroy vs rapidjson",
+                                     standard, peer, 0});
 }
 
 // ---- JSON events: the standard parser against RapidJSON's SAX reader and DOM parse ----
@@ -312,7 +392,7 @@ void addEventFigures(const JsonInput* input)
 template <typename Read>
 void registerLookupPair(const std::string& group, const std::string& label,
                         const std::string& inputName, LookupCase* lookup, CaseCheck* oursCheck,
-                        Read&& read)
+                        std::vector<Figure>* into, Read&& read)
 {
     std::string oursName = group + "/" + inputName + "/ours";
     std::string mapName = group + "/" + inputName + "/map";
@@ -347,7 +427,7 @@ void registerLookupPair(const std::string& group, const std::string& label,
                                                          lookup->mapKeys.size()));
         });
     configure(map, benchmark::kMicrosecond);
-    figures.push_back(Figure{label + " " + inputName + " vs unordered_map", oursName, mapName, 0});
+    into->push_back(Figure{label + " " + inputName + " vs unordered_map", oursName, mapName, 0});
 }
 
 // The first round, untimed and with every report caught, also sets how many calls a round
@@ -376,19 +456,19 @@ bool probeLookups(LookupCase* lookup, CaseCheck* check, const std::vector<double
     return true;
 }
 
-void addJsonLookupFigure(const JsonInput* input)
+void addJsonLookupFigure(const JsonInput* input, JsonForm form)
 {
-    std::string group = "json_lookup";
+    std::string group = form == FORM_STANDARD ? "json_standard_lookup" : "json_lookup";
     CaseCheck* check = addCheck(group + "/" + input->name + "/ours", Checksum());
     const char* file = input->file.c_str();
-    if (check == nullptr || !passesTrial(check, [file] {
-            return reportsNothing([file] { KV_destroyJSON(KV_createJSON(file)); });
+    if (check == nullptr || !passesTrial(check, [file, form] {
+            return reportsNothing([file, form] { KV_destroyJSON(createJsonHandle(form, file)); });
         })) {
         return;
     }
     lookupCases.emplace_back();
     LookupCase* lookup = &lookupCases.back();
-    if (!reportsNothing([&] { lookup->handle = KV_createJSON(file); })) {
+    if (!reportsNothing([&] { lookup->handle = createJsonHandle(form, file); })) {
         check->failed = true;
         return;
     }
@@ -400,7 +480,9 @@ void addJsonLookupFigure(const JsonInput* input)
         return KV_getDoubleFromJSON(lookup->handle, input->paths[i].c_str());
     };
     if (probeLookups(lookup, check, input->values, read)) {
-        registerLookupPair(group, "JSON lookup", input->name, lookup, check, read);
+        registerLookupPair(group, form == FORM_STANDARD ? "JSON standard lookup" : "JSON lookup",
+                           input->name, lookup, check,
+                           form == FORM_STANDARD ? &standardFigures : &figures, read);
     }
 }
 
@@ -496,7 +578,7 @@ void addIniLookupFigure(const IniInput* input)
                                    input->sections[i].c_str());
     };
     if (probeLookups(lookup, check, input->values, read)) {
-        registerLookupPair(group, "INI lookup", input->name, lookup, check, read);
+        registerLookupPair(group, "INI lookup", input->name, lookup, check, &figures, read);
     }
 }
 
@@ -603,6 +685,7 @@ int printFigure(int number, const Figure& figure)
 }
 
 struct MemoryRow {
+    std::string label;  // "memory" for the dialect, "memory standard"
     std::string file;   // input name
     MemoryFigure ours;  // a handle of ours alive
     MemoryFigure peer;  // a RapidJSON document alive
@@ -623,7 +706,8 @@ int printMemoryFigures(int number, const MemoryFigure& bare, const std::vector<M
     for (const MemoryRow& row : rows) {
         for (int held = 0; held < 2; ++held) {
             const char* what = held != 0 ? "held while alive" : "peak";
-            std::printf("%3d. memory %s %s vs rapidjson: ", number++, what, row.file.c_str());
+            std::printf("%3d. %s %s %s vs rapidjson: ", number++, row.label.c_str(), what,
+                        row.file.c_str());
             if (bare.end != TRIAL_DONE || row.ours.end != TRIAL_DONE ||
                 row.peer.end != TRIAL_DONE) {
                 std::printf("bare process %s, ours %s, rapidjson %s\n", describeEnd(bare.end),
@@ -706,11 +790,12 @@ void takeOptions(int* argc, char** argv)
     }
 }
 
-const JsonInput* jsonInput(JsonShape shape, bool quoted, size_t mib, int64_t valueLimit = 0)
+const JsonInput* jsonInput(JsonShape shape, bool quoted, size_t mib, int64_t valueLimit = 0,
+                           bool escaped = false)
 {
     JsonRequest request{shape, quoted, options.smoke ? MIB : mib * MIB,
                         options.smoke && valueLimit > 0 ? valueLimit / 10 : valueLimit,
-                        valueLimit > 0};
+                        valueLimit > 0, escaped};
     std::string name = nameJsonInput(request);
     auto found = jsonInputs.find(name);
     if (found == jsonInputs.end()) {
@@ -763,8 +848,8 @@ int main(int argc, char** argv)
         addCreateFigures(jsonInput(SHAPE_NESTED, true, mib), {PEER_RAPIDJSON},
                          "JSON throughput");
     }
-    addJsonLookupFigure(jsonInput(SHAPE_WIDE, false, 100, 100000));
-    addJsonLookupFigure(jsonInput(SHAPE_NESTED, false, 100, 100000));
+    addJsonLookupFigure(jsonInput(SHAPE_WIDE, false, 100, 100000), FORM_DIALECT);
+    addJsonLookupFigure(jsonInput(SHAPE_NESTED, false, 100, 100000), FORM_DIALECT);
     const IniInput* manySections = iniInput(100000, 10, false);
     const IniInput* fewSections = iniInput(10, 100000, false);
     addIniCreateFigure(manySections);
@@ -777,6 +862,18 @@ int main(int argc, char** argv)
     for (bool quoted : {true, false}) {
         addEventFigures(jsonInput(SHAPE_WIDE, quoted, 100));
     }
+    // standard JSON: escaped strings, lookups by path and by index, the common small file
+    for (bool quoted : {true, false}) {
+        addStandardCreateFigure(jsonInput(SHAPE_NESTED, quoted, 20, 0, true));
+    }
+    for (bool quoted : {true, false}) {
+        addStandardCreateFigure(jsonInput(SHAPE_WIDE, quoted, 100, 0, true));
+    }
+    addJsonLookupFigure(jsonInput(SHAPE_WIDE, false, 100, 100000), FORM_STANDARD);
+    addJsonLookupFigure(jsonInput(SHAPE_NESTED, false, 100, 100000), FORM_STANDARD);
+    addJsonLookupFigure(jsonInput(SHAPE_ARRAY, false, 100, 100000), FORM_STANDARD);
+    ParameterInput parameters = makeParameterInput(options.scratch);
+    addParameterFigures(&parameters);
 
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -787,9 +884,18 @@ int main(int argc, char** argv)
     for (bool quoted : {true, false}) {
         const JsonInput* input = jsonInput(SHAPE_WIDE, quoted, 100);
         const char* file = input->file.c_str();
-        memoryRows.push_back(MemoryRow{input->name,
+        memoryRows.push_back(MemoryRow{"memory", input->name,
                                        measureMemory(HOLD_OURS, file, options.limitSeconds),
                                        measureMemory(HOLD_RAPIDJSON, file, options.limitSeconds)});
+    }
+    std::vector<MemoryRow> standardMemoryRows;
+    for (bool quoted : {true, false}) {
+        const JsonInput* input = jsonInput(SHAPE_WIDE, quoted, 100, 0, true);
+        const char* file = input->file.c_str();
+        standardMemoryRows.push_back(
+            MemoryRow{"memory standard", input->name,
+                      measureMemory(HOLD_OURS_STANDARD, file, options.limitSeconds),
+                      measureMemory(HOLD_RAPIDJSON, file, options.limitSeconds)});
     }
 
     bool allRight = printChecks();
@@ -800,14 +906,19 @@ int main(int argc, char** argv)
                 cpuModel().c_str(), __VERSION__);
     int number = 1;
     std::vector<std::string> printed;  // the smoke run's small files repeat some figures
-    for (const Figure& figure : figures) {
-        std::string key = figure.label + "\n" + figure.ours + "\n" + figure.peer;
-        if (std::find(printed.begin(), printed.end(), key) == printed.end()) {
-            printed.push_back(key);
-            number = printFigure(number, figure);
+    auto printFigures = [&](const std::vector<Figure>& list) {
+        for (const Figure& figure : list) {
+            std::string key = figure.label + "\n" + figure.ours + "\n" + figure.peer;
+            if (std::find(printed.begin(), printed.end(), key) == printed.end()) {
+                printed.push_back(key);
+                number = printFigure(number, figure);
+            }
         }
-    }
-    printMemoryFigures(number, bare, memoryRows);
+    };
+    printFigures(figures);
+    number = printMemoryFigures(number, bare, memoryRows);
+    printFigures(standardFigures);
+    printMemoryFigures(number, bare, standardMemoryRows);
 
     for (LookupCase& lookup : lookupCases) {
         if (lookup.ini) {

@@ -85,21 +85,26 @@ void walkRapid(const rapidjson::Value& value, Checksum* every)
     }
 }
 
+const rapidjson::Value* findRapid(const rapidjson::Value& root, const std::string& path)
+{
+    const rapidjson::Value* at = &root;
+    for (std::string_view segment : splitPath(path)) {
+        auto length = static_cast<rapidjson::SizeType>(segment.size());
+        rapidjson::Value name(rapidjson::StringRef(segment.data(), length));
+        auto member = at->IsObject() ? at->FindMember(name) : at->MemberEnd();
+        if (!at->IsObject() || member == at->MemberEnd()) {
+            return nullptr;
+        }
+        at = &member->value;
+    }
+    return at;
+}
+
 void checkRapid(const rapidjson::Document& document, const JsonInput& input, Checksum* sample,
                 Checksum* every)
 {
     for (const std::string& path : input.paths) {
-        const rapidjson::Value* at = &document;
-        for (std::string_view segment : splitPath(path)) {
-            auto length = static_cast<rapidjson::SizeType>(segment.size());
-            rapidjson::Value name(rapidjson::StringRef(segment.data(), length));
-            auto member = at->IsObject() ? at->FindMember(name) : at->MemberEnd();
-            if (!at->IsObject() || member == at->MemberEnd()) {
-                at = nullptr;
-                break;
-            }
-            at = &member->value;
-        }
+        const rapidjson::Value* at = findRapid(document, path);
         if (at != nullptr) {
             addRapidValue(*at, sample);
         }
@@ -290,6 +295,24 @@ void checkWithPeer(JsonPeer peer, const JsonInput& input, Checksum* sample, Chec
         break;
     }
     }
+}
+
+Checksum readParametersWithRapid(const ParameterInput& input)
+{
+    FileText text = readFileText(input.file.c_str());
+    rapidjson::Document document;
+    document.Parse(text.bytes.get(), text.length);
+    Checksum sum;
+    if (document.HasParseError()) {
+        return sum;
+    }
+    for (const std::string& path : input.numberPaths) {
+        const rapidjson::Value* at = findRapid(document, path);
+        sum.addValue(at != nullptr && at->IsNumber() ? at->GetDouble() : 0.0);
+    }
+    const rapidjson::Value* name = findRapid(document, input.stringPath);
+    sum.addLength(name != nullptr && name->IsString() ? name->GetStringLength() : 0);
+    return sum;
 }
 
 Checksum scanIniLines(const char* file)

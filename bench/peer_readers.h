@@ -34,6 +34,10 @@ size_t parseWithPeer(JsonPeer peer, const char* file);
 // value in the document (every); quoted values convert with strtod_l in the "C" locale.
 void checkWithPeer(JsonPeer peer, const JsonInput& input, Checksum* sample, Checksum* every);
 
+// The common case of a small file: reads it whole, parses it with RapidJSON's DOM and reads
+// the input's numbers and string, as a simulation reads its parameters.
+Checksum readParametersWithRapid(const ParameterInput& input);
+
 // POSIX getline on a FILE* and strchr('=') over the file: entries and value lengths.
 Checksum scanIniLines(const char* file);
 
