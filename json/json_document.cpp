@@ -109,13 +109,22 @@ bool openLevel(void* userData, StandardKind kind)
 }
 
 // Byte order of names, as textPrefixOf's prefixes order them.
-bool nameBefore(const StandardMember& left, const StandardMember& right)
+// Orders two members by name as their bytes compare, -1, 0 or +1. Equal prefixes mean equal
+// first bytes, as many as the shorter name has up to eight, so the compare starts after them.
+int compareNames(const StandardMember& left, const StandardMember& right)
 {
     if (left.namePrefix != right.namePrefix) {
-        return left.namePrefix < right.namePrefix;
+        return left.namePrefix < right.namePrefix ? -1 : 1;
     }
-    return std::string_view(left.name, left.nameLength) <
-           std::string_view(right.name, right.nameLength);
+    size_t skip = std::min({size_t{8}, size_t{left.nameLength}, size_t{right.nameLength}});
+    int order = std::string_view(left.name + skip, left.nameLength - skip)
+                    .compare(std::string_view(right.name + skip, right.nameLength - skip));
+    return (order > 0) - (order < 0);
+}
+
+bool nameBefore(const StandardMember& left, const StandardMember& right)
+{
+    return compareNames(left, right) < 0;
 }
 
 bool sameName(const StandardMember& left, const StandardMember& right)
@@ -130,10 +139,8 @@ bool sameName(const StandardMember& left, const StandardMember& right)
 size_t sortMembers(StandardMember* members, size_t count)
 {
     std::sort(members, members + count, [](const StandardMember& left, const StandardMember& right) {
-        if (nameBefore(left, right)) {
-            return true;
-        }
-        return !nameBefore(right, left) && left.arrival < right.arrival;
+        int order = compareNames(left, right);
+        return order < 0 || (order == 0 && left.arrival < right.arrival);
     });
     size_t kept = 0;
     for (size_t i = 0; i < count; ++i) {
