@@ -312,15 +312,7 @@ void compareNamed(const Comparison& comparison, const StandardValue* value, Name
         compareValue(comparison, value, *names);
         return;
     }
-    std::vector<const StandardMember*> inFileOrder;
-    for (uint32_t i = 0; i < value->length; ++i) {
-        inFileOrder.push_back(&value->members[i]);
-    }
-    std::sort(inFileOrder.begin(), inFileOrder.end(),
-              [](const StandardMember* left, const StandardMember* right) {
-                  return left->arrival < right->arrival;
-              });
-    for (const StandardMember* member : inFileOrder) {
+    for (const StandardMember* member : membersInFileOrder(value)) {
         names->push_back(std::string(member->name, member->nameLength));
         compareNamed(comparison, &member->value, names);
         names->pop_back();

@@ -28,6 +28,10 @@ struct FileReport {
 // on the standard error stream appear as they do for a model.
 void reportJsonFile(const char* file, FileReport* report);  // in the dialect
 void reportStandardJsonFile(const char* file, FileReport* report);
+
+// The members of a standard object in the order the file gives them (the document holds them
+// sorted by name).
+std::vector<const StandardMember*> membersInFileOrder(const StandardValue* object);
 void reportIniFile(const char* file, FileReport* report);
 
 // What a parser error of the dialect means, for a modeller; none for another code.

@@ -90,14 +90,7 @@ void dumpDocument(const StandardValue* root, FileReport* report)
                                  pending.nameHoldsNul});
             }
         } else if (value->kind == STANDARD_OBJECT) {
-            std::vector<const StandardMember*> inFileOrder;
-            for (uint32_t i = 0; i < value->length; ++i) {
-                inFileOrder.push_back(&value->members[i]);
-            }
-            std::sort(inFileOrder.begin(), inFileOrder.end(),
-                      [](const StandardMember* left, const StandardMember* right) {
-                          return left->arrival < right->arrival;
-                      });
+            std::vector<const StandardMember*> inFileOrder = membersInFileOrder(value);
             for (auto member = inFileOrder.rbegin(); member != inFileOrder.rend(); ++member) {
                 std::string_view name((*member)->name, (*member)->nameLength);
                 // a dotted path that began with a slash would be a pointer
@@ -117,15 +110,27 @@ void dumpDocument(const StandardValue* root, FileReport* report)
 
 }  // namespace
 
+std::vector<const StandardMember*> membersInFileOrder(const StandardValue* object)
+{
+    std::vector<const StandardMember*> members;
+    for (uint32_t i = 0; i < object->length; ++i) {
+        members.push_back(&object->members[i]);
+    }
+    std::sort(members.begin(), members.end(),
+              [](const StandardMember* left, const StandardMember* right) {
+                  return left->arrival < right->arrival;
+              });
+    return members;
+}
+
 void reportStandardJsonFile(const char* file, FileReport* report)
 {
     char* text = nullptr;
     size_t length = 0;
     FileOutcome read = readWholeParameterFile(file, INT32_MAX, &text, &length);
     StandardDocument document;
-    ReadOutcome outcome = read == FILE_OUT_OF_MEMORY ? failedWith(OUTCOME_NO_MEMORY)
-                          : read == FILE_CANNOT_READ ? failedWith(OUTCOME_CANNOT_READ)
-                                                     : parseStandardDocument(&document, text, length);
+    ReadOutcome outcome = read != FILE_OK ? outcomeOfFailedReading(read)
+                                          : parseStandardDocument(&document, text, length);
     report->loaded = outcome.kind == OUTCOME_OK;
     if (!report->loaded) {
         report->failure = messageOf(outcome, file);  // with its line and column

@@ -6,6 +6,7 @@
 #include "diagnostic_capture.h"
 #include "json_reader.h"
 #include "modelica_host.h"
+#include "reference_numbers.h"
 #include "report_texts.h"
 
 #include <cstdint>
@@ -352,102 +353,16 @@ void requireReport(bool reported, const std::string& message, const char* what,
     }
 }
 
-// The "C" numeric conventions in each platform's form, for the conversions below.
-#if defined(_WIN32)
-using ReferenceLocale = _locale_t;
-ReferenceLocale referenceLocale()
-{
-    static const ReferenceLocale locale = _create_locale(LC_NUMERIC, "C");
-    return locale;
-}
-double referenceToReal(const char* text, char** end)
-{
-    return _strtod_l(text, end, referenceLocale());
-}
-long referenceToInteger(const char* text, char** end)
-{
-    return _strtol_l(text, end, 10, referenceLocale());
-}
-#else
-using ReferenceLocale = locale_t;
-ReferenceLocale referenceLocale()
-{
-    static const ReferenceLocale locale =
-        newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-double referenceToReal(const char* text, char** end)
-{
-    return strtod_l(text, end, referenceLocale());
-}
-long referenceToInteger(const char* text, char** end)
-{
-    return strtol_l(text, end, 10, referenceLocale());
-}
-#endif
-
-bool isDigit(char character) { return character >= '0' && character <= '9'; }
-
-// Whether text is wholly a decimal real number: blanks, a sign, digits with at most one point
-// among or around them, and an exponent with digits. The empty text counts as 0. Words for
-// infinity and not-a-number and hexadecimal forms are no numbers, on every platform alike.
-bool isDecimalReal(const std::string& text)
-{
-    size_t at = text.find_first_not_of(" \t\n\v\f\r");
-    if (text.empty() || at == std::string::npos) {
-        return text.empty();
-    }
-    if (text[at] == '+' || text[at] == '-') {
-        ++at;
-    }
-    size_t digits = 0;
-    for (; at < text.size() && isDigit(text[at]); ++at) {
-        ++digits;
-    }
-    if (at < text.size() && text[at] == '.') {
-        for (++at; at < text.size() && isDigit(text[at]); ++at) {
-            ++digits;
-        }
-    }
-    if (digits == 0) {
-        return false;
-    }
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-            ++at;
-        }
-        size_t exponentDigits = 0;
-        for (; at < text.size() && isDigit(text[at]); ++at) {
-            ++exponentDigits;
-        }
-        if (exponentDigits == 0) {
-            return false;
-        }
-    }
-    return at == text.size();
-}
-
-// What the getters must take as a number: a whole decimal real, converted with the "C"
-// conventions; a whole base-10 integer, saturated at 32 bits.
+// A whole decimal real, converted with the "C" conventions (reference_numbers.h); a form
+// that the conversion stops inside is a finding.
 bool convertsToReal(const std::string& text, double* number)
 {
-    char* end = nullptr;
-    *number = referenceToReal(text.c_str(), &end);
-    bool decimal = isDecimalReal(text);
-    if (decimal && *end != '\0') {
+    bool stopsInside = false;
+    bool decimal = readsAsReal(text, number, &stopsInside);
+    if (stopsInside) {
         stop("the conversion stops inside a decimal form", text);
     }
     return decimal;
-}
-
-bool convertsToInteger(const std::string& text, int* number)
-{
-    char* end = nullptr;
-    long long value = referenceToInteger(text.c_str(), &end);
-    value = value > INT32_MAX ? INT32_MAX : (value < INT32_MIN ? INT32_MIN : value);
-    *number = static_cast<int>(value);
-    return *end == '\0';
 }
 
 // Reads path with the three getters, which must give expected (the element error when none).

@@ -383,11 +383,8 @@ ReadOutcome loadStandardJsonFile(StandardDocument* document, const char* fileNam
     char* text = nullptr;
     size_t size = 0;
     FileOutcome read = readWholeParameterFile(fileName, INT32_MAX, &text, &size);
-    if (read == FILE_OUT_OF_MEMORY) {
-        return failedWith(OUTCOME_NO_MEMORY);
-    }
-    if (read == FILE_CANNOT_READ) {
-        return failedWith(OUTCOME_CANNOT_READ);
+    if (read != FILE_OK) {
+        return outcomeOfFailedReading(read);
     }
     ReadOutcome outcome = parseStandardDocument(document, text, size);
     releaseMemory(text);

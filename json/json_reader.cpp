@@ -125,11 +125,8 @@ ReadOutcome loadJsonFile(JsonBuilder* builder, const char* fileName,
     char* text = nullptr;
     size_t size = 0;
     FileOutcome read = readWholeParameterFile(fileName, INT32_MAX, &text, &size);
-    if (read == FILE_OUT_OF_MEMORY) {
-        return failedWith(OUTCOME_NO_MEMORY);
-    }
-    if (read == FILE_CANNOT_READ) {
-        return failedWith(OUTCOME_CANNOT_READ);
+    if (read != FILE_OK) {
+        return outcomeOfFailedReading(read);
     }
     size_t length = blankJsonComments(text, size);
     JsonParseOutcome parsed;

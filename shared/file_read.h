@@ -3,6 +3,8 @@
 // read to its end, so pipes, devices and files that tell no size read like any other.
 #pragma once
 
+#include "read_outcome.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -44,3 +46,9 @@ void closeParameterFile(OpenedFile* file);
 // more than limit bytes before a NUL; both are FILE_CANNOT_READ, as is a directory. On any
 // outcome but FILE_OK, text and length are unchanged and nothing is left allocated.
 FileOutcome readWholeParameterFile(const char* path, size_t limit, char** text, size_t* length);
+
+// A failed reading as a reader's core tells it: OUTCOME_NO_MEMORY or OUTCOME_CANNOT_READ.
+inline ReadOutcome outcomeOfFailedReading(FileOutcome read)
+{
+    return failedWith(read == FILE_OUT_OF_MEMORY ? OUTCOME_NO_MEMORY : OUTCOME_CANNOT_READ);
+}
