@@ -31,6 +31,11 @@ std::string messageOf(const ReadOutcome& outcome, const char* file)
         return formatted(form.format, outcome.code, outcome.line);
     case ARGUMENTS_FILE_LINE_COLUMN_SUBJECT:
         return formatted(form.format, file, outcome.line, outcome.column, outcome.subject);
+    case ARGUMENTS_PATH_FILE:
+        return formatted(form.format, outcome.subject, elementSuffixOf(outcome).text, file);
+    case ARGUMENTS_PATH_FILE_COUNTS:
+        return formatted(form.format, outcome.subject, elementSuffixOf(outcome).text, file,
+                         outcome.count, outcome.expected);
     }
     return form.format;
 }

@@ -75,6 +75,43 @@ KV_INI_API int KV_getIntFromINI(void* handle, const char* key, const char* secti
    key messages of KV_getDoubleFromINI. */
 KV_INI_API const char* KV_getStringFromINI(void* handle, const char* key, const char* section);
 
+/* 1 when section holds key, else 0; never reports, a null handle gives 0. */
+KV_INI_API int KV_hasKeyInINI(void* handle, const char* key, const char* section);
+
+/* 1 when the file has section ("" the lines before the first header), else 0; never
+   reports, a null handle gives 0. */
+KV_INI_API int KV_hasSectionInINI(void* handle, const char* section);
+
+/* The value of key in section as a boolean, in any case: 1 for 1, yes, true and on, 0 for 0,
+   no, false and off. A null handle gives 0. Reports the section and key messages of
+   KV_getDoubleFromINI, and
+   "Error when reading boolean value \"<value>\" from file \"<file>\"\n" for any other value. */
+KV_INI_API int KV_getBooleanFromINI(void* handle, const char* key, const char* section);
+
+/* Lists: the value of one entry, its elements separated by commas, or by blanks when the
+   value holds no comma; the blanks around an element are dropped, and an empty value is a
+   list of none. A null handle gives 0 and fills nothing. These report the section and key
+   messages of KV_getDoubleFromINI, and where the list has k elements and n were asked for
+   "Error when reading array \"<key>\" from file \"<file>\": <k> elements, <n> expected\n".
+   An element that does not convert reports the value message of its kind with the element's
+   text. Nothing is written to values unless every element converts. */
+
+/* The number of elements of the list of key in section. */
+KV_INI_API int KV_getArraySizeFromINI(void* handle, const char* key, const char* section);
+
+/* The n elements of the list of key in section, converted as KV_getDoubleFromINI,
+   KV_getIntFromINI, KV_getBooleanFromINI or KV_getStringFromINI convert a value. Each string
+   is in fresh storage from ModelicaAllocateString, owned by the caller; none is allocated
+   unless every element can be read. */
+KV_INI_API void KV_getDoubleArrayFromINI(void* handle, const char* key, const char* section,
+                                         double* values, int n);
+KV_INI_API void KV_getIntArrayFromINI(void* handle, const char* key, const char* section,
+                                      int* values, int n);
+KV_INI_API void KV_getBooleanArrayFromINI(void* handle, const char* key, const char* section,
+                                          int* values, int n);
+KV_INI_API void KV_getStringArrayFromINI(void* handle, const char* key, const char* section,
+                                         const char** values, int n);
+
 #ifdef __cplusplus
 }
 #endif

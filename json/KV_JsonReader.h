@@ -105,6 +105,60 @@ KV_JSON_API int KV_getIntFromJSON(void* handle, const char* elementPath);
    element message of KV_getDoubleFromJSON. */
 KV_JSON_API const char* KV_getStringFromJSON(void* handle, const char* elementPath);
 
+/* 1 when path names something on the handle: a value (null among them), an object or an
+   array; else 0. Never reports; a null handle gives 0. */
+KV_JSON_API int KV_hasElementInJSON(void* handle, const char* path);
+
+/* The value at path as a boolean: 1 for true, 0 for false, written as the JSON words or as a
+   string that holds exactly one of them. A null handle gives 0.
+   Reports the element message of KV_getDoubleFromJSON, and
+   "Error when reading boolean value \"<value>\" from file \"<file>\"\n" for any other value. */
+KV_JSON_API int KV_getBooleanFromJSON(void* handle, const char* path);
+
+/* Arrays and tables, on a standard handle: the dialect keeps no array elements, so on a
+   dialect handle each of these reports the array message. A null handle gives 0 and fills
+   nothing.
+   Where path names no value they report the element message of KV_getDoubleFromJSON, where
+   it names something other than an array
+   "Error when reading array \"<path>\" from file \"<file>\"\n", and where the array has k
+   elements and n were asked for
+   "Error when reading array \"<path>\" from file \"<file>\": <k> elements, <n> expected\n".
+   An element that does not convert reports the value message of its kind with the element's
+   text, one that is an object or an array the element message with its path (curve[3], or
+   /curve/3 after a JSON Pointer). Nothing is written to values unless every element
+   converts. */
+
+/* The number of elements of the array at path. */
+KV_JSON_API int KV_getArraySizeFromJSON(void* handle, const char* path);
+
+/* The n elements of the array at path, converted as KV_getDoubleFromJSON,
+   KV_getIntFromJSON, KV_getBooleanFromJSON or KV_getStringFromJSON convert a value. Each
+   string is in fresh storage from ModelicaAllocateString, owned by the caller; none is
+   allocated unless every element can be read. */
+KV_JSON_API void KV_getDoubleArrayFromJSON(void* handle, const char* path, double* values,
+                                           int n);
+KV_JSON_API void KV_getIntArrayFromJSON(void* handle, const char* path, int* values, int n);
+KV_JSON_API void KV_getBooleanArrayFromJSON(void* handle, const char* path, int* values, int n);
+KV_JSON_API void KV_getStringArrayFromJSON(void* handle, const char* path, const char** values,
+                                           int n);
+
+/* The number of rows of the table at path, an array of arrays of equal length, in *rows and
+   the length of its rows in *columns (0 for a table of no rows). A row that is no array
+   reports the array message with the row's path (curve[2]), a row of another length than
+   the first the array message with the row's path and both lengths. */
+KV_JSON_API void KV_getMatrixSizeFromJSON(void* handle, const char* path, int* rows,
+                                          int* columns);
+
+/* The table at path, rows arrays of columns numbers each, row after row into values (the
+   order in which Modelica hands a two-dimensional array to C), converted as
+   KV_getDoubleFromJSON or KV_getIntFromJSON convert a value. A table of another number of
+   rows reports the array message with both lengths, a row of another length or one that is
+   no array the array message with the row's path. */
+KV_JSON_API void KV_getDoubleMatrixFromJSON(void* handle, const char* path, double* values,
+                                            int rows, int columns);
+KV_JSON_API void KV_getIntMatrixFromJSON(void* handle, const char* path, int* values, int rows,
+                                         int columns);
+
 #ifdef __cplusplus
 }
 #endif

@@ -64,6 +64,12 @@ void reportOutcome(const ModelicaFunctions& host, const ReadOutcome& outcome,
     case ARGUMENTS_FILE_LINE_COLUMN_SUBJECT:
         reportFormatted(host, form.format, fileName, outcome.line, outcome.column,
                         outcome.subject);
+    case ARGUMENTS_PATH_FILE:
+        reportFormatted(host, form.format, outcome.subject, elementSuffixOf(outcome).text,
+                        fileName);
+    case ARGUMENTS_PATH_FILE_COUNTS:
+        reportFormatted(host, form.format, outcome.subject, elementSuffixOf(outcome).text,
+                        fileName, outcome.count, outcome.expected);
     }
     ModelicaFunctions functions = chosen(host);
     if (functions.error != nullptr) {

@@ -21,6 +21,10 @@ enum OutcomeKind {
                                // the reason as subject
     OUTCOME_NUL_IN_STRING,     // a JSON string holding U+0000, which a C string would cut:
                                // subject is the path
+    OUTCOME_NOT_BOOLEAN,       // a value that is none of the boolean words: subject is its text
+    OUTCOME_NOT_ARRAY,         // a value there that is no array: subject is the path
+    OUTCOME_ARRAY_LENGTH,      // an array or list of count elements where expected were asked
+                               // for: subject is the path or key
 };
 
 struct ReadOutcome {
@@ -31,6 +35,10 @@ struct ReadOutcome {
     int32_t sourceLine;   // OUTCOME_PARSER_ERROR: the line, from 0, of the character at which
                           // the text was rejected (line counts the line feed that ends it)
     int32_t column = 0;   // OUTCOME_NOT_JSON: the column, from 1; line is then from 1 as well
+    int32_t element = -1; // 0 or more: the message names this element of the array at subject
+                          // (a row of a table, say), not subject itself
+    int32_t count = 0;    // OUTCOME_ARRAY_LENGTH: the elements there
+    int32_t expected = 0; // OUTCOME_ARRAY_LENGTH: the elements asked for
 };
 
 constexpr ReadOutcome OUTCOME_DONE = {OUTCOME_OK, nullptr, 0, 0, 0};
@@ -38,6 +46,54 @@ constexpr ReadOutcome OUTCOME_DONE = {OUTCOME_OK, nullptr, 0, 0, 0};
 constexpr ReadOutcome failedWith(OutcomeKind kind, const char* subject = nullptr)
 {
     return {kind, subject, 0, 0, 0};
+}
+
+// The outcome of kind for element `element` of the array at path.
+constexpr ReadOutcome failedAtElement(OutcomeKind kind, const char* path, int32_t element)
+{
+    ReadOutcome outcome = failedWith(kind, path);
+    outcome.element = element;
+    return outcome;
+}
+
+// OUTCOME_ARRAY_LENGTH for the array at path, or for its element `element` when that is 0 or
+// more.
+constexpr ReadOutcome failedOnLength(const char* path, int32_t element, int32_t count,
+                                     int32_t expected)
+{
+    ReadOutcome outcome = failedAtElement(OUTCOME_ARRAY_LENGTH, path, element);
+    outcome.count = count;
+    outcome.expected = expected;
+    return outcome;
+}
+
+// What follows the subject where a message names one of its elements: "[n]", or "/n" after a
+// JSON Pointer, which names its tokens so; else nothing. Large enough for any int32_t.
+struct ElementSuffix {
+    char text[16];
+};
+
+constexpr ElementSuffix elementSuffixOf(const ReadOutcome& outcome)
+{
+    ElementSuffix suffix = {};
+    if (outcome.element < 0) {
+        return suffix;
+    }
+    char digits[12] = {};
+    int digitCount = 0;
+    for (int32_t rest = outcome.element; digitCount == 0 || rest > 0; rest /= 10) {
+        digits[digitCount++] = static_cast<char>('0' + rest % 10);
+    }
+    bool pointer = outcome.subject != nullptr && outcome.subject[0] == '/';
+    int length = 0;
+    suffix.text[length++] = pointer ? '/' : '[';
+    while (digitCount > 0) {
+        suffix.text[length++] = digits[--digitCount];
+    }
+    if (!pointer) {
+        suffix.text[length++] = ']';
+    }
+    return suffix;
 }
 
 // What a message is made of besides its format: the file's name is the one the host gave to
@@ -48,6 +104,8 @@ enum MessageArguments {
     ARGUMENTS_SUBJECT_FILE,  // the outcome's subject, then the file's name
     ARGUMENTS_CODE_LINE,     // the outcome's code and line
     ARGUMENTS_FILE_LINE_COLUMN_SUBJECT,  // the file's name, the line, the column, the subject
+    ARGUMENTS_PATH_FILE,         // the subject and its element suffix, then the file's name
+    ARGUMENTS_PATH_FILE_COUNTS,  // as ARGUMENTS_PATH_FILE, then the count and the expected
 };
 
 struct MessageForm {
@@ -70,7 +128,7 @@ constexpr MessageForm messageFormOf(OutcomeKind kind)
     case OUTCOME_PARSER_ERROR:
         return {"Parser error: %d in line %d\n", ARGUMENTS_CODE_LINE};
     case OUTCOME_NO_ELEMENT:
-        return {"Error when reading element \"%s\" from file \"%s\"\n", ARGUMENTS_SUBJECT_FILE};
+        return {"Error when reading element \"%s%s\" from file \"%s\"\n", ARGUMENTS_PATH_FILE};
     case OUTCOME_NO_EMPTY_SECTION:
         return {"Error when reading empty section from file \"%s\"\n", ARGUMENTS_FILE};
     case OUTCOME_NO_SECTION:
@@ -86,9 +144,18 @@ constexpr MessageForm messageFormOf(OutcomeKind kind)
         return {"Error: \"%s\" is not valid JSON: line %d, column %d: %s\n",
                 ARGUMENTS_FILE_LINE_COLUMN_SUBJECT};
     case OUTCOME_NUL_IN_STRING:
-        return {"Error when reading element \"%s\" from file \"%s\": the string holds a NUL "
+        return {"Error when reading element \"%s%s\" from file \"%s\": the string holds a NUL "
                 "character (\\u0000)\n",
+                ARGUMENTS_PATH_FILE};
+    case OUTCOME_NOT_BOOLEAN:
+        return {"Error when reading boolean value \"%s\" from file \"%s\"\n",
                 ARGUMENTS_SUBJECT_FILE};
+    case OUTCOME_NOT_ARRAY:
+        return {"Error when reading array \"%s%s\" from file \"%s\"\n", ARGUMENTS_PATH_FILE};
+    case OUTCOME_ARRAY_LENGTH:
+        return {"Error when reading array \"%s%s\" from file \"%s\": %d elements, %d "
+                "expected\n",
+                ARGUMENTS_PATH_FILE_COUNTS};
     }
     return {"", ARGUMENTS_NONE};
 }
