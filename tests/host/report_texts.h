@@ -54,3 +54,23 @@ inline std::string keyError(const std::string& key, const std::string& file)
 {
     return "Error when reading key \"" + key + "\" from file \"" + file + "\"\n";
 }
+
+inline std::string booleanError(const std::string& value, const std::string& file)
+{
+    return "Error when reading boolean value \"" + value + "\" from file \"" + file + "\"\n";
+}
+
+// A JSON path (or an INI key) that names something other than an array; for an element of an
+// array, such as a row of a table, path is the element's own path ("curve[2]").
+inline std::string arrayError(const std::string& path, const std::string& file)
+{
+    return "Error when reading array \"" + path + "\" from file \"" + file + "\"\n";
+}
+
+// An array of count elements where expected were asked for.
+inline std::string arrayLengthError(const std::string& path, const std::string& file, int count,
+                                    int expected)
+{
+    return "Error when reading array \"" + path + "\" from file \"" + file + "\": " +
+           std::to_string(count) + " elements, " + std::to_string(expected) + " expected\n";
+}
