@@ -296,6 +296,28 @@ std::string describeSize(size_t bytes)
     return std::to_string(bytes >> 10) + "kB";
 }
 
+// The texts from first to first + count, joined by ", ", with each run of columns in brackets
+// when columns is not 0 (rows of a table, one per line).
+void writeJoined(FileWriter* writer, const std::vector<std::string>& texts, size_t first,
+                 size_t count, size_t columns, const char* rowIndent)
+{
+    for (size_t i = first; i < first + count; ++i) {
+        bool rowStart = columns > 0 && (i - first) % columns == 0;
+        bool rowEnd = columns > 0 && (i - first) % columns == columns - 1;
+        if (rowStart) {
+            writer->add(i > first ? ",\n" : "\n");
+            writer->add(rowIndent);
+            writer->add("[");
+        } else if (i > first) {
+            writer->add(", ");
+        }
+        writer->add(texts[i].c_str());
+        if (rowEnd) {
+            writer->add("]");
+        }
+    }
+}
+
 }  // namespace
 
 void Checksum::addValue(double value)
@@ -406,6 +428,51 @@ ParameterInput makeParameterInput(const std::string& directory)
     }
     input.stringPath = "pump.name";
     input.expected.addLength(std::strlen("Main pump P1"));
+    return input;
+}
+
+ArrayInput makeArrayInput(const std::string& directory, size_t count, size_t columns)
+{
+    ArrayInput input;
+    input.name = "arrays-" + std::to_string(count) + "v";
+    input.jsonFile = directory + "/" + input.name + ".json";
+    input.iniFile = directory + "/" + input.name + ".ini";
+    input.count = count;
+    input.columns = columns;
+    input.shortCount = 10;
+    SeededRandom random = seedFor(input.name);
+    std::vector<std::string> texts;
+    char text[64];
+    for (size_t i = 0; i < count; ++i) {
+        writeNumber(&random, i % 10 == COUNT_WORD, text, sizeof text);
+        texts.emplace_back(text);
+        input.texts.append(text, std::strlen(text) + 1);  // with its NUL
+        input.values.push_back(readNumber(text));
+        input.every.addValue(input.values.back());
+    }
+
+    FileWriter json = openWriter(input.jsonFile);
+    json.add("{\n  \"values\": [\n    ");
+    for (size_t i = 0; i < count; ++i) {
+        json.add(texts[i].c_str());
+        json.add(i + 1 < count ? ",\n    " : "\n");
+    }
+    json.add("  ],\n  \"table\": [");
+    writeJoined(&json, texts, 0, count, columns, "    ");
+    json.add("\n  ],\n  \"short\": [");
+    writeJoined(&json, texts, 0, input.shortCount, 0, "");
+    json.add("],\n  \"shortTable\": [");
+    writeJoined(&json, texts, 0, input.shortCount * columns, columns, "    ");
+    json.add("\n  ]\n}\n");
+    closeWriter(&json);
+
+    FileWriter ini = openWriter(input.iniFile);
+    ini.add("[arrays]\nvalues = ");
+    writeJoined(&ini, texts, 0, count, 0, "");
+    ini.add("\nshort = ");
+    writeJoined(&ini, texts, 0, input.shortCount, 0, "");
+    ini.add("\n");
+    closeWriter(&ini);
     return input;
 }
 

@@ -97,6 +97,22 @@ struct ParameterInput {
     Checksum expected;                     // the numbers, then the string's length
 };
 
+// Numbers that models read whole: the same element texts as a JSON array, as a JSON table of
+// rows, and as one INI list, with short forms of each beside them.
+struct ArrayInput {
+    std::string name;            // names the files and the benchmark cases
+    std::string jsonFile;        // {"values": [...], "table": [[...], ...], "short": [...],
+                                 //  "shortTable": [[...], ...]}
+    std::string iniFile;         // [arrays] with values = ... and short = ..., comma-separated
+    size_t count = 0;            // elements of values, and cells of table
+    size_t columns = 0;          // the length of each row of table and of shortTable
+    size_t shortCount = 0;       // elements of short, and rows of shortTable
+    std::string texts;           // every element text of values in file order, each ended by
+                                 // a NUL, as a reader that keeps values as text holds them
+    std::vector<double> values;  // each text as strtod_l reads it in the "C" locale
+    Checksum every;              // values, in order
+};
+
 std::string nameJsonInput(const JsonRequest& request);
 
 // Writes the file into directory and returns what it holds. Exits on a write failure.
@@ -104,6 +120,9 @@ JsonInput makeJsonInput(const std::string& directory, const JsonRequest& request
 
 // Writes the fixed parameter file into directory. Exits on a write failure.
 ParameterInput makeParameterInput(const std::string& directory);
+
+// count numbers as the array files, tables of rows of columns. Exits on a write failure.
+ArrayInput makeArrayInput(const std::string& directory, size_t count, size_t columns);
 
 // sectionCount sections of keyCount "key_j = value" lines each.
 IniInput makeIniInput(const std::string& directory, int64_t sectionCount, int64_t keyCount,

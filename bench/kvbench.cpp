@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <locale.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -63,10 +64,13 @@ struct Figure {
     std::string ours;   // benchmark name of ours
     std::string peer;   // benchmark name of the peer
     size_t bytes;       // file size, for MB/s; 0 for lookups
+    const char* per = "call";  // for lookups: what a time is given per (callsPerRound of them)
 };
 
 std::vector<Figure> figures;
 std::vector<Figure> standardFigures;  // printed after the dialect's memory rows, keeping numbers
+std::vector<Figure> arrayFigures;     // printed after the standard memory rows, keeping numbers
+std::vector<void*> arrayHandles;      // standard JSON handles of the array cases, destroyed last
 
 // The two forms of JSON handle, made by their two constructors and read by the same getters.
 enum JsonForm {
@@ -582,6 +586,160 @@ void addIniLookupFigure(const IniInput* input)
     }
 }
 
+// ---- arrays: the array getters against strtod_l over the same element texts ----
+
+// The floor for values kept as text: each NUL-terminated text of the buffer converted in turn.
+void convertTexts(const char* texts, size_t count, double* values)
+{
+    static const locale_t cLocale =
+        newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    const char* text = texts;
+    for (size_t i = 0; i < count; ++i) {
+        char* end = nullptr;
+        values[i] = strtod_l(text, &end, cLocale);
+        text = end + 1;  // past the NUL that ends each text
+    }
+}
+
+// A case that fills count values with fill in every iteration, the handle made beforehand.
+// The first fill, untimed and with every report caught, must give every value; after each
+// round's timed loop the values the last fill left are checked.
+std::string registerArrayFill(const std::string& name, const ArrayInput* input,
+                              const std::function<void(double*)>& fill)
+{
+    CaseCheck* check = addCheck(name, input->every);
+    if (check == nullptr) {
+        return name;
+    }
+    auto values = std::make_shared<std::vector<double>>(input->count);
+    if (!reportsNothing([&] { fill(values->data()); }) ||
+        !(sumValues(*values, values->size()) == input->every)) {
+        check->read = sumValues(*values, values->size());
+        check->done = true;
+        check->failed = true;
+        check->note = "not timed: the first read failed";
+        return name;
+    }
+    auto* benchmark = benchmark::RegisterBenchmark(
+        name.c_str(), [check, values, fill](benchmark::State& state) {
+            for (auto _ : state) {
+                fill(values->data());
+                benchmark::ClobberMemory();
+            }
+            noteRound(check, sumValues(*values, values->size()));
+            state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * values->size()));
+        });
+    configure(benchmark, benchmark::kMillisecond);
+    return name;
+}
+
+// calls of size per round, each of which must give expected; times are given per call, or per
+// row of a table when rows is not 0.
+template <typename Size>
+std::string registerSizeCalls(const std::string& name, size_t calls, int expected, size_t rows,
+                              Size size)
+{
+    Checksum wanted;
+    for (size_t i = 0; i < calls; ++i) {
+        wanted.addValue(expected);
+    }
+    CaseCheck* check = addCheck(name, wanted);
+    if (check == nullptr) {
+        return name;
+    }
+    int first = -1;
+    if (!reportsNothing([&] { first = size(); }) || first != expected) {
+        check->done = true;
+        check->failed = true;
+        check->note = "not timed: the first call gave " + std::to_string(first);
+        return name;
+    }
+    callsPerRound[name] = calls * std::max<size_t>(rows, 1);
+    auto* benchmark = benchmark::RegisterBenchmark(
+        name.c_str(), [check, calls, size](benchmark::State& state) {
+            for (auto _ : state) {
+                Checksum round;
+                for (size_t i = 0; i < calls; ++i) {
+                    round.addValue(size());
+                }
+                noteRound(check, round);
+            }
+            state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * calls));
+        });
+    configure(benchmark, benchmark::kMicrosecond);
+    return name;
+}
+
+// The array and the table through their getters on a standard handle against the floor, and
+// the size functions on the long array and table against the short ones.
+void addJsonArrayFigures(const ArrayInput* input)
+{
+    std::string floor = registerArrayFill(
+        "arrays_floor/" + input->name + "/strtod_l", input,
+        [input](double* values) { convertTexts(input->texts.data(), input->count, values); });
+    void* handle = nullptr;
+    const char* file = input->jsonFile.c_str();
+    if (!reportsNothing([&] { handle = KV_createStandardJSON(file); })) {
+        CaseCheck* check = addCheck("json_arrays/" + input->name + "/create", Checksum());
+        check->failed = true;
+        check->note = "the standard handle could not be made";
+        return;
+    }
+    arrayHandles.push_back(handle);
+    int count = static_cast<int>(input->count);
+    int rows = static_cast<int>(input->count / input->columns);
+    int columns = static_cast<int>(input->columns);
+    int shortCount = static_cast<int>(input->shortCount);
+    std::string group = "json_arrays/" + input->name + "/";
+    std::string values = registerArrayFill(group + "values", input, [handle, count](double* into) {
+        KV_getDoubleArrayFromJSON(handle, "values", into, count);
+    });
+    std::string table = registerArrayFill(group + "table", input,
+                                          [handle, rows, columns](double* into) {
+                                              KV_getDoubleMatrixFromJSON(handle, "table", into,
+                                                                         rows, columns);
+                                          });
+    std::string shape = "[" + std::to_string(rows) + "][" + std::to_string(columns) + "]";
+    std::string shortShape =
+        "[" + std::to_string(shortCount) + "][" + std::to_string(columns) + "]";
+    arrayFigures.push_back(Figure{"JSON arrays values[" + std::to_string(count) +
+                                      "] through KV_getDoubleArrayFromJSON vs strtod_l",
+                                  values, floor, 0, "array"});
+    arrayFigures.push_back(Figure{"JSON arrays table" + shape +
+                                      " through KV_getDoubleMatrixFromJSON vs strtod_l",
+                                  table, floor, 0, "table"});
+
+    size_t sizeCalls = options.smoke ? 10000 : 100000;
+    std::string longSize = registerSizeCalls(group + "size_values", sizeCalls, count, 0,
+                                             [handle] {
+                                                 return KV_getArraySizeFromJSON(handle, "values");
+                                             });
+    std::string shortSize = registerSizeCalls(group + "size_short", sizeCalls, shortCount, 0,
+                                              [handle] {
+                                                  return KV_getArraySizeFromJSON(handle, "short");
+                                              });
+    arrayFigures.push_back(Figure{"JSON arrays KV_getArraySizeFromJSON of values[" +
+                                      std::to_string(count) + "] vs of short[" +
+                                      std::to_string(shortCount) + "]",
+                                  longSize, shortSize, 0});
+    // a matrix size walks the rows, to find a ragged one: its time per row should stay flat
+    auto tableRows = [handle](const char* path) {
+        int found = 0;
+        int length = 0;
+        KV_getMatrixSizeFromJSON(handle, path, &found, &length);
+        return found * 1000 + length;  // both in one number to check
+    };
+    std::string longTable = registerSizeCalls(
+        group + "matrix_size_table", sizeCalls / 100, rows * 1000 + columns,
+        static_cast<size_t>(rows), [tableRows] { return tableRows("table"); });
+    std::string shortTable = registerSizeCalls(
+        group + "matrix_size_shortTable", sizeCalls, shortCount * 1000 + columns,
+        input->shortCount, [tableRows] { return tableRows("shortTable"); });
+    arrayFigures.push_back(Figure{"JSON arrays KV_getMatrixSizeFromJSON of table" + shape +
+                                      " vs of shortTable" + shortShape + ", per row",
+                                  longTable, shortTable, 0, "row"});
+}
+
 // ---- results ----
 
 // Keeps the median of every benchmark as it is reported, and shows the usual table.
@@ -622,7 +780,8 @@ std::string describeTime(double seconds)
 }
 
 // The time per file (with MB/s) or per call of one benchmark; empty when it did not run.
-std::string describeResult(const std::string& name, size_t bytes, double* seconds)
+std::string describeResult(const std::string& name, size_t bytes, const char* per,
+                           double* seconds)
 {
     auto found = medianSeconds.find(name);
     if (found == medianSeconds.end()) {
@@ -636,7 +795,7 @@ std::string describeResult(const std::string& name, size_t bytes, double* second
         return describeTime(*seconds) + rate;
     }
     *seconds /= static_cast<double>(std::max<size_t>(callsPerRound[name], 1));
-    return describeTime(*seconds) + " per call";
+    return describeTime(*seconds) + " per " + per;
 }
 
 const CaseCheck* findCheck(const std::string& name)
@@ -659,8 +818,8 @@ int printFigure(int number, const Figure& figure)
 {
     double oursSeconds = 0.0;
     double peerSeconds = 0.0;
-    std::string ours = describeResult(figure.ours, figure.bytes, &oursSeconds);
-    std::string peer = describeResult(figure.peer, figure.bytes, &peerSeconds);
+    std::string ours = describeResult(figure.ours, figure.bytes, figure.per, &oursSeconds);
+    std::string peer = describeResult(figure.peer, figure.bytes, figure.per, &peerSeconds);
     if (ours.empty()) {
         std::string why = noteOf(figure.ours);
         ours = "ours " + (why.empty() ? std::string("not run") : why);
@@ -874,6 +1033,10 @@ int main(int argc, char** argv)
     addJsonLookupFigure(jsonInput(SHAPE_ARRAY, false, 100, 100000), FORM_STANDARD);
     ParameterInput parameters = makeParameterInput(options.scratch);
     addParameterFigures(&parameters);
+    // arrays: a tenth of the elements in the smoke run
+    std::fprintf(stderr, "kvbench: writing the array files\n");
+    ArrayInput arrays = makeArrayInput(options.scratch, options.smoke ? 10000 : 100000, 10);
+    addJsonArrayFigures(&arrays);
 
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -918,8 +1081,12 @@ int main(int argc, char** argv)
     printFigures(figures);
     number = printMemoryFigures(number, bare, memoryRows);
     printFigures(standardFigures);
-    printMemoryFigures(number, bare, standardMemoryRows);
+    number = printMemoryFigures(number, bare, standardMemoryRows);
+    printFigures(arrayFigures);
 
+    for (void* handle : arrayHandles) {
+        KV_destroyJSON(handle);
+    }
     for (LookupCase& lookup : lookupCases) {
         if (lookup.ini) {
             KV_destroyINI(lookup.handle);
