@@ -26,3 +26,22 @@ kv_set_warnings(package_generated_code)
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/generated_code)
 add_test(NAME package_generated_code
          COMMAND package_generated_code ${CMAKE_CURRENT_BINARY_DIR}/generated_code)
+
+# package_generated_arrays: generated code that sizes its parameter arrays from a file and
+# hands the array getters output blocks of exactly that size; under the sanitizers a write past
+# a block or a string left behind fails it. Its unit is C89 as above, with the current tool.
+add_executable(package_generated_arrays ${kv_package_tests}/generated_arrays.c
+                                        ${kv_package_tests}/model_unit_arrays.c)
+target_link_libraries(package_generated_arrays PRIVATE KV_JsonReader KV_IniReader)
+target_include_directories(package_generated_arrays PRIVATE ${PROJECT_SOURCE_DIR}/shared
+                                                            ${kv_package_tests}
+                                                            ${kv_package_tests}/tool_current)
+set_target_properties(package_generated_arrays PROPERTIES
+  C_STANDARD 11 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF LINKER_LANGUAGE C)
+set_source_files_properties(${kv_package_tests}/model_unit_arrays.c
+  PROPERTIES COMPILE_OPTIONS
+  "-std=c89;-pedantic;-Werror;-Wall;-Wextra;-Wstrict-prototypes;-Wredundant-decls")
+kv_set_warnings(package_generated_arrays)
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/generated_arrays)
+add_test(NAME package_generated_arrays
+         COMMAND package_generated_arrays ${CMAKE_CURRENT_BINARY_DIR}/generated_arrays)
