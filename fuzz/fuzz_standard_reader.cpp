@@ -431,20 +431,332 @@ void readWithAllGetters(void* handle, const Model& model, const std::string& pat
     }
 }
 
-// Reads the listed value by each path that names it, which the model must follow there too.
-void readListed(void* handle, const Model& model, const Listed& listed, const std::string& file)
+// ---- the exports of arrays, tables, booleans and existence ----
+
+// The kinds an element converts to, as the array getters of each kind convert them.
+enum ElementKind { AS_REAL, AS_INTEGER, AS_BOOLEAN, AS_STRING };
+
+// The path a message gives element index of the array at path: [n], or /n after a pointer.
+std::string elementPathOf(const std::string& path, size_t index)
+{
+    bool pointer = !path.empty() && path[0] == '/';
+    return path + (pointer ? "/" + std::to_string(index) : "[" + std::to_string(index) + "]");
+}
+
+// What reading the model's value at `at` as kind gives: the report it must make, or "" and
+// the converted value in *converted (a real, an integer or a boolean).
+std::string conversionReport(const Model& model, size_t value, const std::string& at,
+                             ElementKind kind, const std::string& file, double* converted)
+{
+    const ModelValue& element = model.values[value];
+    if (element.kind == MODEL_OBJECT || element.kind == MODEL_ARRAY) {
+        return elementError(at, file);
+    }
+    if (element.kind == MODEL_STRING && element.text.find('\0') != std::string::npos) {
+        return nulError(at, file);
+    }
+    const std::string& text = element.text;
+    int integer = 0;
+    switch (kind) {
+    case AS_REAL:
+        return convertsToReal(text, converted) ? "" : doubleError(text, file);
+    case AS_INTEGER:
+        *converted = integer;
+        if (!convertsToInteger(text, &integer)) {
+            return intError(text, file);
+        }
+        *converted = integer;
+        return "";
+    case AS_BOOLEAN:
+        // the JSON words, or a string holding exactly one of them
+        *converted = text == "true" ? 1.0 : 0.0;
+        return text == "true" || text == "false" ? "" : booleanError(text, file);
+    case AS_STRING:
+        return "";
+    }
+    return "";
+}
+
+void requireOutcome(bool reported, const std::string& report, const char* what,
+                    const std::string& path)
+{
+    if (!report.empty()) {
+        requireReport(reported, report, what, path);
+    } else if (reported) {
+        stop((std::string(what) + " reported where it must read: " + lastHostReport()).c_str(),
+             path);
+    }
+}
+
+// The existence check and the boolean getter at path.
+void checkHasAndBoolean(void* handle, const Model& model, const std::string& path, size_t value,
+                        const std::string& file)
+{
+    const char* elementPath = path.c_str();
+    int has = -1;
+    if (endsWithReport([&] { has = KV_hasElementInJSON(handle, elementPath); })) {
+        stop("KV_hasElementInJSON reported", path);
+    }
+    if (has != (value != NOWHERE ? 1 : 0)) {
+        stop("KV_hasElementInJSON disagrees with the model", path);
+    }
+    // the string getter finds the value exactly where has finds something that is no object or
+    // array and holds no NUL; it reports the element message for the rest
+    const char* text = nullptr;
+    bool stringReported =
+        endsWithReport([&] { text = KV_getStringFromJSON(handle, elementPath); });
+    bool container = value != NOWHERE && (model.values[value].kind == MODEL_OBJECT ||
+                                          model.values[value].kind == MODEL_ARRAY);
+    if (!stringReported && has != 1) {
+        stop("the string getter found what KV_hasElementInJSON does not", path);
+    }
+    if (stringReported && lastHostReport() == elementError(path, file) && has == 1 &&
+        !container) {
+        stop("KV_hasElementInJSON finds a value that the string getter does not", path);
+    }
+
+    int truth = -1;
+    bool reported = endsWithReport([&] { truth = KV_getBooleanFromJSON(handle, elementPath); });
+    double wanted = 0.0;
+    std::string report = value == NOWHERE
+                             ? elementError(path, file)
+                             : conversionReport(model, value, path, AS_BOOLEAN, file, &wanted);
+    requireOutcome(reported, report, "KV_getBooleanFromJSON", path);
+    if (report.empty() && truth != static_cast<int>(wanted)) {
+        stop("KV_getBooleanFromJSON did not give the word's value", path);
+    }
+}
+
+// The first report that reading the elements of the array at value as kind must make, or "";
+// the converted elements go into wanted.
+std::string firstElementReport(const Model& model, size_t value, const std::string& path,
+                               ElementKind kind, const std::string& file,
+                               std::vector<double>* wanted)
+{
+    const std::vector<size_t>& elements = model.values[value].elements;
+    wanted->assign(elements.size(), 0.0);
+    for (size_t e = 0; e < elements.size(); ++e) {
+        std::string report = conversionReport(model, elements[e], elementPathOf(path, e), kind,
+                                              file, &(*wanted)[e]);
+        if (!report.empty()) {
+            return report;
+        }
+    }
+    return "";
+}
+
+// Calls the array getter of kind for n elements at path into buffers of exactly n elements,
+// which must give report, or else the elements of the array at value.
+void readArrayOfKind(void* handle, const Model& model, const std::string& path, size_t value,
+                     ElementKind kind, int n, const std::string& report, const std::string& file)
+{
+    const char* elementPath = path.c_str();
+    size_t cells = n > 0 ? static_cast<size_t>(n) : 0;
+    std::vector<double> reals(cells);
+    std::vector<int> integers(cells);
+    std::vector<const char*> texts(cells);
+    double* realsAt = reals.data();
+    int* integersAt = integers.data();
+    const char** textsAt = texts.data();
+    size_t stringsBefore = countHostStrings();
+    bool reported = endsWithReport([&] {
+        switch (kind) {
+        case AS_REAL: KV_getDoubleArrayFromJSON(handle, elementPath, realsAt, n); break;
+        case AS_INTEGER: KV_getIntArrayFromJSON(handle, elementPath, integersAt, n); break;
+        case AS_BOOLEAN: KV_getBooleanArrayFromJSON(handle, elementPath, integersAt, n); break;
+        case AS_STRING: KV_getStringArrayFromJSON(handle, elementPath, textsAt, n); break;
+        }
+    });
+    const char* what = kind == AS_REAL      ? "KV_getDoubleArrayFromJSON"
+                       : kind == AS_INTEGER ? "KV_getIntArrayFromJSON"
+                       : kind == AS_BOOLEAN ? "KV_getBooleanArrayFromJSON"
+                                            : "KV_getStringArrayFromJSON";
+    requireOutcome(reported, report, what, path);
+    size_t stringsMade = countHostStrings() - stringsBefore;
+    if (reported) {
+        if (stringsMade != 0) {
+            stop("a string array getter that reported left strings behind", path);
+        }
+        return;
+    }
+    std::vector<double> wanted;
+    firstElementReport(model, value, path, kind, file, &wanted);
+    const std::vector<size_t>& elements = model.values[value].elements;
+    for (size_t e = 0; e < cells; ++e) {
+        bool same = kind == AS_REAL ? std::memcmp(&reals[e], &wanted[e], sizeof(double)) == 0
+                    : kind == AS_STRING ? texts[e] != nullptr &&
+                                              model.values[elements[e]].text == texts[e]
+                                        : integers[e] == static_cast<int>(wanted[e]);
+        if (!same) {
+            stop((std::string(what) + " gave another element than the model").c_str(),
+                 elementPathOf(path, e));
+        }
+    }
+    if (kind == AS_STRING && stringsMade != cells) {
+        stop("KV_getStringArrayFromJSON made another number of strings than elements", path);
+    }
+}
+
+// The size of the array at path and its getters with that size, which read or report only an
+// element's conversion, and with a size that is off by shift, which report only the length.
+void checkArray(void* handle, const Model& model, const std::string& path, size_t value,
+                int shift, const std::string& file)
+{
+    const char* elementPath = path.c_str();
+    int size = -1;
+    bool reported = endsWithReport([&] { size = KV_getArraySizeFromJSON(handle, elementPath); });
+    std::string notArray = value == NOWHERE ? elementError(path, file)
+                           : model.values[value].kind != MODEL_ARRAY ? arrayError(path, file)
+                                                                     : "";
+    requireOutcome(reported, notArray, "KV_getArraySizeFromJSON", path);
+    for (ElementKind kind : {AS_REAL, AS_INTEGER, AS_BOOLEAN, AS_STRING}) {
+        if (!notArray.empty()) {
+            readArrayOfKind(handle, model, path, value, kind, shift, notArray, file);
+            continue;
+        }
+        if (static_cast<size_t>(size) != model.values[value].elements.size()) {
+            stop("KV_getArraySizeFromJSON gave another length than the model", path);
+        }
+        std::vector<double> wanted;
+        std::string report = firstElementReport(model, value, path, kind, file, &wanted);
+        readArrayOfKind(handle, model, path, value, kind, size, report, file);
+        if (shift != 0) {
+            readArrayOfKind(handle, model, path, value, kind, size + shift,
+                            arrayLengthError(path, file, size, size + shift), file);
+        }
+    }
+}
+
+// What a table of rows by columns at value must report first ("" for none): a row that is no
+// array, or one of another length than columns.
+std::string rowReport(const Model& model, size_t value, const std::string& path, int columns,
+                      const std::string& file)
+{
+    const std::vector<size_t>& rows = model.values[value].elements;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const ModelValue& row = model.values[rows[r]];
+        if (row.kind != MODEL_ARRAY) {
+            return arrayError(elementPathOf(path, r), file);
+        }
+        if (row.elements.size() != static_cast<size_t>(columns)) {
+            return arrayLengthError(elementPathOf(path, r), file,
+                                    static_cast<int>(row.elements.size()), columns);
+        }
+    }
+    return "";
+}
+
+// The matrix getters for rows by columns at path, into buffers of exactly that many cells,
+// which must give report when it is not empty, and else every cell row after row.
+void readTable(void* handle, const Model& model, const std::string& path, size_t value, int rows,
+               int columns, std::string report, const std::string& file)
+{
+    const char* elementPath = path.c_str();
+    size_t cells = rows > 0 && columns > 0 ? static_cast<size_t>(rows) * columns : 0;
+    for (ElementKind kind : {AS_REAL, AS_INTEGER}) {
+        std::vector<double> wanted(cells);
+        std::string cellReport = report;
+        for (size_t c = 0; cellReport.empty() && c < cells; ++c) {
+            size_t row = model.values[value].elements[c / columns];
+            cellReport = conversionReport(model, model.values[row].elements[c % columns],
+                                          elementPathOf(elementPathOf(path, c / columns),
+                                                        c % columns),
+                                          kind, file, &wanted[c]);
+        }
+        std::vector<double> reals(cells);
+        std::vector<int> integers(cells);
+        double* realsAt = reals.data();
+        int* integersAt = integers.data();
+        bool reported = endsWithReport([&] {
+            if (kind == AS_REAL) {
+                KV_getDoubleMatrixFromJSON(handle, elementPath, realsAt, rows, columns);
+            } else {
+                KV_getIntMatrixFromJSON(handle, elementPath, integersAt, rows, columns);
+            }
+        });
+        const char* what =
+            kind == AS_REAL ? "KV_getDoubleMatrixFromJSON" : "KV_getIntMatrixFromJSON";
+        requireOutcome(reported, cellReport, what, path);
+        for (size_t c = 0; !reported && c < cells; ++c) {
+            bool same = kind == AS_REAL
+                            ? std::memcmp(&reals[c], &wanted[c], sizeof(double)) == 0
+                            : integers[c] == static_cast<int>(wanted[c]);
+            if (!same) {
+                stop((std::string(what) + " gave another cell than the model").c_str(), path);
+            }
+        }
+    }
+}
+
+// The table size at path and the matrix getters of that shape, which read or report only a
+// cell's conversion, and of a shape with rows or columns off by shift, which report the length.
+void checkTable(void* handle, const Model& model, const std::string& path, size_t value,
+                int shift, const std::string& file)
+{
+    const char* elementPath = path.c_str();
+    int rows = -1;
+    int columns = -1;
+    bool reported = endsWithReport(
+        [&] { KV_getMatrixSizeFromJSON(handle, elementPath, &rows, &columns); });
+    std::string report = value == NOWHERE ? elementError(path, file)
+                         : model.values[value].kind != MODEL_ARRAY ? arrayError(path, file)
+                                                                   : "";
+    if (!report.empty()) {
+        requireReport(reported, report, "KV_getMatrixSizeFromJSON", path);
+        readTable(handle, model, path, value, shift, shift, report, file);
+        return;
+    }
+    const std::vector<size_t>& elements = model.values[value].elements;
+    int count = static_cast<int>(elements.size());
+    int first = 0;
+    if (count > 0 && model.values[elements[0]].kind == MODEL_ARRAY) {
+        first = static_cast<int>(model.values[elements[0]].elements.size());
+    }
+    // the size compares every row with the first
+    report = rowReport(model, value, path, first, file);
+    requireOutcome(reported, report, "KV_getMatrixSizeFromJSON", path);
+    if (report.empty() && (rows != count || columns != first)) {
+        stop("KV_getMatrixSizeFromJSON gave another shape than the model", path);
+    }
+    if (report.empty()) {
+        readTable(handle, model, path, value, rows, columns, "", file);
+    }
+    if (shift != 0) {
+        readTable(handle, model, path, value, count + shift, first,
+                  arrayLengthError(path, file, count, count + shift), file);
+        if (count > 0) {
+            readTable(handle, model, path, value, count, first + shift,
+                      rowReport(model, value, path, first + shift, file), file);
+        }
+    }
+}
+
+void checkNewExports(void* handle, const Model& model, const std::string& path, size_t value,
+                     int shift, const std::string& file)
+{
+    checkHasAndBoolean(handle, model, path, value, file);
+    checkArray(handle, model, path, value, shift, file);
+    checkTable(handle, model, path, value, shift, file);
+}
+
+// Reads the listed value by each path that names it, which the model must follow there too;
+// shift is the input's choice of a size that the arrays do not have.
+void readListed(void* handle, const Model& model, const Listed& listed, int shift,
+                const std::string& file)
 {
     if (listed.dottedWorks) {
         if (follow(model, listed.dotted) != listed.value) {
             stop("the model does not follow its own dotted path", listed.dotted);
         }
         readWithAllGetters(handle, model, listed.dotted, listed.value, file);
+        checkNewExports(handle, model, listed.dotted, listed.value, shift, file);
     }
     if (listed.pointerWorks && !listed.pointer.empty()) {
         if (follow(model, listed.pointer) != listed.value) {
             stop("the model does not follow its own pointer", listed.pointer);
         }
         readWithAllGetters(handle, model, listed.pointer, listed.value, file);
+        checkNewExports(handle, model, listed.pointer, listed.value, shift, file);
     }
 }
 
@@ -502,13 +814,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             picked.push_back(state % listed.size());
         }
     }
+    // a size the arrays do not have: -2 to 2 elements off, from the chooser's top bits
+    int shift = static_cast<int>((chooser >> 13) % 5) - 2;
     for (size_t l : picked) {
-        readListed(handle, model, listed[l], file);
+        readListed(handle, model, listed[l], shift, file);
     }
     for (size_t p = 0; p < picked.size() && p < MISSED_VALUES; ++p) {
         const Listed& chosen = listed[picked[(p + chooser) % picked.size()]];
         for (const std::string& path : variedPaths(model, chosen)) {
-            readWithAllGetters(handle, model, path, follow(model, path), file);
+            size_t value = follow(model, path);
+            readWithAllGetters(handle, model, path, value, file);
+            checkNewExports(handle, model, path, value, shift, file);
         }
     }
     if (endsWithReport([&] { KV_destroyJSON(handle); })) {
