@@ -407,6 +407,93 @@ void readWithAllGetters(void* handle, const std::string& path, const std::string
     }
 }
 
+// Whether path names a node: every segment a child's name, or no segment at all (the root).
+bool namesNode(const TreeCopy& root, const std::string& path)
+{
+    const TreeCopy* node = &root;
+    for (const std::string& segment : splitPath(path)) {
+        node = lastChildNamed(*node, segment);
+        if (node == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The exports of existence, booleans, arrays and tables at path, whose value is expected (none
+// for the element error). The dialect keeps no array elements, so every array function
+// reports the array message, whatever the path names and whatever size n is asked for.
+void checkNewExports(void* handle, const TreeCopy& tree, const std::string& path,
+                     const std::string* expected, int n, const std::string& file)
+{
+    const char* elementPath = path.c_str();
+    int has = -1;
+    if (endsWithReport([&] { has = KV_hasElementInJSON(handle, elementPath); })) {
+        stop("KV_hasElementInJSON reported", path);
+    }
+    bool node = namesNode(tree, path);
+    if (has != (expected != nullptr || node ? 1 : 0)) {
+        stop("KV_hasElementInJSON disagrees with the lookup rules", path);
+    }
+    // where the string getter reports the element message, has finds a node or nothing
+    const char* text = nullptr;
+    bool stringReported =
+        endsWithReport([&] { text = KV_getStringFromJSON(handle, elementPath); });
+    if (stringReported ? has == 1 && !node : has != 1) {
+        stop("KV_hasElementInJSON and the string getter disagree", path);
+    }
+
+    int truth = -1;
+    bool reported = endsWithReport([&] { truth = KV_getBooleanFromJSON(handle, elementPath); });
+    if (expected == nullptr) {
+        requireReport(reported, elementError(path, file), "KV_getBooleanFromJSON", path);
+    } else if (*expected != "true" && *expected != "false") {
+        requireReport(reported, booleanError(*expected, file), "KV_getBooleanFromJSON", path);
+    } else if (reported || truth != (*expected == "true" ? 1 : 0)) {
+        stop("KV_getBooleanFromJSON did not give the word's value", path);
+    }
+
+    size_t cells = n > 0 ? static_cast<size_t>(n) : 0;
+    std::vector<double> reals(cells);
+    std::vector<int> integers(cells);
+    std::vector<const char*> texts(cells);
+    double* realsAt = reals.data();
+    int* integersAt = integers.data();
+    const char** textsAt = texts.data();
+    std::string arrayReport = arrayError(path, file);
+    size_t stringsBefore = countHostStrings();
+    int rows = 0;
+    int columns = 0;
+    requireReport(endsWithReport([&] { KV_getArraySizeFromJSON(handle, elementPath); }),
+                  arrayReport, "KV_getArraySizeFromJSON", path);
+    requireReport(
+        endsWithReport([&] { KV_getDoubleArrayFromJSON(handle, elementPath, realsAt, n); }),
+        arrayReport, "KV_getDoubleArrayFromJSON", path);
+    requireReport(
+        endsWithReport([&] { KV_getIntArrayFromJSON(handle, elementPath, integersAt, n); }),
+        arrayReport, "KV_getIntArrayFromJSON", path);
+    requireReport(
+        endsWithReport([&] { KV_getBooleanArrayFromJSON(handle, elementPath, integersAt, n); }),
+        arrayReport, "KV_getBooleanArrayFromJSON", path);
+    requireReport(
+        endsWithReport([&] { KV_getStringArrayFromJSON(handle, elementPath, textsAt, n); }),
+        arrayReport, "KV_getStringArrayFromJSON", path);
+    requireReport(
+        endsWithReport([&] { KV_getMatrixSizeFromJSON(handle, elementPath, &rows, &columns); }),
+        arrayReport, "KV_getMatrixSizeFromJSON", path);
+    requireReport(endsWithReport([&] {
+                      KV_getDoubleMatrixFromJSON(handle, elementPath, realsAt, n > 0 ? 1 : n, n);
+                  }),
+                  arrayReport, "KV_getDoubleMatrixFromJSON", path);
+    requireReport(endsWithReport([&] {
+                      KV_getIntMatrixFromJSON(handle, elementPath, integersAt, n, n > 0 ? 1 : n);
+                  }),
+                  arrayReport, "KV_getIntMatrixFromJSON", path);
+    if (countHostStrings() != stringsBefore) {
+        stop("an array function of a dialect handle made a string", path);
+    }
+}
+
 // A null handle is accepted by all but create, and nothing is reported for it.
 void checkNullHandle()
 {
@@ -419,6 +506,29 @@ void checkNullHandle()
         endsWithReport([&] { text = KV_getStringFromJSON(nullptr, "a"); }) || real != 0.0 ||
         integer != 0 || text == nullptr || text[0] != '\0') {
         stop("a null handle was not taken quietly");
+    }
+    // the new exports give 0 and fill nothing: the values keep what they held
+    int answers[4] = {-1, -1, -1, -1};
+    double reals[1] = {-1.0};
+    int integers[1] = {-1};
+    const char* texts[1] = {nullptr};
+    int rows = -1;
+    int columns = -1;
+    if (endsWithReport([&] {
+            answers[0] = KV_hasElementInJSON(nullptr, "a");
+            answers[1] = KV_getBooleanFromJSON(nullptr, "a");
+            answers[2] = KV_getArraySizeFromJSON(nullptr, "a");
+            KV_getDoubleArrayFromJSON(nullptr, "a", reals, 1);
+            KV_getIntArrayFromJSON(nullptr, "a", integers, 1);
+            KV_getBooleanArrayFromJSON(nullptr, "a", integers, 1);
+            KV_getStringArrayFromJSON(nullptr, "a", texts, 1);
+            KV_getMatrixSizeFromJSON(nullptr, "a", &rows, &columns);
+            KV_getDoubleMatrixFromJSON(nullptr, "a", reals, 1, 1);
+            KV_getIntMatrixFromJSON(nullptr, "a", integers, 1, 1);
+        }) ||
+        answers[0] != 0 || answers[1] != 0 || answers[2] != 0 || reals[0] != -1.0 ||
+        integers[0] != -1 || texts[0] != nullptr || rows != 0 || columns != 0) {
+        stop("a null handle was not taken quietly by the array functions");
     }
 }
 
@@ -490,20 +600,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     listPaths(tree, "", true, &sure, &guesses);
     sure = pickEnds(sure);
     guesses = pickEnds(guesses);
+    // the size the array functions are asked for, -1 to 5, from the input's first byte
+    int asked = size > 0 ? data[0] % 7 - 1 : 0;
     for (const SurePath& probe : sure) {
         readWithAllGetters(handle, probe.path, &probe.value, file);
+        checkNewExports(handle, tree, probe.path, &probe.value, asked, file);
     }
     for (size_t s = 0; s < sure.size() && s < VARIED_PATHS; ++s) {
         for (const std::string& path : variedPaths(sure[s].path)) {
             readWithAllGetters(handle, path, lookUp(tree, path), file);
+            checkNewExports(handle, tree, path, lookUp(tree, path), asked, file);
         }
     }
     for (const std::string& path : guesses) {
         readWithAllGetters(handle, path, lookUp(tree, path), file);
+        checkNewExports(handle, tree, path, lookUp(tree, path), asked, file);
     }
     std::string_view input(reinterpret_cast<const char*>(data), size);
     for (const std::string& path : inputPaths(input)) {
         readWithAllGetters(handle, path, lookUp(tree, path), file);
+        checkNewExports(handle, tree, path, lookUp(tree, path), asked, file);
     }
     // the lookups reordered arrays in place: the first value must still be found
     if (!sure.empty()) {
