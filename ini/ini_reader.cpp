@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -34,7 +35,7 @@ bool addEntry(HandleStorage* strings, RecordArray* entries, const IniEntryText* 
     }
     copyWithTerminator(keyCopy, text->key, text->keyLength);
     copyWithTerminator(keyCopy + text->keyLength + 1, text->value, text->valueLength);
-    entry->key = keyCopy;
+    *entry = IniEntry{keyCopy, INI_LIST_UNCOUNTED};
     return true;
 }
 
@@ -207,25 +208,151 @@ IniEntry* findIniEntry(IniHandle* handle, IniSection* section, const char* key)
     RecordArray stretch{section->entryCount, section->entryCount,
                         static_cast<IniEntry*>(handle->entries->items) + section->firstEntry,
                         sizeof(IniEntry), nullptr};
-    IniEntry entryKey{const_cast<char*>(key)};
+    IniEntry entryKey{const_cast<char*>(key), INI_LIST_UNCOUNTED};
     return static_cast<IniEntry*>(
         findRecord(&stretch, &section->entriesSortedBy, &entryKey, compareByKey));
 }
 
-ReadOutcome findIniValue(IniHandle* handle, const char* key, const char* section,
-                         const char** value)
+ReadOutcome findIniKey(IniHandle* handle, const char* key, const char* section,
+                       IniEntry** entry)
 {
     IniSection* found = findIniSection(handle, section);
     if (found == nullptr) {
         return section[0] == '\0' ? failedWith(OUTCOME_NO_EMPTY_SECTION)
                                    : failedWith(OUTCOME_NO_SECTION, section);
     }
-    IniEntry* entry = findIniEntry(handle, found, key);
-    if (entry == nullptr) {
+    *entry = findIniEntry(handle, found, key);
+    if (*entry == nullptr) {
         return failedWith(OUTCOME_NO_KEY, key);
     }
-    *value = iniEntryValue(entry);
     return OUTCOME_DONE;
+}
+
+ReadOutcome findIniValue(IniHandle* handle, const char* key, const char* section,
+                         const char** value)
+{
+    IniEntry* entry = nullptr;
+    ReadOutcome outcome = findIniKey(handle, key, section, &entry);
+    if (outcome.kind == OUTCOME_OK) {
+        *value = iniEntryValue(entry);
+    }
+    return outcome;
+}
+
+bool readIniBoolean(const char* text, size_t length, bool* value)
+{
+    struct Word {
+        std::string_view word;
+        bool value;
+    };
+    static constexpr Word words[] = {
+        {"1", true},  {"yes", true},  {"true", true},   {"on", true},
+        {"0", false}, {"no", false},  {"false", false}, {"off", false},
+    };
+    for (const auto& candidate : words) {
+        if (candidate.word.size() != length) {
+            continue;
+        }
+        size_t at = 0;
+        // only letters differ by case here: 'A' to 'Z' and 'a' to 'z' are 32 apart
+        while (at < length &&
+               (text[at] == candidate.word[at] ||
+                (text[at] >= 'A' && text[at] <= 'Z' && text[at] + 32 == candidate.word[at]))) {
+            ++at;
+        }
+        if (at == length) {
+            *value = candidate.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+bool isListBlank(char character) { return character == ' ' || character == '\t'; }
+
+// Where the stretch of value from at ends: at the first separator outside quotes, or at the
+// value's terminator. Quotes count as in a value: "" and \" are passed over whole, and any
+// other quote opens or closes a quoted stretch.
+const char* findListSeparator(const char* at, bool byCommas)
+{
+    bool inQuotes = false;
+    for (;; ++at) {
+        char character = *at;
+        if (character == '\0') {
+            return at;
+        }
+        if (!inQuotes && (byCommas ? character == ',' : isListBlank(character))) {
+            return at;
+        }
+        if ((character == '"' || character == '\\') && at[1] == '"') {
+            ++at;
+        } else if (character == '"') {
+            inQuotes = !inQuotes;
+        }
+    }
+}
+
+}  // namespace
+
+IniListWalk startIniList(const char* value)
+{
+    if (value[0] == '\0') {
+        return {nullptr, false};
+    }
+    // blanks separate unless a comma does outside quotes
+    const char* comma = std::strchr(value, ',');
+    bool byCommas = comma != nullptr && (std::strchr(value, '"') == nullptr ||
+                                         *findListSeparator(value, true) == ',');
+    return {value, byCommas};
+}
+
+bool nextIniListElement(IniListWalk* walk, IniListElement* element)
+{
+    const char* start = walk->next;
+    if (start == nullptr) {
+        return false;
+    }
+    while (isListBlank(*start)) {
+        ++start;
+    }
+    if (!walk->byCommas && *start == '\0') {
+        walk->next = nullptr;  // blanks after the last element
+        return false;
+    }
+    const char* stop = findListSeparator(start, walk->byCommas);
+    // a comma always has an element after it, if only an empty one
+    walk->next = *stop == ',' ? stop + 1 : (*stop == '\0' ? nullptr : stop);
+    const char* end = stop;
+    while (end > start && isListBlank(end[-1])) {
+        --end;
+    }
+    // the rule of a wholly quoted value: a lone quote is both the first and the last
+    if (end > start && start[0] == '"' && end[-1] == '"') {
+        size_t inside = end - start >= 2 ? static_cast<size_t>(end - start) - 2 : 0;
+        *element = {start + 1, inside, COPY_UNQUOTE};
+    } else {
+        *element = {start, static_cast<size_t>(end - start), COPY_PLAIN};
+    }
+    return true;
+}
+
+int32_t iniListSizeOf(IniEntry* entry)
+{
+    // relaxed: threads that count at once store the same number
+    int32_t size = __atomic_load_n(&entry->listSize, __ATOMIC_RELAXED);
+    if (size != INI_LIST_UNCOUNTED) {
+        return size;
+    }
+    size = 0;
+    IniListWalk walk = startIniList(iniEntryValue(entry));
+    IniListElement element;
+    while (nextIniListElement(&walk, &element)) {
+        ++size;
+    }
+    __atomic_store_n(&entry->listSize, size, __ATOMIC_RELAXED);
+    return size;
 }
 
 void releaseIniHandle(IniHandle* handle)
