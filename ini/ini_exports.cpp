@@ -84,7 +84,7 @@ void readListOrReport(IniHandle* ini, const char* key, const char* section, Valu
     if (converted == nullptr) {
         reportOutOfMemory(ini->host);
     }
-    IniListWalk walk = startIniList(iniEntryValue(entry));
+    IniListWalk walk = startIniList(iniEntryValue(entry), entry->quoted);
     IniListElement element{};
     for (int i = 0; nextIniListElement(&walk, &element); ++i) {
         char textRoom[ELEMENT_ROOM];
@@ -283,7 +283,8 @@ void KV_getStringArrayFromINI(void* handle, const char* key, const char* section
     }
     auto* ini = static_cast<IniHandle*>(handle);
     // every element is a string: once the length agrees, nothing but the tool's storage can fail
-    IniListWalk walk = startIniList(iniEntryValue(listOrReport(ini, key, section, n)));
+    IniEntry* entry = listOrReport(ini, key, section, n);
+    IniListWalk walk = startIniList(iniEntryValue(entry), entry->quoted);
     IniListElement element{};
     for (int i = 0; nextIniListElement(&walk, &element); ++i) {
         char* copy = allocateHostString(ini->host, element.length);

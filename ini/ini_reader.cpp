@@ -35,7 +35,7 @@ bool addEntry(HandleStorage* strings, RecordArray* entries, const IniEntryText* 
     }
     copyWithTerminator(keyCopy, text->key, text->keyLength);
     copyWithTerminator(keyCopy + text->keyLength + 1, text->value, text->valueLength);
-    *entry = IniEntry{keyCopy, INI_LIST_UNCOUNTED};
+    *entry = IniEntry{keyCopy, INI_LIST_UNCOUNTED, text->quoted};
     return true;
 }
 
@@ -208,7 +208,7 @@ IniEntry* findIniEntry(IniHandle* handle, IniSection* section, const char* key)
     RecordArray stretch{section->entryCount, section->entryCount,
                         static_cast<IniEntry*>(handle->entries->items) + section->firstEntry,
                         sizeof(IniEntry), nullptr};
-    IniEntry entryKey{const_cast<char*>(key), INI_LIST_UNCOUNTED};
+    IniEntry entryKey{const_cast<char*>(key), INI_LIST_UNCOUNTED, false};
     return static_cast<IniEntry*>(
         findRecord(&stretch, &section->entriesSortedBy, &entryKey, compareByKey));
 }
@@ -274,10 +274,9 @@ bool isListBlank(char character) { return character == ' ' || character == '\t';
 
 // Where the stretch of value from at ends: at the first separator outside quotes, or at the
 // value's terminator. Quotes count as in a value: "" and \" are passed over whole, and any
-// other quote opens or closes a quoted stretch.
-const char* findListSeparator(const char* at, bool byCommas)
+// other quote opens or closes a quoted stretch. inQuotes: at is inside quotes already.
+const char* findListSeparator(const char* at, bool byCommas, bool inQuotes)
 {
-    bool inQuotes = false;
     for (;; ++at) {
         char character = *at;
         if (character == '\0') {
@@ -296,16 +295,16 @@ const char* findListSeparator(const char* at, bool byCommas)
 
 }  // namespace
 
-IniListWalk startIniList(const char* value)
+IniListWalk startIniList(const char* value, bool quoted)
 {
     if (value[0] == '\0') {
-        return {nullptr, false};
+        return {nullptr, false, quoted, false};
     }
     // blanks separate unless a comma does outside quotes
-    const char* comma = std::strchr(value, ',');
-    bool byCommas = comma != nullptr && (std::strchr(value, '"') == nullptr ||
-                                         *findListSeparator(value, true) == ',');
-    return {value, byCommas};
+    bool byCommas = std::strchr(value, ',') != nullptr &&
+                    ((!quoted && std::strchr(value, '"') == nullptr) ||
+                     *findListSeparator(value, true, quoted) == ',');
+    return {value, byCommas, quoted, quoted};
 }
 
 bool nextIniListElement(IniListWalk* walk, IniListElement* element)
@@ -314,27 +313,39 @@ bool nextIniListElement(IniListWalk* walk, IniListElement* element)
     if (start == nullptr) {
         return false;
     }
-    while (isListBlank(*start)) {
-        ++start;
+    // the first element of a quoted value starts inside the quotes taken off, blanks and all
+    bool openedBefore = walk->inQuotes;
+    walk->inQuotes = false;
+    if (!openedBefore) {
+        while (isListBlank(*start)) {
+            ++start;
+        }
+        if (!walk->byCommas && *start == '\0') {
+            walk->next = nullptr;  // blanks after the last element
+            return false;
+        }
     }
-    if (!walk->byCommas && *start == '\0') {
-        walk->next = nullptr;  // blanks after the last element
-        return false;
-    }
-    const char* stop = findListSeparator(start, walk->byCommas);
+    const char* stop = findListSeparator(start, walk->byCommas, openedBefore);
     // a comma always has an element after it, if only an empty one
     walk->next = *stop == ',' ? stop + 1 : (*stop == '\0' ? nullptr : stop);
+    // the last element of a quoted value ends inside the quotes taken off
+    bool closedAfter = walk->quoted && *stop == '\0';
     const char* end = stop;
-    while (end > start && isListBlank(end[-1])) {
+    while (!closedAfter && end > start && isListBlank(end[-1])) {
         --end;
     }
-    // the rule of a wholly quoted value: a lone quote is both the first and the last
-    if (end > start && start[0] == '"' && end[-1] == '"') {
-        size_t inside = end - start >= 2 ? static_cast<size_t>(end - start) - 2 : 0;
-        *element = {start + 1, inside, COPY_UNQUOTE};
-    } else {
+    bool opens = openedBefore || (end > start && start[0] == '"');
+    bool closes = closedAfter || (end > start && end[-1] == '"');
+    if (!opens || !closes) {
         *element = {start, static_cast<size_t>(end - start), COPY_PLAIN};
+        return true;
     }
+    const char* first = openedBefore ? start : start + 1;
+    const char* last = closedAfter ? end : end - 1;
+    // a lone quote is both the first and the last: the element is empty
+    size_t length = last > first ? static_cast<size_t>(last - first) : 0;
+    // the scanner has already turned the pairs of a quoted value into single quotes
+    *element = {first, length, walk->quoted ? COPY_PLAIN : COPY_UNQUOTE};
     return true;
 }
 
@@ -346,7 +357,7 @@ int32_t iniListSizeOf(IniEntry* entry)
         return size;
     }
     size = 0;
-    IniListWalk walk = startIniList(iniEntryValue(entry));
+    IniListWalk walk = startIniList(iniEntryValue(entry), entry->quoted);
     IniListElement element;
     while (nextIniListElement(&walk, &element)) {
         ++size;

@@ -37,6 +37,7 @@ struct IniEntry {
     char* key;         // copy of the key, in strings, followed by the copy of its cleaned value
     int32_t listSize;  // elements of the value read as a list, or INI_LIST_UNCOUNTED until a
                        // lookup first asks; any thread may store it, always the same number
+    bool quoted;       // the value stood wholly in quotes, which the scanner took off
 };
 
 constexpr int32_t INI_LIST_UNCOUNTED = -1;
@@ -113,20 +114,24 @@ bool readIniBoolean(const char* text, size_t length, bool* value);
 struct IniListElement {
     const char* text;  // its first byte, in the handle's stored value; not terminated
     size_t length;     // its bytes, without the blanks around it and the quotes around it
-    CopyMode mode;     // COPY_UNQUOTE when it stood in quotes: "" and \" in it stand for "
+    CopyMode mode;     // COPY_UNQUOTE when "" and \" in it stand for "
 };
 
 // A walk over the elements of a value read as a list. A list is a value's elements separated
 // by commas, or by runs of blanks (spaces and tabs) when it holds no comma; the blanks around
 // an element are dropped and an empty value is a list of none. Double quotes group as they do
 // in a value: a separator between quotes separates nothing, and an element that starts and
-// ends with a quote is read without them.
+// ends with a quote is read without them. The list is read from the value as the file has it:
+// where the scanner took quotes off a whole value, the walk reads the value as standing in
+// them, so "a, b" is one element and "a", "b" two.
 struct IniListWalk {
     const char* next;  // where the next element starts, or none after the last one
     bool byCommas;     // commas separate the elements, else blanks
+    bool quoted;       // the value stood wholly in quotes, which the scanner took off
+    bool inQuotes;     // the next element starts inside those quotes: it is the first
 };
 
-IniListWalk startIniList(const char* value);
+IniListWalk startIniList(const char* value, bool quoted);
 
 // Sets *element to the next element of the walk and moves past it; false after the last one.
 bool nextIniListElement(IniListWalk* walk, IniListElement* element);
