@@ -10,8 +10,8 @@
 
 namespace {
 
-// An element of at most this many bytes is converted from a copy on the stack, a longer one
-// from a block of its own.
+// The text of an element that a message names is copied to the stack when it has at most
+// this many bytes, else to a block of its own.
 constexpr size_t ELEMENT_ROOM = 64;
 
 // A list of at most this many elements is converted on the stack before it is handed over,
@@ -52,23 +52,35 @@ IniEntry* listOrReport(IniHandle* ini, const char* key, const char* section, int
     return entry;
 }
 
-// A terminated copy of element, unquoted, in room (ELEMENT_ROOM bytes) when it fits, else in a
-// block from allocateMemory; none when memory runs out. Sets *length to the copy's bytes.
-char* copyElement(const IniListElement& element, char* room, size_t* length)
+// Reports that element is not a value of kind notConverted, naming its text unquoted, once
+// the list's block (none: the list is on the stack) is released. The message outlives the
+// blocks: a text too long for the stack goes in a copy that the tool owns.
+[[noreturn]] void reportElement(IniHandle* ini, const IniListElement& element,
+                                OutcomeKind notConverted, void* listBlock)
 {
-    char* copy = element.length < ELEMENT_ROOM
+    char room[ELEMENT_ROOM];
+    char* text = element.length < ELEMENT_ROOM
                      ? room
                      : static_cast<char*>(allocateMemory(element.length + 1));
-    if (copy != nullptr) {
-        *length = copyValue(copy, element.text, element.length, element.length + 1, element.mode);
+    const char* shown = text;
+    if (text != nullptr) {
+        copyValue(text, element.text, element.length, element.length + 1, element.mode);
+        if (text != room) {
+            shown = copyToHostString(ini->host, text);
+            releaseMemory(text);
+        }
     }
-    return copy;
+    releaseMemory(listBlock);
+    if (shown == nullptr) {
+        reportOutOfMemory(ini->host);
+    }
+    reportOutcome(ini->host, failedWith(notConverted, shown), ini->fileName);
 }
 
-// Converts the n elements of the list of key in section with convert(text, length, value),
-// which tells whether an element's terminated text is a value of the kind, and hands them to
-// values once every one has converted. Reports as listOrReport, and notConverted with the
-// text of the first element that does not convert, after releasing what the call holds.
+// Converts the n elements of the list of key in section with convert(text, end, value), which
+// tells whether the text of an element, which runs on after end, is a value of the kind, and
+// hands them to values once every one has converted. Reports as listOrReport, and
+// notConverted with the text of the first element that does not convert.
 template <typename Value, typename Convert>
 void readListOrReport(IniHandle* ini, const char* key, const char* section, Value* values,
                       int n, OutcomeKind notConverted, Convert convert)
@@ -78,44 +90,26 @@ void readListOrReport(IniHandle* ini, const char* key, const char* section, Valu
         return;
     }
     Value room[LIST_ROOM];
-    auto* converted = n <= LIST_ROOM
-                          ? room
-                          : static_cast<Value*>(allocateMemory(sizeof(Value) * size_t(n)));
-    if (converted == nullptr) {
-        reportOutOfMemory(ini->host);
-    }
-    IniListWalk walk = startIniList(iniEntryValue(entry), entry->quoted);
-    IniListElement element{};
-    for (int i = 0; nextIniListElement(&walk, &element); ++i) {
-        char textRoom[ELEMENT_ROOM];
-        size_t length = 0;
-        char* text = copyElement(element, textRoom, &length);
-        if (text != nullptr && convert(text, length, &converted[i])) {
-            if (text != textRoom) {
-                releaseMemory(text);
-            }
-            continue;
-        }
-        // the message outlives the blocks released before it: a long text goes in a copy
-        // that the tool owns
-        const char* shown = text == nullptr || text == textRoom
-                                ? text
-                                : copyToHostString(ini->host, text);
-        if (text != textRoom) {
-            releaseMemory(text);
-        }
-        if (converted != room) {
-            releaseMemory(converted);
-        }
-        if (shown == nullptr) {
+    Value* listBlock = nullptr;
+    if (n > LIST_ROOM) {
+        listBlock = static_cast<Value*>(allocateMemory(sizeof(Value) * static_cast<size_t>(n)));
+        if (listBlock == nullptr) {
             reportOutOfMemory(ini->host);
         }
-        reportOutcome(ini->host, failedWith(notConverted, shown), ini->fileName);
     }
-    std::memcpy(values, converted, sizeof(Value) * size_t(n));
-    if (converted != room) {
-        releaseMemory(converted);
+    Value* converted = listBlock != nullptr ? listBlock : room;
+    IniListWalk walk = startIniList(iniEntryValue(entry), entry->quoted);
+    IniListElement element{};
+    // an element is converted where it lies: the byte after it is a separator, a quote or the
+    // value's end, which no value takes in; one with a quote pair in it converts in neither
+    // form
+    for (int i = 0; nextIniListElement(&walk, &element); ++i) {
+        if (!convert(element.text, element.text + element.length, &converted[i])) {
+            reportElement(ini, element, notConverted, listBlock);
+        }
     }
+    std::memcpy(values, converted, sizeof(Value) * static_cast<size_t>(n));
+    releaseMemory(listBlock);
 }
 
 }  // namespace
@@ -238,8 +232,8 @@ void KV_getDoubleArrayFromINI(void* handle, const char* key, const char* section
     auto* ini = static_cast<IniHandle*>(handle);
     NumericLocale locale = ini->numericLocale;
     readListOrReport(ini, key, section, values, n, OUTCOME_NOT_DOUBLE,
-                     [locale](const char* text, size_t, double* value) {
-                         return readDouble(text, locale, value);
+                     [locale](const char* text, const char* end, double* value) {
+                         return readDoubleUpTo(text, end, locale, value);
                      });
 }
 
@@ -252,9 +246,9 @@ void KV_getIntArrayFromINI(void* handle, const char* key, const char* section, i
     auto* ini = static_cast<IniHandle*>(handle);
     NumericLocale locale = ini->numericLocale;
     readListOrReport(ini, key, section, values, n, OUTCOME_NOT_INT,
-                     [locale](const char* text, size_t, int* value) {
+                     [locale](const char* text, const char* end, int* value) {
                          int32_t number = 0;
-                         bool converts = readInt32(text, locale, &number);
+                         bool converts = readInt32UpTo(text, end, locale, &number);
                          *value = number;
                          return converts;
                      });
@@ -267,9 +261,10 @@ void KV_getBooleanArrayFromINI(void* handle, const char* key, const char* sectio
         return;
     }
     readListOrReport(static_cast<IniHandle*>(handle), key, section, values, n,
-                     OUTCOME_NOT_BOOLEAN, [](const char* text, size_t length, int* value) {
+                     OUTCOME_NOT_BOOLEAN, [](const char* text, const char* end, int* value) {
                          bool truth = false;
-                         bool converts = readIniBoolean(text, length, &truth);
+                         bool converts =
+                             readIniBoolean(text, static_cast<size_t>(end - text), &truth);
                          *value = truth;
                          return converts;
                      });

@@ -4,6 +4,7 @@
 #include "allocation.h"
 #include "ini_scanner.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -272,23 +273,44 @@ namespace {
 
 bool isListBlank(char character) { return character == ' ' || character == '\t'; }
 
+// The bytes at which the search for a separator looks closer: the value's end, the quotes
+// and the backslash of a quote pair, and the separators, commas or blanks.
+constexpr std::array<bool, 256> makeListStops(bool byCommas)
+{
+    std::array<bool, 256> stops{};
+    stops['\0'] = true;
+    stops['"'] = true;
+    stops['\\'] = true;
+    stops[','] = byCommas;
+    stops[' '] = !byCommas;
+    stops['\t'] = !byCommas;
+    return stops;
+}
+constexpr std::array<bool, 256> COMMA_LIST_STOPS = makeListStops(true);
+constexpr std::array<bool, 256> BLANK_LIST_STOPS = makeListStops(false);
+
 // Where the stretch of value from at ends: at the first separator outside quotes, or at the
 // value's terminator. Quotes count as in a value: "" and \" are passed over whole, and any
 // other quote opens or closes a quoted stretch. inQuotes: at is inside quotes already.
 const char* findListSeparator(const char* at, bool byCommas, bool inQuotes)
 {
+    const std::array<bool, 256>& stops = byCommas ? COMMA_LIST_STOPS : BLANK_LIST_STOPS;
     for (;; ++at) {
+        while (!stops[static_cast<unsigned char>(*at)]) {
+            ++at;
+        }
         char character = *at;
         if (character == '\0') {
             return at;
         }
-        if (!inQuotes && (byCommas ? character == ',' : isListBlank(character))) {
-            return at;
-        }
-        if ((character == '"' || character == '\\') && at[1] == '"') {
-            ++at;
-        } else if (character == '"') {
-            inQuotes = !inQuotes;
+        if (character == '"' || character == '\\') {
+            if (at[1] == '"') {
+                ++at;  // a pair stands for a quote and opens or closes nothing
+            } else if (character == '"') {
+                inQuotes = !inQuotes;
+            }
+        } else if (!inQuotes) {
+            return at;  // a separator
         }
     }
 }

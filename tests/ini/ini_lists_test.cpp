@@ -303,7 +303,9 @@ TEST_F(IniListsTest, ReportsEveryFailureWithItsTextAndWritesNothing)
                         "integers = 1, 2.0\n"
                         "booleans = on, 2, off\n"
                         "inQuotes = \"yes \"\n"
-                        "hex = 0x10\n");
+                        "hex = 0x10\n"
+                        "exponent = 1e,5\n"
+                        "sign = 1 -\n");
     struct Row {
         const char* id;
         ListGetter getter;
@@ -320,6 +322,9 @@ TEST_F(IniListsTest, ReportsEveryFailureWithItsTextAndWritesNothing)
         {"a negative length", GET_BOOLEANS, "none", "s", -1,
          arrayLengthError("none", path, 0, -1)},
         {"letters after a real", GET_DOUBLES, "reals", "s", 3, doubleError("2.5x", path)},
+        // the conversion of an element stops at its end, where a comma follows
+        {"an exponent without digits", GET_DOUBLES, "exponent", "s", 2, doubleError("1e", path)},
+        {"a sign alone", GET_INTS, "sign", "s", 2, intError("-", path)},
         {"the element's text unquoted", GET_DOUBLES, "quoted", "s", 2, doubleError("1\"5", path)},
         {"a blank inside an element", GET_INTS, "spaced", "s", 2, intError("1 2", path)},
         {"a long element in full", GET_DOUBLES, "long", "s", 2, doubleError(longText, path)},
@@ -443,7 +448,7 @@ TEST_F(IniListsTest, ThreadsCountingOneListAtOnceAgree)
 
 TEST_F(IniListsTest, EveryAllocationFailureWhileAListIsReadIsReportedAndLeavesNothing)
 {
-    // more elements than the stack holds, and an element too long for its stack copy
+    // more elements than the stack holds, one of them longer than a message's stack copy
     std::string line = "k = " + std::string(80, '0') + "1";
     for (int i = 0; i < 300; ++i) {
         line += ", " + std::to_string(i);
@@ -472,6 +477,33 @@ TEST_F(IniListsTest, EveryAllocationFailureWhileAListIsReadIsReportedAndLeavesNo
             EXPECT_EQ(flags[1], 0);
             EXPECT_STREQ(names[1], "b, c");
         });
+}
+
+TEST_F(IniListsTest, AnAllocationFailureOnTheWayToAnElementsMessageIsReportedAndLeavesNothing)
+{
+    // the list's block, then the copy of the long element for its message
+    const std::string longText = std::string(70, '7') + "x";
+    std::string line = "k = ";
+    for (int i = 0; i < 300; ++i) {
+        line += "1, ";
+    }
+    void* handle = load(line + longText + "\n");
+    static double values[301];
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << "failing allocation " << n);
+        failAllocation(n);
+        std::string report =
+            reportOf([handle] { KV_getDoubleArrayFromINI(handle, "k", "", values, 301); });
+        bool injected = allocationFailureInjected();
+        failAllocation(0);
+        if (!injected) {
+            EXPECT_EQ(report, doubleError(longText, path));
+            EXPECT_EQ(n, 3) << "the list's block and the message's copy";
+            break;
+        }
+        EXPECT_EQ(report, memoryError());
+        EXPECT_EQ(countHostStrings(), 0u);
+    }
 }
 
 }  // namespace
