@@ -313,10 +313,10 @@ void readAsListAndBoolean(void* handle, const char* key, const char* section, bo
 }
 
 // Reads key in section with the three getters, which must agree on whether the entry is
-// there, and then with the others (readAsListAndBoolean); when mustExist is set it must be. A failed lookup must give the message of the
-// section or of the key, and a number getter on an entry found the message of its conversion
-// naming the text the string getter gave. The calls' lambdas hold only pointers, since a
-// report's longjmp would skip their destructors.
+// there, and then with the others (readAsListAndBoolean); when mustExist is set it must be.
+// A failed lookup must give the message of the section or of the key, and a number getter on
+// an entry found the message of its conversion naming the text the string getter gave. The
+// calls' lambdas hold only pointers, since a report's longjmp would skip their destructors.
 void readWithAllGetters(void* handle, const char* key, const char* section, bool mustExist,
                         bool quoteFree, int asked, size_t inputSize, const std::string& file)
 {

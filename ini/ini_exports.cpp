@@ -10,8 +10,8 @@
 
 namespace {
 
-// The text of an element that a message names is copied to the stack when it has at most
-// this many bytes, else to a block of its own.
+// The text of an element that a message names is copied to the stack when it has fewer than
+// this many bytes, else to storage from the tool.
 constexpr size_t ELEMENT_ROOM = 64;
 
 // A list of at most this many elements is converted on the stack before it is handed over,
@@ -53,28 +53,19 @@ IniEntry* listOrReport(IniHandle* ini, const char* key, const char* section, int
 }
 
 // Reports that element is not a value of kind notConverted, naming its text unquoted, once
-// the list's block (none: the list is on the stack) is released. The message outlives the
-// blocks: a text too long for the stack goes in a copy that the tool owns.
+// the list's block (none: the list is on the stack) is released. The message needs the text
+// terminated: a text too long for the stack is copied to storage that the tool owns, which
+// the report leaves to the tool.
 [[noreturn]] void reportElement(IniHandle* ini, const IniListElement& element,
                                 OutcomeKind notConverted, void* listBlock)
 {
-    char room[ELEMENT_ROOM];
-    char* text = element.length < ELEMENT_ROOM
-                     ? room
-                     : static_cast<char*>(allocateMemory(element.length + 1));
-    const char* shown = text;
-    if (text != nullptr) {
-        copyValue(text, element.text, element.length, element.length + 1, element.mode);
-        if (text != room) {
-            shown = copyToHostString(ini->host, text);
-            releaseMemory(text);
-        }
-    }
+    // the element lies in the stored value, not in the block
     releaseMemory(listBlock);
-    if (shown == nullptr) {
-        reportOutOfMemory(ini->host);
-    }
-    reportOutcome(ini->host, failedWith(notConverted, shown), ini->fileName);
+    char room[ELEMENT_ROOM];
+    char* text =
+        element.length < ELEMENT_ROOM ? room : allocateHostString(ini->host, element.length);
+    copyValue(text, element.text, element.length, element.length + 1, element.mode);
+    reportOutcome(ini->host, failedWith(notConverted, text), ini->fileName);
 }
 
 // Converts the n elements of the list of key in section with convert(text, end, value), which
@@ -103,7 +94,7 @@ void readListOrReport(IniHandle* ini, const char* key, const char* section, Valu
     // an element is converted where it lies: the byte after it is a separator, a quote or the
     // value's end, which no value takes in; one with a quote pair in it converts in neither
     // form
-    for (int i = 0; nextIniListElement(&walk, &element); ++i) {
+    for (int i = 0; i < n && nextIniListElement(&walk, &element); ++i) {
         if (!convert(element.text, element.text + element.length, &converted[i])) {
             reportElement(ini, element, notConverted, listBlock);
         }
@@ -281,7 +272,7 @@ void KV_getStringArrayFromINI(void* handle, const char* key, const char* section
     IniEntry* entry = listOrReport(ini, key, section, n);
     IniListWalk walk = startIniList(iniEntryValue(entry), entry->quoted);
     IniListElement element{};
-    for (int i = 0; nextIniListElement(&walk, &element); ++i) {
+    for (int i = 0; i < n && nextIniListElement(&walk, &element); ++i) {
         char* copy = allocateHostString(ini->host, element.length);
         copyValue(copy, element.text, element.length, element.length + 1, element.mode);
         values[i] = copy;

@@ -479,9 +479,10 @@ TEST_F(IniListsTest, EveryAllocationFailureWhileAListIsReadIsReportedAndLeavesNo
         });
 }
 
-TEST_F(IniListsTest, AnAllocationFailureOnTheWayToAnElementsMessageIsReportedAndLeavesNothing)
+TEST_F(IniListsTest, AnAllocationFailureBeforeAnElementsMessageIsReportedAndLeavesNothing)
 {
-    // the list's block, then the copy of the long element for its message
+    // the list's block is the one allocation; the long element's text for its message goes to
+    // the tool's storage
     const std::string longText = std::string(70, '7') + "x";
     std::string line = "k = ";
     for (int i = 0; i < 300; ++i) {
@@ -498,7 +499,7 @@ TEST_F(IniListsTest, AnAllocationFailureOnTheWayToAnElementsMessageIsReportedAnd
         failAllocation(0);
         if (!injected) {
             EXPECT_EQ(report, doubleError(longText, path));
-            EXPECT_EQ(n, 3) << "the list's block and the message's copy";
+            EXPECT_EQ(n, 2) << "the list's block";
             break;
         }
         EXPECT_EQ(report, memoryError());
