@@ -108,7 +108,17 @@ static const char DIALECT_TEXT[] =
     "  \"curve\": [[\"0\", \"1.5\"]]\n"
     "}\n";
 
-static const char INI_TEXT[] = "[pump]\nspeed = 1450\n";
+/* Lists: commas, or blanks where the value holds none; quotes group. */
+static const char INI_TEXT[] =
+    "[pump]\n"
+    "speeds = 1450, 1475.5 , 1e3\n"
+    "stages = 1 -2   3\n"
+    "switches = yes, Off, TRUE, 0, on\n"
+    "names = P1, \"Main, pump\", \"\"\n"
+    "none =\n"
+    "gaps = 1,,3\n"
+    "bad = 1, x\n"
+    "flags = yes, yes!\n";
 
 #define FROM_FILE SIZE_FROM_FILE, 0
 
@@ -158,6 +168,33 @@ static const ArrayRow ROWS[] = {
      "Error when reading int value \"1.5\" from file \"%s\"\n"},
     {"reals after reports", FILE_STANDARD_JSON, {ARRAY_REALS, "pump.stages", NULL, FROM_FILE},
      "3 x 1: 1 -2 3"},
+    {"ini reals, size from the file", FILE_INI, {ARRAY_REALS, "speeds", "pump", FROM_FILE},
+     "3 x 1: 1450 1475.5 1000"},
+    {"ini integers between blanks", FILE_INI, {ARRAY_INTEGERS, "stages", "pump", FROM_FILE},
+     "3 x 1: 1 -2 3"},
+    {"ini booleans as int", FILE_INI, {ARRAY_BOOLEANS, "switches", "pump", FROM_FILE},
+     "5 x 1: 1 0 1 0 1"},
+    {"ini strings in quotes", FILE_INI, {ARRAY_STRINGS, "names", "pump", FROM_FILE},
+     "3 x 1: [P1] [Main, pump] []"},
+    {"ini an empty list", FILE_INI, {ARRAY_REALS, "none", "pump", FROM_FILE}, "0 x 1:"},
+    {"ini an empty element", FILE_INI, {ARRAY_REALS, "gaps", "pump", FROM_FILE},
+     "3 x 1: 1 0 3"},
+    {"ini a declared size the list does not have", FILE_INI,
+     {ARRAY_REALS, "speeds", "pump", 2, 0},
+     "Error when reading array \"speeds\" from file \"%s\": 3 elements, 2 expected\n"},
+    {"ini a text among reals", FILE_INI, {ARRAY_REALS, "bad", "pump", FROM_FILE},
+     "Error when reading double value \"x\" from file \"%s\"\n"},
+    {"ini a near miss among booleans", FILE_INI, {ARRAY_BOOLEANS, "flags", "pump", FROM_FILE},
+     "Error when reading boolean value \"yes!\" from file \"%s\"\n"},
+    {"ini strings of a declared size the list does not have", FILE_INI,
+     {ARRAY_STRINGS, "bad", "pump", 3, 0},
+     "Error when reading array \"bad\" from file \"%s\": 2 elements, 3 expected\n"},
+    {"ini no such key", FILE_INI, {ARRAY_REALS, "speed", "pump", FROM_FILE},
+     "Error when reading key \"speed\" from file \"%s\"\n"},
+    {"ini no such section", FILE_INI, {ARRAY_STRINGS, "names", "belt", FROM_FILE},
+     "Error when reading section \"belt\" from file \"%s\"\n"},
+    {"ini strings after reports", FILE_INI, {ARRAY_STRINGS, "stages", "pump", FROM_FILE},
+     "3 x 1: [1] [-2] [3]"},
     /* the dialect keeps no array elements */
     {"dialect size", FILE_DIALECT_JSON, {ARRAY_STRINGS, "pump.names", NULL, FROM_FILE},
      "Error when reading array \"pump.names\" from file \"%s\"\n"},

@@ -37,11 +37,13 @@ static int elementsOf(void* file, const ArrayCall* call)
     if (call->rows != SIZE_FROM_FILE) {
         return call->rows;
     }
-    return KV_getArraySizeFromJSON(file, call->name);
+    return call->section == NULL ? KV_getArraySizeFromJSON(file, call->name)
+                                 : KV_getArraySizeFromINI(file, call->name, call->section);
 }
 
 void readArrayParameter(void* file, const ArrayCall* call, ArrayRead* read)
 {
+    int json = call->section == NULL;
     size_t cells;
     read->rows = call->rows;
     read->columns = call->columns;
@@ -57,19 +59,37 @@ void readArrayParameter(void* file, const ArrayCall* call, ArrayRead* read)
     switch (call->kind) {
     case ARRAY_REALS:
         read->reals = (double*)malloc(cells * sizeof(double));
-        KV_getDoubleArrayFromJSON(file, call->name, read->reals, read->rows);
+        if (json) {
+            KV_getDoubleArrayFromJSON(file, call->name, read->reals, read->rows);
+        } else {
+            KV_getDoubleArrayFromINI(file, call->name, call->section, read->reals, read->rows);
+        }
         break;
     case ARRAY_INTEGERS:
         read->integers = (int*)malloc(cells * sizeof(int));
-        KV_getIntArrayFromJSON(file, call->name, read->integers, read->rows);
+        if (json) {
+            KV_getIntArrayFromJSON(file, call->name, read->integers, read->rows);
+        } else {
+            KV_getIntArrayFromINI(file, call->name, call->section, read->integers, read->rows);
+        }
         break;
     case ARRAY_BOOLEANS:
         read->integers = (int*)malloc(cells * sizeof(int));
-        KV_getBooleanArrayFromJSON(file, call->name, read->integers, read->rows);
+        if (json) {
+            KV_getBooleanArrayFromJSON(file, call->name, read->integers, read->rows);
+        } else {
+            KV_getBooleanArrayFromINI(file, call->name, call->section, read->integers,
+                                      read->rows);
+        }
         break;
     case ARRAY_STRINGS:
         read->strings = (const char**)malloc(cells * sizeof(const char*));
-        KV_getStringArrayFromJSON(file, call->name, read->strings, read->rows);
+        if (json) {
+            KV_getStringArrayFromJSON(file, call->name, read->strings, read->rows);
+        } else {
+            KV_getStringArrayFromINI(file, call->name, call->section, read->strings,
+                                     read->rows);
+        }
         break;
     case TABLE_REALS:
         read->reals = (double*)malloc(cells * sizeof(double));
