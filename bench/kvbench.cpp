@@ -71,6 +71,7 @@ std::vector<Figure> figures;
 std::vector<Figure> standardFigures;  // printed after the dialect's memory rows, keeping numbers
 std::vector<Figure> arrayFigures;     // printed after the standard memory rows, keeping numbers
 std::vector<void*> arrayHandles;      // standard JSON handles of the array cases, destroyed last
+std::vector<void*> iniArrayHandles;   // INI handles of the array cases, destroyed last
 
 // The two forms of JSON handle, made by their two constructors and read by the same getters.
 enum JsonForm {
@@ -740,6 +741,42 @@ void addJsonArrayFigures(const ArrayInput* input)
                                   longTable, shortTable, 0, "row"});
 }
 
+// The INI list through its getter against the same floor, and its size function on the long
+// list against the short one.
+void addIniArrayFigures(const ArrayInput* input)
+{
+    std::string floor = "arrays_floor/" + input->name + "/strtod_l";  // registered with JSON's
+    void* handle = nullptr;
+    const char* file = input->iniFile.c_str();
+    if (!reportsNothing([&] { handle = KV_createINI(file); })) {
+        CaseCheck* check = addCheck("ini_arrays/" + input->name + "/create", Checksum());
+        check->failed = true;
+        check->note = "the INI handle could not be made";
+        return;
+    }
+    iniArrayHandles.push_back(handle);
+    int count = static_cast<int>(input->count);
+    int shortCount = static_cast<int>(input->shortCount);
+    std::string group = "ini_arrays/" + input->name + "/";
+    std::string values = registerArrayFill(group + "values", input, [handle, count](double* into) {
+        KV_getDoubleArrayFromINI(handle, "values", "arrays", into, count);
+    });
+    arrayFigures.push_back(Figure{"INI arrays list of " + std::to_string(count) +
+                                      " through KV_getDoubleArrayFromINI vs strtod_l",
+                                  values, floor, 0, "list"});
+    size_t sizeCalls = options.smoke ? 10000 : 100000;
+    std::string longSize = registerSizeCalls(
+        group + "size_values", sizeCalls, count, 0,
+        [handle] { return KV_getArraySizeFromINI(handle, "values", "arrays"); });
+    std::string shortSize = registerSizeCalls(
+        group + "size_short", sizeCalls, shortCount, 0,
+        [handle] { return KV_getArraySizeFromINI(handle, "short", "arrays"); });
+    arrayFigures.push_back(Figure{"INI arrays KV_getArraySizeFromINI of a list of " +
+                                      std::to_string(count) + " vs of " +
+                                      std::to_string(shortCount),
+                                  longSize, shortSize, 0});
+}
+
 // ---- results ----
 
 // Keeps the median of every benchmark as it is reported, and shows the usual table.
@@ -1037,6 +1074,7 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "kvbench: writing the array files\n");
     ArrayInput arrays = makeArrayInput(options.scratch, options.smoke ? 10000 : 100000, 10);
     addJsonArrayFigures(&arrays);
+    addIniArrayFigures(&arrays);
 
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -1086,6 +1124,9 @@ int main(int argc, char** argv)
 
     for (void* handle : arrayHandles) {
         KV_destroyJSON(handle);
+    }
+    for (void* handle : iniArrayHandles) {
+        KV_destroyINI(handle);
     }
     for (LookupCase& lookup : lookupCases) {
         if (lookup.ini) {
