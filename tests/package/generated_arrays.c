@@ -20,6 +20,7 @@ static jmp_buf* catchPoint;         /* where a report jumps to; none ends the pr
 static char lastReport[TEXT_SIZE];  /* the text of the last report */
 static char* strings[MAX_STRINGS];  /* handed out by ModelicaAllocateString, freed per call */
 static int stringCount;             /* entries used in strings */
+static int stringRoom = MAX_STRINGS; /* strings the tool hands out before its memory runs out */
 
 void ModelicaError(const char* string)
 {
@@ -45,7 +46,7 @@ void ModelicaVFormatError(const char* string, va_list args)
 
 char* ModelicaAllocateString(size_t len)
 {
-    char* text = stringCount < MAX_STRINGS ? malloc(len + 1) : NULL;
+    char* text = stringCount < stringRoom ? malloc(len + 1) : NULL;
     if (text == NULL) {
         ModelicaError("Memory allocation error\n");
     }
@@ -207,6 +208,15 @@ static const ArrayRow ROWS[] = {
      "Error when reading array \"curve\" from file \"%s\"\n"},
 };
 
+/* A tool whose string memory runs out at the second string of a string array: its report
+   comes through, and the first string stays the tool's to release. */
+static const ArrayRow SHORT_OF_STRINGS[] = {
+    {"json strings beyond the tool's memory", FILE_STANDARD_JSON,
+     {ARRAY_STRINGS, "pump.names", NULL, FROM_FILE}, "Memory allocation error\n"},
+    {"ini strings beyond the tool's memory", FILE_INI, {ARRAY_STRINGS, "names", "pump", FROM_FILE},
+     "Memory allocation error\n"},
+};
+
 static int failures;
 
 static void fail(const char* id, const char* what, const char* found, const char* wanted)
@@ -277,7 +287,8 @@ static int readArray(void* handle, const ArrayCall* call, ArrayRead* read)
     return done;
 }
 
-static void checkRow(void* handle, const char* fileName, const ArrayRow* row)
+/* stringsLeft: the strings that the tool has handed out when a report ends the call */
+static void checkRow(void* handle, const char* fileName, const ArrayRow* row, int stringsLeft)
 {
     ArrayRead read = {0, 0, NULL, NULL, NULL};
     char expected[TEXT_SIZE];
@@ -287,8 +298,11 @@ static void checkRow(void* handle, const char* fileName, const ArrayRow* row)
         describeRead(&row->call, &read, found);
     } else {
         snprintf(found, sizeof found, "%s", lastReport);
-        if (stringCount != 0) {
-            fail(row->id, "strings left after the report", "", "none");
+        if (stringCount != stringsLeft) {
+            char counts[2][32];
+            snprintf(counts[0], sizeof counts[0], "%d", stringCount);
+            snprintf(counts[1], sizeof counts[1], "%d", stringsLeft);
+            fail(row->id, "strings handed out before the report", counts[0], counts[1]);
         }
     }
     if (strcmp(found, expected) != 0) {
@@ -331,8 +345,17 @@ int main(int argc, char** argv)
                 continue;
             }
         }
-        checkRow(handles[form], fileNames[form], row);
+        checkRow(handles[form], fileNames[form], row, 0);
     }
+    stringRoom = 1;
+    for (i = 0; i < sizeof SHORT_OF_STRINGS / sizeof SHORT_OF_STRINGS[0]; ++i) {
+        const ArrayRow* row = &SHORT_OF_STRINGS[i];
+        int form = (int)row->form - 1;
+        if (handles[form] != NULL) {
+            checkRow(handles[form], fileNames[form], row, 1);
+        }
+    }
+    stringRoom = MAX_STRINGS;
     closeModelJson(handles[FILE_STANDARD_JSON - 1]);
     closeModelJson(handles[FILE_DIALECT_JSON - 1]);
     closeModelIni(handles[FILE_INI - 1]);
