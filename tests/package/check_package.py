@@ -418,7 +418,8 @@ def check_syntax(options):
 
 def header_declarations(path):
     """The functions that a C header declares or defines: name -> (result type, [argument
-    types], None for a declaration or the names a definition's body calls)."""
+    types], None for a declaration or the names a definition's body calls, [argument
+    names])."""
     text = open(path, encoding="utf-8").read()
     text = re.sub(r"/\*.*?\*/|//[^\n]*", " ", text, flags=re.S)
     text = re.sub(r"^\s*#(?:[^\n]*\\\n)*[^\n]*", " ", text, flags=re.M)
@@ -435,7 +436,9 @@ def header_declarations(path):
                 depth += {"{": 1, "}": -1}.get(text[at], 0)
                 at += 1
             calls = set(re.findall(r"\b(\w+)\s*\(", text[match.end():at]))
-        declared[match.group(2)] = (c_type(match.group(1)), arguments, calls)
+        names = [] if not arguments else [
+            (re.findall(r"\w+", argument) or [""])[-1] for argument in match.group(3).split(",")]
+        declared[match.group(2)] = (c_type(match.group(1)), arguments, calls, names)
     return declared
 
 
@@ -477,6 +480,51 @@ def resolve(classes, scope, type_name):
     return type_name
 
 
+def array_dimensions(after_name):
+    """The number of dimensions of a component from the tokens after its name: 0 for a
+    scalar."""
+    if not after_name or after_name[0].text != "[" or after_name[0].kind != "op":
+        return 0
+    return len(split_arguments(after_name, 0))
+
+
+def external_argument(tokens):
+    """An argument of an explicit external call: a component's name, ("size", name, k) for
+    size(name, k), or None for anything else."""
+    if len(tokens) == 1 and tokens[0].kind == "ident":
+        return tokens[0].text
+    if len(tokens) == 6 and tokens[0].text == "size" and tokens[1].text == "(" and \
+            tokens[2].kind == "ident" and tokens[3].text == "," and \
+            tokens[4].kind == "number" and tokens[5].text == ")":
+        return ("size", tokens[2].text, int(tokens[4].text))
+    return None
+
+
+def result_type(declaration):
+    """The C type of the value an external function returns: a scalar of its own type."""
+    if declaration is None or declaration[0] != "output" or declaration[2] != 0:
+        return None
+    return declaration[1]
+
+
+def argument_type(declarations, argument):
+    """The C type that the external interface passes for an argument: a scalar input by
+    value, a scalar output by pointer, an array by a pointer to its first element (const for
+    an input; a String array as const char** either way), size(array, k) as an int."""
+    if isinstance(argument, tuple):
+        declaration = declarations.get(argument[1])
+        return "int" if declaration and 1 <= argument[2] <= declaration[2] else None
+    declaration = declarations.get(argument)
+    if declaration is None or declaration[1] is None:
+        return None
+    causality, base, dimensions = declaration
+    if dimensions == 0:
+        return base if causality == "input" else base + "*"
+    if base == "const char*":
+        return "const char**"
+    return f"const {base}*" if causality == "input" else base + "*"
+
+
 def check_externals(options):
     installed = os.path.join(options.prefix, options.package_dir)
     classes, _ = load_package(installed)
@@ -504,8 +552,7 @@ def check_externals(options):
         if function is None or at + 1 >= len(element) or element[at + 1].text != "(":
             fault(where, f"{defined.full_name()}: no explicit external call")
             continue
-        arguments = [a[0].text if len(a) == 1 and a[0].kind == "ident" else None
-                     for a in split_arguments(element, at + 1)]
+        arguments = [external_argument(a) for a in split_arguments(element, at + 1)]
         annotation = annotation_arguments(element[matching(element, at + 1) + 1:])
         for name in ("LibraryDirectory", "IncludeDirectory"):
             if name in annotation:
@@ -552,19 +599,33 @@ def check_externals(options):
                          f"wrapper of {options.wrapper_header} that hands on the model's "
                          "utility functions")
         # the types the tool passes, from the declarations of the function's components
-        types = {}
+        declarations = {}
         for _, tokens in defined.elements:
             declared = component(tokens)
             if declared and declared[0]:
                 full = resolve(classes, defined, declared[1])
-                types[declared[2]] = "void*" if full in objects else \
+                base = "void*" if full in objects else \
                     "int" if is_enumeration(classes.get(full)) else C_TYPES.get(declared[1])
-        wanted = (types.get(result) if result else "void", [types.get(a) for a in arguments])
+                declarations[declared[2]] = (declared[0], base, array_dimensions(declared[3]))
+        wanted = (result_type(declarations.get(result)) if result else "void",
+                  [argument_type(declarations, a) for a in arguments])
+        unfilled = [name for name, declaration in declarations.items()
+                    if declaration[0] == "output" and name != result and name not in arguments]
+        if unfilled:
+            fault(where, f"{function}: the call fills no output {', '.join(unfilled)}")
         if None in wanted[1] or wanted[0] is None:
             fault(where, f"{function}: an argument or result with a type that C cannot take")
         elif wanted != headers[header][function][:2]:
             fault(where, f"{function}: the package passes {wanted}, {header} declares "
                          f"{headers[header][function][:2]}")
+        # arguments of one type in another order: a name that both sides use stands at the
+        # same place (key and section, rows and columns)
+        c_names = headers[header][function][3]
+        for index, argument in enumerate(arguments):
+            if isinstance(argument, str) and argument in c_names and \
+                    c_names.index(argument) != index:
+                fault(where, f"{function}: {argument} is passed as argument {index + 1}, "
+                             f"{header} takes it as argument {c_names.index(argument) + 1}")
     if calls == 0:
         fault(installed, "no external \"C\" function found")
     check_external_objects(classes, objects)
