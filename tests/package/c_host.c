@@ -1,8 +1,10 @@
 /* A simulation tool's side of the reader libraries, in plain C: the three Modelica utility
    functions, and the calls that code generated from the package's classes makes, in its order:
-   constructor, getters, destructor. A report jumps back to the caller with longjmp.
-     package_c_host EXAMPLES_DIR                          the table of calls below
-     package_c_host read json|ini FILE real|integer|string NAME [SECTION]   one value */
+   constructor, getters, destructor. A report jumps back to the caller with longjmp. Arrays
+   are read as generated code reads them: the size from the size function, then the getter
+   into an array that the tool allocated.
+     package_c_host EXAMPLES_DIR                      the table of calls below
+     package_c_host read FORMAT FILE KIND NAME [SECTION]   one reading, as readOne tells */
 #include "KV_IniReader.h"
 #include "KV_JsonReader.h"
 
@@ -11,6 +13,27 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+
+/* The exports for Booleans, existence checks and arrays are bound weakly, so that the host
+   still links against a library that lacks one; calling it then reports which one. */
+#pragma weak KV_hasElementInJSON
+#pragma weak KV_getBooleanFromJSON
+#pragma weak KV_getArraySizeFromJSON
+#pragma weak KV_getDoubleArrayFromJSON
+#pragma weak KV_getIntArrayFromJSON
+#pragma weak KV_getBooleanArrayFromJSON
+#pragma weak KV_getStringArrayFromJSON
+#pragma weak KV_getMatrixSizeFromJSON
+#pragma weak KV_getDoubleMatrixFromJSON
+#pragma weak KV_getIntMatrixFromJSON
+#pragma weak KV_hasKeyInINI
+#pragma weak KV_hasSectionInINI
+#pragma weak KV_getBooleanFromINI
+#pragma weak KV_getArraySizeFromINI
+#pragma weak KV_getDoubleArrayFromINI
+#pragma weak KV_getIntArrayFromINI
+#pragma weak KV_getBooleanArrayFromINI
+#pragma weak KV_getStringArrayFromINI
 
 /* Declared as a tool declares them; the libraries bind them from this executable. */
 _Noreturn void ModelicaError(const char* message);
@@ -62,7 +85,29 @@ static void releaseStrings(void)
 /* FORMAT_STANDARD_JSON: a JSON file as standard JSON, the form KVReader.JSONFile reads by
    default */
 typedef enum { FORMAT_JSON, FORMAT_STANDARD_JSON, FORMAT_INI } FileFormat;
-typedef enum { VALUE_REAL, VALUE_INTEGER, VALUE_STRING } ValueKind;
+/* Which function reads, in the order of the kinds that readOne takes. */
+typedef enum {
+    VALUE_REAL,
+    VALUE_INTEGER,
+    VALUE_STRING,
+    VALUE_BOOLEAN,
+    VALUE_HAS,            /* KV_hasElementInJSON, KV_hasKeyInINI */
+    VALUE_HAS_SECTION,    /* KV_hasSectionInINI: the section is the name */
+    VALUE_ARRAY_SIZE,
+    VALUE_REAL_ARRAY,
+    VALUE_INTEGER_ARRAY,
+    VALUE_BOOLEAN_ARRAY,
+    VALUE_STRING_ARRAY,
+    VALUE_MATRIX_SIZE,
+    VALUE_REAL_MATRIX,
+    VALUE_INTEGER_MATRIX,
+    VALUE_KIND_COUNT
+} ValueKind;
+
+static const char* const KIND_NAMES[VALUE_KIND_COUNT] = {
+    "real",        "integer",       "string",        "boolean",     "has",
+    "has-section", "array-size",    "real-array",    "integer-array", "boolean-array",
+    "string-array", "matrix-size",  "real-matrix",   "integer-matrix"};
 
 typedef struct {
     const char* id;        /* names the row in a failure */
@@ -99,13 +144,161 @@ static void closeFile(FileFormat format, void* handle)
     }
 }
 
-/* One getter call; writes the value as text, or the report, to result. False after a report.
-   A string must come from ModelicaAllocateString: the tool owns it. */
+/* Any function, to compare exports with NULL whatever their type. */
+typedef void (*AnyFunction)(void);
+
+/* The export that a kind calls on a reader, or NULL where the reader has none for it. */
+static AnyFunction exportOf(int json, ValueKind kind)
+{
+    switch (kind) {
+    case VALUE_REAL:
+        return json ? (AnyFunction)&KV_getDoubleFromJSON : (AnyFunction)&KV_getDoubleFromINI;
+    case VALUE_INTEGER:
+        return json ? (AnyFunction)&KV_getIntFromJSON : (AnyFunction)&KV_getIntFromINI;
+    case VALUE_STRING:
+        return json ? (AnyFunction)&KV_getStringFromJSON : (AnyFunction)&KV_getStringFromINI;
+    case VALUE_BOOLEAN:
+        return json ? (AnyFunction)&KV_getBooleanFromJSON : (AnyFunction)&KV_getBooleanFromINI;
+    case VALUE_HAS:
+        return json ? (AnyFunction)&KV_hasElementInJSON : (AnyFunction)&KV_hasKeyInINI;
+    case VALUE_HAS_SECTION:
+        return json ? NULL : (AnyFunction)&KV_hasSectionInINI;
+    case VALUE_ARRAY_SIZE:
+        return json ? (AnyFunction)&KV_getArraySizeFromJSON
+                    : (AnyFunction)&KV_getArraySizeFromINI;
+    case VALUE_REAL_ARRAY:
+        return json ? (AnyFunction)&KV_getDoubleArrayFromJSON
+                    : (AnyFunction)&KV_getDoubleArrayFromINI;
+    case VALUE_INTEGER_ARRAY:
+        return json ? (AnyFunction)&KV_getIntArrayFromJSON : (AnyFunction)&KV_getIntArrayFromINI;
+    case VALUE_BOOLEAN_ARRAY:
+        return json ? (AnyFunction)&KV_getBooleanArrayFromJSON
+                    : (AnyFunction)&KV_getBooleanArrayFromINI;
+    case VALUE_STRING_ARRAY:
+        return json ? (AnyFunction)&KV_getStringArrayFromJSON
+                    : (AnyFunction)&KV_getStringArrayFromINI;
+    case VALUE_MATRIX_SIZE:
+        return json ? (AnyFunction)&KV_getMatrixSizeFromJSON : NULL;
+    case VALUE_REAL_MATRIX:
+        return json ? (AnyFunction)&KV_getDoubleMatrixFromJSON : NULL;
+    case VALUE_INTEGER_MATRIX:
+        return json ? (AnyFunction)&KV_getIntMatrixFromJSON : NULL;
+    default:
+        return NULL;
+    }
+}
+
+/* The size export that generated code calls before an array getter of the kind. */
+static ValueKind sizeKindOf(ValueKind kind)
+{
+    return kind == VALUE_REAL_MATRIX || kind == VALUE_INTEGER_MATRIX ? VALUE_MATRIX_SIZE
+                                                                     : VALUE_ARRAY_SIZE;
+}
+
+/* Appends text to result, which holds TEXT_SIZE bytes; what does not fit is dropped. */
+static void appendText(char* result, const char* format, ...)
+{
+    size_t used = strlen(result);
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(result + used, TEXT_SIZE - used, format, arguments);
+    va_end(arguments);
+}
+
+/* The elements as Modelica writes an array, {a, b} or {{a, b}, {c, d}} row by row for a
+   table of the given columns (0 for a one-dimensional array). */
+static void writeElements(char* result, ValueKind kind, const void* values, int count,
+                          int columns)
+{
+    int i;
+    appendText(result, columns > 0 ? "{{" : "{");
+    for (i = 0; i < count; ++i) {
+        if (i > 0) {
+            appendText(result, columns > 0 && i % columns == 0 ? "}, {" : ", ");
+        }
+        if (kind == VALUE_REAL_ARRAY || kind == VALUE_REAL_MATRIX) {
+            appendText(result, "%.15g", ((const double*)values)[i]);
+        } else if (kind == VALUE_STRING_ARRAY) {
+            appendText(result, "\"%s\"", ((const char* const*)values)[i]);
+        } else if (kind == VALUE_BOOLEAN_ARRAY) {
+            appendText(result, "%s", ((const int*)values)[i] ? "true" : "false");
+        } else {
+            appendText(result, "%d", ((const int*)values)[i]);
+        }
+    }
+    appendText(result, columns > 0 ? "}}" : "}");
+}
+
+/* An array getter as generated code calls it: the size first, then the elements into an
+   array of that size that the tool allocated. */
+static void readArray(int json, void* handle, const Reading* row, char* result)
+{
+    int rows = 0;
+    int columns = 0;
+    size_t count;
+    size_t elementSize = row->kind == VALUE_REAL_ARRAY || row->kind == VALUE_REAL_MATRIX
+                             ? sizeof(double)
+                         : row->kind == VALUE_STRING_ARRAY ? sizeof(const char*)
+                                                           : sizeof(int);
+    void* values;
+    if (sizeKindOf(row->kind) == VALUE_MATRIX_SIZE) {
+        KV_getMatrixSizeFromJSON(handle, row->name, &rows, &columns);
+    } else {
+        rows = json ? KV_getArraySizeFromJSON(handle, row->name)
+                    : KV_getArraySizeFromINI(handle, row->name, row->section);
+    }
+    count = (size_t)rows * (size_t)(sizeKindOf(row->kind) == VALUE_MATRIX_SIZE ? columns : 1);
+    /* one element more, so that an empty array is an allocation too */
+    values = calloc(count + 1, elementSize);
+    if (values == NULL) {
+        snprintf(result, TEXT_SIZE, "the host cannot allocate %zu elements", count);
+        return;
+    }
+    switch (row->kind) {
+    case VALUE_REAL_ARRAY:
+        json ? KV_getDoubleArrayFromJSON(handle, row->name, values, rows)
+             : KV_getDoubleArrayFromINI(handle, row->name, row->section, values, rows);
+        break;
+    case VALUE_INTEGER_ARRAY:
+        json ? KV_getIntArrayFromJSON(handle, row->name, values, rows)
+             : KV_getIntArrayFromINI(handle, row->name, row->section, values, rows);
+        break;
+    case VALUE_BOOLEAN_ARRAY:
+        json ? KV_getBooleanArrayFromJSON(handle, row->name, values, rows)
+             : KV_getBooleanArrayFromINI(handle, row->name, row->section, values, rows);
+        break;
+    case VALUE_STRING_ARRAY:
+        json ? KV_getStringArrayFromJSON(handle, row->name, values, rows)
+             : KV_getStringArrayFromINI(handle, row->name, row->section, values, rows);
+        break;
+    case VALUE_REAL_MATRIX:
+        KV_getDoubleMatrixFromJSON(handle, row->name, values, rows, columns);
+        break;
+    default:
+        KV_getIntMatrixFromJSON(handle, row->name, values, rows, columns);
+        break;
+    }
+    result[0] = '\0';
+    writeElements(result, row->kind, values, (int)count,
+                  sizeKindOf(row->kind) == VALUE_MATRIX_SIZE ? columns : 0);
+    free(values);
+}
+
+/* One getter call; writes the value as text, or the report, to result. False after a report,
+   or when the library lacks the export (or the size export) that the reading needs. A string
+   must come from ModelicaAllocateString: the tool owns it. */
 static int readValue(FileFormat format, void* handle, const Reading* row, char* result)
 {
     jmp_buf here;
     jmp_buf* outer = catchPoint;
     int json = format != FORMAT_INI;
+    int isArray = row->kind >= VALUE_REAL_ARRAY && row->kind != VALUE_MATRIX_SIZE;
+    if (exportOf(json, row->kind) == NULL ||
+        (isArray && exportOf(json, sizeKindOf(row->kind)) == NULL)) {
+        snprintf(result, TEXT_SIZE, "the %s library does not define the export for %s\n",
+                 json ? "JSON" : "INI", KIND_NAMES[row->kind]);
+        return 0;
+    }
     catchPoint = &here;
     if (setjmp(here) != 0) {
         catchPoint = outer;
@@ -116,10 +309,30 @@ static int readValue(FileFormat format, void* handle, const Reading* row, char* 
         double value = json ? KV_getDoubleFromJSON(handle, row->name)
                             : KV_getDoubleFromINI(handle, row->name, row->section);
         snprintf(result, TEXT_SIZE, "%.15g", value);
-    } else if (row->kind == VALUE_INTEGER) {
-        int value = json ? KV_getIntFromJSON(handle, row->name)
-                         : KV_getIntFromINI(handle, row->name, row->section);
+    } else if (row->kind == VALUE_INTEGER || row->kind == VALUE_BOOLEAN ||
+               row->kind == VALUE_HAS || row->kind == VALUE_HAS_SECTION ||
+               row->kind == VALUE_ARRAY_SIZE) {
+        int value = row->kind == VALUE_INTEGER
+                        ? json ? KV_getIntFromJSON(handle, row->name)
+                               : KV_getIntFromINI(handle, row->name, row->section)
+                    : row->kind == VALUE_BOOLEAN
+                        ? json ? KV_getBooleanFromJSON(handle, row->name)
+                               : KV_getBooleanFromINI(handle, row->name, row->section)
+                    : row->kind == VALUE_HAS
+                        ? json ? KV_hasElementInJSON(handle, row->name)
+                               : KV_hasKeyInINI(handle, row->name, row->section)
+                    : row->kind == VALUE_HAS_SECTION
+                        ? KV_hasSectionInINI(handle, row->name)
+                        : json ? KV_getArraySizeFromJSON(handle, row->name)
+                               : KV_getArraySizeFromINI(handle, row->name, row->section);
         snprintf(result, TEXT_SIZE, "%d", value);
+    } else if (row->kind == VALUE_MATRIX_SIZE) {
+        int rows = -1;
+        int columns = -1;
+        KV_getMatrixSizeFromJSON(handle, row->name, &rows, &columns);
+        snprintf(result, TEXT_SIZE, "{%d, %d}", rows, columns);
+    } else if (isArray) {
+        readArray(json, handle, row, result);
     } else {
         const char* value = json ? KV_getStringFromJSON(handle, row->name)
                                  : KV_getStringFromINI(handle, row->name, row->section);
@@ -258,10 +471,10 @@ static int checkExamples(const char* examples)
 }
 
 /* read FORMAT FILE KIND NAME [SECTION]: prints the value, or the report on standard error.
-   FORMAT is json (the dialect), standard-json or ini. */
+   FORMAT is json (the dialect), standard-json or ini; KIND one of KIND_NAMES (for has-section
+   NAME is the section). An array prints as {a, b}, a table as {{a, b}, {c, d}}. */
 static int readOne(int count, char** arguments)
 {
-    static const char* const KINDS[] = {"real", "integer", "string"};
     FileFormat format = strcmp(arguments[0], "json") == 0            ? FORMAT_JSON
                         : strcmp(arguments[0], "standard-json") == 0 ? FORMAT_STANDARD_JSON
                                                                      : FORMAT_INI;
@@ -270,9 +483,10 @@ static int readOne(int count, char** arguments)
     void* handle;
     int kind;
     int read;
-    for (kind = 0; kind < 3 && strcmp(arguments[2], KINDS[kind]) != 0; ++kind) {
+    for (kind = 0; kind < VALUE_KIND_COUNT && strcmp(arguments[2], KIND_NAMES[kind]) != 0;
+         ++kind) {
     }
-    if (kind == 3 || (format == FORMAT_INI && strcmp(arguments[0], "ini") != 0)) {
+    if (kind == VALUE_KIND_COUNT || (format == FORMAT_INI && strcmp(arguments[0], "ini") != 0)) {
         fprintf(stderr, "cannot read %s values from %s files\n", arguments[2], arguments[0]);
         return 2;
     }
@@ -300,7 +514,7 @@ int main(int argc, char** argv)
     }
     if (argc != 2) {
         fputs("usage: package_c_host EXAMPLES_DIR\n"
-              "       package_c_host read json|ini FILE real|integer|string NAME [SECTION]\n",
+              "       package_c_host read json|standard-json|ini FILE KIND NAME [SECTION]\n",
               stderr);
         return 2;
     }

@@ -11,7 +11,8 @@ externals  every external "C" call against the public headers that its Include n
            external objects call the wrappers
 tree       the installed tree holds what a tool looks for (the shared and the static libraries,
            the headers, kvread), and every modelica:// address names an existing file or class
-examples   every value that an example model reads can be read from its file through the C host
+examples   every reading of an example model works on its file through the C host, with the
+           function the model calls (a name read with useDefault=true may be missing)
 
 Each fault is printed on a line of its own; the exit code is 1 when there was one."""
 
@@ -735,7 +736,28 @@ def check_static_library(options, archive, library, exports):
 # ---------------------------------------------------------------------------------------------
 # examples
 
-GETTER = re.compile(rf"{PACKAGE}\.(JSON|INI)\.get(Real|Integer|String)")
+# the reading functions of KVReader.JSON and KVReader.INI, and what the C host calls read them
+READS = {"getReal": "real", "getInteger": "integer", "getString": "string",
+         "getBoolean": "boolean", "hasValue": "has", "hasSection": "has-section",
+         "getArraySize": "array-size", "getRealArray": "real-array",
+         "getIntegerArray": "integer-array", "getBooleanArray": "boolean-array",
+         "getStringArray": "string-array", "getMatrixSize": "matrix-size",
+         "getRealMatrix": "real-matrix", "getIntegerMatrix": "integer-matrix"}
+GETTER = re.compile(rf"{PACKAGE}\.(JSON|INI)\.({'|'.join(READS)})")
+
+
+def read_parameters(reader, function):
+    """The inputs of a reading function after the file, in order: the names it reads by, then
+    the default, the size or the table's size."""
+    names = ["path"] if reader == "JSON" else ["section"] if function == "hasSection" \
+        else ["key", "section"]
+    if function in ("getReal", "getInteger", "getString", "getBoolean"):
+        return names + ["default", "useDefault"]
+    if function.endswith("Array"):
+        return names + ["n"]
+    if function.endswith("Matrix"):
+        return names + ["rows", "columns"]
+    return names
 
 
 def binding(tokens):
@@ -780,11 +802,23 @@ def check_examples(options):
 
 def check_example_read(options, installed, model, declared, match, arguments, line):
     where = f"{model.path}:{line}"
-    literal = [a[0].text if len(a) == 1 and a[0].kind == "string" else None
-               for a in arguments[1:]]
+    reader, function = match.group(1), match.group(2)
+    # the arguments after the file by input, given in order or by name
+    parameters, given_inputs = read_parameters(reader, function), {}
+    for index, argument in enumerate(arguments[1:]):
+        if len(argument) >= 2 and argument[0].kind == "ident" and argument[1].text == "=":
+            given_inputs[argument[0].text] = argument[2:]
+        elif index < len(parameters):
+            given_inputs[parameters[index]] = argument
+    names = [p for p in parameters if p in ("path", "key", "section")]
+    literal = [given_inputs[p][0].text if len(given_inputs[p]) == 1 and
+               given_inputs[p][0].kind == "string" else None
+               for p in names if p in given_inputs]
+    optional = given_inputs.get("useDefault")
     handle = declared.get(arguments[0][0].text) if arguments and len(arguments[0]) == 1 else None
-    if handle is None or None in literal:
-        fault(where, "a read whose file or names are not plain: cannot check it")
+    if handle is None or None in literal or names[0] != "section" and not literal or \
+            optional is not None and (len(optional) != 1 or optional[0].kind != "keyword"):
+        fault(where, "a read whose file, names or useDefault are not plain: cannot check it")
         return
     # the handle's binding KVReader.JSONFile(fileName), and fileName's loadResource("...")
     constructor = binding(handle[3])
@@ -798,13 +832,23 @@ def check_example_read(options, installed, model, declared, match, arguments, li
         fault(where, f"the file of {handle[2]} is not a modelica://{PACKAGE}/ address")
         return
     path = os.path.join(installed, address[0][len(f"modelica://{PACKAGE}/"):])
-    form = match.group(1).lower()
+    form = reader.lower()
     if form == "json":
         # KVReader.JSONFile reads standard JSON unless its form names the dialect
         form = "json" if any(token.text == "Dialect" for argument in given[1:]
                              for token in argument) else "standard-json"
-    command = [options.host, "read", form, path, match.group(2).lower()]
-    command += literal[:2] if match.group(1) == "INI" else literal[:1]
+    if function == "hasSection" and not literal:
+        literal = [""]
+    if optional is not None and optional[0].text == "true":
+        # a name that the file leaves out gives the default; one that is there must be read
+        command = [options.host, "read", form, path, "has"] + literal
+        run = subprocess.run(command, capture_output=True, text=True)
+        if run.returncode != 0:
+            fault(where, f"{' '.join(command[2:])}: {run.stderr.strip()}")
+            return
+        if run.stdout.strip() == "0":
+            return
+    command = [options.host, "read", form, path, READS[function]] + literal
     run = subprocess.run(command, capture_output=True, text=True)
     if run.returncode != 0:
         fault(where, f"{' '.join(command[2:])}: {run.stderr.strip()}")
