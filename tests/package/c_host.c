@@ -46,6 +46,7 @@ static jmp_buf* catchPoint;         /* where a report jumps to; none ends the pr
 static char lastReport[TEXT_SIZE];  /* the text of the last report */
 static char* strings[MAX_STRINGS];  /* handed out by ModelicaAllocateString; freed here */
 static int stringCount;             /* entries used in strings */
+static void* toolArray;             /* the output array of the array getter in progress */
 
 void ModelicaError(const char* message)
 {
@@ -229,6 +230,23 @@ static void writeElements(char* result, ValueKind kind, const void* values, int 
     appendText(result, columns > 0 ? "}}" : "}");
 }
 
+/* Whether each of count strings is one of the last count that ModelicaAllocateString handed
+   out: the tool owns them, whatever order they were made in. */
+static int fromAllocateString(const char* const* values, size_t count)
+{
+    size_t i;
+    for (i = 0; i < count; ++i) {
+        int k = stringCount;
+        while (k > 0 && (size_t)(stringCount - k) < count && strings[k - 1] != values[i]) {
+            --k;
+        }
+        if (k == 0 || (size_t)(stringCount - k) >= count) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
 /* An array getter as generated code calls it: the size first, then the elements into an
    array of that size that the tool allocated. */
 static void readArray(int json, void* handle, const Reading* row, char* result)
@@ -248,8 +266,9 @@ static void readArray(int json, void* handle, const Reading* row, char* result)
                     : KV_getArraySizeFromINI(handle, row->name, row->section);
     }
     count = (size_t)rows * (size_t)(sizeKindOf(row->kind) == VALUE_MATRIX_SIZE ? columns : 1);
-    /* one element more, so that an empty array is an allocation too */
-    values = calloc(count + 1, elementSize);
+    /* one element more, so that an empty array is an allocation too; a report leaves it to
+       readValue to free */
+    values = toolArray = calloc(count + 1, elementSize);
     if (values == NULL) {
         snprintf(result, TEXT_SIZE, "the host cannot allocate %zu elements", count);
         return;
@@ -279,9 +298,13 @@ static void readArray(int json, void* handle, const Reading* row, char* result)
         break;
     }
     result[0] = '\0';
+    if (row->kind == VALUE_STRING_ARRAY && !fromAllocateString(values, count)) {
+        appendText(result, "strings not from ModelicaAllocateString: ");
+    }
     writeElements(result, row->kind, values, (int)count,
                   sizeKindOf(row->kind) == VALUE_MATRIX_SIZE ? columns : 0);
     free(values);
+    toolArray = NULL;
 }
 
 /* One getter call; writes the value as text, or the report, to result. False after a report,
@@ -302,6 +325,8 @@ static int readValue(FileFormat format, void* handle, const Reading* row, char* 
     catchPoint = &here;
     if (setjmp(here) != 0) {
         catchPoint = outer;
+        free(toolArray);
+        toolArray = NULL;
         strcpy(result, lastReport);
         return 0;
     }
@@ -399,6 +424,40 @@ static const Reading INI_ROWS[] = {
     {"ini real after reports", VALUE_REAL, "radius", "belt", "0.15"},
 };
 
+/* The files of the examples for tables, Booleans and defaults, read as generated code reads
+   them: arrays into storage of the size that the size function gave. */
+static const Reading STANDARD_JSON_ROWS[] = {
+    {"json table size", VALUE_MATRIX_SIZE, "pump.curve", NULL, "{6, 2}"},
+    {"json table", VALUE_REAL_MATRIX, "pump.curve", NULL,
+     "{{0, 0}, {600, 0}, {1000, 0.0014}, {1500, 0.0029}, {2000, 0.0038}, {2500, 0.0043}}"},
+    {"json row as an array", VALUE_REAL_ARRAY, "pump.curve[2]", NULL, "{1000, 0.0014}"},
+    {"json row as texts", VALUE_STRING_ARRAY, "pump.curve[2]", NULL, "{\"1000\", \"1.4e-3\"}"},
+    {"json table of reals as integers", VALUE_INTEGER_MATRIX, "pump.curve", NULL,
+     "Error when reading int value \"0.0\" from file \"%s\"\n"},
+    {"json number as an array", VALUE_ARRAY_SIZE, "speed.max", NULL,
+     "Error when reading array \"speed.max\" from file \"%s\"\n"},
+    {"json no such array", VALUE_REAL_ARRAY, "pump.curves", NULL,
+     "Error when reading element \"pump.curves\" from file \"%s\"\n"},
+    {"json value there", VALUE_HAS, "tank.area", NULL, "1"},
+    {"json value left out", VALUE_HAS, "tank.loss", NULL, "0"},
+    {"json text as boolean", VALUE_BOOLEAN, "name", NULL,
+     "Error when reading boolean value \"Feed pump 2\" from file \"%s\"\n"},
+    {"json real after reports", VALUE_REAL, "tank.area", NULL, "2"},
+};
+
+static const Reading INI_SWITCH_ROWS[] = {
+    {"ini boolean yes", VALUE_BOOLEAN, "thermostat", "heater", "1"},
+    {"ini key there", VALUE_HAS, "power", "heater", "1"},
+    {"ini key commented out", VALUE_HAS, "loss", "tank", "0"},
+    {"ini key in no such section", VALUE_HAS, "power", "Heater", "0"},
+    {"ini section there", VALUE_HAS_SECTION, "tank", NULL, "1"},
+    {"ini section left out", VALUE_HAS_SECTION, "cooler", NULL, "0"},
+    {"ini number as boolean", VALUE_BOOLEAN, "power", "heater",
+     "Error when reading boolean value \"3000.0\" from file \"%s\"\n"},
+    {"ini value as a list of one", VALUE_REAL_ARRAY, "setpoint", "heater", "{60}"},
+    {"ini real after reports", VALUE_REAL, "band", "heater", "4"},
+};
+
 typedef struct {
     const char* id;        /* names the row in a failure */
     FileFormat format;     /* which constructor */
@@ -470,6 +529,24 @@ static int checkExamples(const char* examples)
     return failures;
 }
 
+/* One example file through its rows. */
+static int checkExampleFile(const char* examples, const char* name, FileFormat format,
+                            const Reading* rows, size_t count)
+{
+    char fileName[TEXT_SIZE];
+    void* handle;
+    int failures;
+    snprintf(fileName, sizeof fileName, "%s/%s", examples, name);
+    handle = openFile(format, fileName);
+    if (handle == NULL) {
+        printf("FAIL opening %s: %s", fileName, lastReport);
+        return 1;
+    }
+    failures = checkRows(format, handle, fileName, rows, count);
+    closeFile(format, handle);
+    return failures;
+}
+
 /* read FORMAT FILE KIND NAME [SECTION]: prints the value, or the report on standard error.
    FORMAT is json (the dialect), standard-json or ini; KIND one of KIND_NAMES (for has-section
    NAME is the section). An array prints as {a, b}, a table as {{a, b}, {c, d}}. */
@@ -519,6 +596,11 @@ int main(int argc, char** argv)
         return 2;
     }
     failures = checkExamples(argv[1]) + checkFailedOpens();
+    failures += checkExampleFile(argv[1], "pump_curve.json", FORMAT_STANDARD_JSON,
+                                 STANDARD_JSON_ROWS,
+                                 sizeof STANDARD_JSON_ROWS / sizeof STANDARD_JSON_ROWS[0]);
+    failures += checkExampleFile(argv[1], "water_heater.ini", FORMAT_INI, INI_SWITCH_ROWS,
+                                 sizeof INI_SWITCH_ROWS / sizeof INI_SWITCH_ROWS[0]);
     releaseStrings();
     if (failures == 0) {
         puts("every call ended as expected");
