@@ -325,8 +325,8 @@ end of the simulation the model prints the pump's name with the final level.
       "tank") "Heat capacity of the water";
     parameter Modelica.Units.NonSI.Temperature_degC ambient = KVReader.INI.getReal(file,
       "ambient", "tank") "Temperature around the tank";
-    parameter Modelica.Units.NonSI.Temperature_degC start = KVReader.INI.getReal(file, "start",
-      "tank") "Water temperature at the start";
+    parameter Modelica.Units.NonSI.Temperature_degC startTemperature = KVReader.INI.getReal(file,
+      "start", "tank") "Water temperature at the start";
     parameter Modelica.Units.SI.ThermalConductance loss = KVReader.INI.getReal(file, "loss",
       "tank", default=1.5, useDefault=true)
       "Heat loss to the surroundings; 1.5 W/K when the file leaves it out";
@@ -356,7 +356,7 @@ end of the simulation the model prints the pump's name with the final level.
       k=1/loss,
       T=capacity/loss,
       initType=Modelica.Blocks.Types.Init.InitialOutput,
-      y_start=start - ambient) "Water temperature above the surroundings"
+      y_start=startTemperature - ambient) "Water temperature above the surroundings"
       annotation (Placement(transformation(extent={{40,-10},{60,10}})));
     Modelica.Blocks.Sources.Constant surroundings(k=ambient) "Temperature around the tank"
       annotation (Placement(transformation(extent={{40,-50},{60,-30}})));

@@ -322,6 +322,13 @@ protected
     output Real value "The number";
   external "C" value = KV_getDoubleFromINI(file, key, section)
     annotation (Library="KV_IniReader", Include="#include \"KV_IniReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
+    annotation (Documentation(info="<html>
+<p>
+The library's own reading of one value, which <a href=\"modelica://KVReader.INI.getReal\">getReal</a>
+calls when no default is to be read; it stops with the messages told there. Models call
+<code>getReal</code>.
+</p>
+</html>"));
   end readReal;
 
   pure function readInteger "Integer of a key in a section, without a default"
@@ -332,6 +339,13 @@ protected
     output Integer value "The integer";
   external "C" value = KV_getIntFromINI(file, key, section)
     annotation (Library="KV_IniReader", Include="#include \"KV_IniReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
+    annotation (Documentation(info="<html>
+<p>
+The library's own reading of one value, which <a href=\"modelica://KVReader.INI.getInteger\">getInteger</a>
+calls when no default is to be read; it stops with the messages told there. Models call
+<code>getInteger</code>.
+</p>
+</html>"));
   end readInteger;
 
   pure function readString "Text of a key in a section, without a default"
@@ -342,6 +356,13 @@ protected
     output String value "The text";
   external "C" value = KV_getStringFromINI(file, key, section)
     annotation (Library="KV_IniReader", Include="#include \"KV_IniReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
+    annotation (Documentation(info="<html>
+<p>
+The library's own reading of one value, which <a href=\"modelica://KVReader.INI.getString\">getString</a>
+calls when no default is to be read; it stops with the messages told there. Models call
+<code>getString</code>.
+</p>
+</html>"));
   end readString;
 
   pure function readBoolean "Boolean of a key in a section, without a default"
@@ -352,6 +373,13 @@ protected
     output Boolean value "true or false";
   external "C" value = KV_getBooleanFromINI(file, key, section)
     annotation (Library="KV_IniReader", Include="#include \"KV_IniReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
+    annotation (Documentation(info="<html>
+<p>
+The library's own reading of one value, which <a href=\"modelica://KVReader.INI.getBoolean\">getBoolean</a>
+calls when no default is to be read; it stops with the messages told there. Models call
+<code>getBoolean</code>.
+</p>
+</html>"));
   end readBoolean;
 
   annotation (Documentation(info="<html>

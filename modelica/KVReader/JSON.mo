@@ -383,6 +383,13 @@ protected
     output Real value "The number";
   external "C" value = KV_getDoubleFromJSON(file, path)
     annotation (Library="KV_JsonReader", Include="#include \"KV_JsonReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
+    annotation (Documentation(info="<html>
+<p>
+The library's own reading of one value, which <a href=\"modelica://KVReader.JSON.getReal\">getReal</a>
+calls when no default is to be read; it stops with the messages told there. Models call
+<code>getReal</code>.
+</p>
+</html>"));
   end readReal;
 
   pure function readInteger "Integer at a dotted path, without a default"
@@ -392,6 +399,13 @@ protected
     output Integer value "The integer";
   external "C" value = KV_getIntFromJSON(file, path)
     annotation (Library="KV_JsonReader", Include="#include \"KV_JsonReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
+    annotation (Documentation(info="<html>
+<p>
+The library's own reading of one value, which <a href=\"modelica://KVReader.JSON.getInteger\">getInteger</a>
+calls when no default is to be read; it stops with the messages told there. Models call
+<code>getInteger</code>.
+</p>
+</html>"));
   end readInteger;
 
   pure function readString "Text at a dotted path, without a default"
@@ -401,6 +415,13 @@ protected
     output String value "The text";
   external "C" value = KV_getStringFromJSON(file, path)
     annotation (Library="KV_JsonReader", Include="#include \"KV_JsonReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
+    annotation (Documentation(info="<html>
+<p>
+The library's own reading of one value, which <a href=\"modelica://KVReader.JSON.getString\">getString</a>
+calls when no default is to be read; it stops with the messages told there. Models call
+<code>getString</code>.
+</p>
+</html>"));
   end readString;
 
   pure function readBoolean "Boolean at a dotted path, without a default"
@@ -410,6 +431,13 @@ protected
     output Boolean value "true or false";
   external "C" value = KV_getBooleanFromJSON(file, path)
     annotation (Library="KV_JsonReader", Include="#include \"KV_JsonReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
+    annotation (Documentation(info="<html>
+<p>
+The library's own reading of one value, which <a href=\"modelica://KVReader.JSON.getBoolean\">getBoolean</a>
+calls when no default is to be read; it stops with the messages told there. Models call
+<code>getBoolean</code>.
+</p>
+</html>"));
   end readBoolean;
 
   pure function readMatrixSize "Numbers of rows and columns of a table at a dotted path"
@@ -420,6 +448,13 @@ protected
     output Integer columns "Number of columns";
   external "C" KV_getMatrixSizeFromJSON(file, path, rows, columns)
     annotation (Library="KV_JsonReader", Include="#include \"KV_JsonReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
+    annotation (Documentation(info="<html>
+<p>
+The library's own reading of a table's size, as two numbers, which
+<a href=\"modelica://KVReader.JSON.getMatrixSize\">getMatrixSize</a> returns as one array; it
+stops with the messages told there. Models call <code>getMatrixSize</code>.
+</p>
+</html>"));
   end readMatrixSize;
 
   annotation (Documentation(info="<html>
