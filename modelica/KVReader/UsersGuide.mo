@@ -169,7 +169,10 @@ each other, with a few rules of its own. The file below is read in full:
 <li><b>A value must stand on the same line as its colon.</b> After <code>&quot;a&quot;:</code>
   at the end of a line, the name <code>a</code> gets an empty value, which reads as 0 without
   a message, and quoted text on the next line becomes a name of its own.</li>
-<li><b>Arrays hold no readable values.</b> The quoted elements of an array become names with
+<li><b>In the reader's own dialect, arrays hold no readable values</b> (a file read as standard
+  JSON, the default, keeps them: see
+  <a href=\"modelica://KVReader.UsersGuide.ArraysAndDefaults\">Arrays and defaults</a>). The
+  quoted elements of an array become names with
   empty values, so <code>[&quot;x&quot;, &quot;y&quot;]</code> cannot be read as values; the
   numbers of an array written over several lines are dropped; an array of numbers on one line,
   such as <code>[1, 2, 3]</code>, is rejected with <code>Parser error: 2</code>; objects inside
