@@ -248,8 +248,8 @@ static int fromAllocateString(const char* const* values, size_t count)
 }
 
 /* An array getter as generated code calls it: the size first, then the elements into an
-   array of that size that the tool allocated. */
-static void readArray(int json, void* handle, const Reading* row, char* result)
+   array of that size that the tool allocated. False when the host cannot allocate it. */
+static int readArray(int json, void* handle, const Reading* row, char* result)
 {
     int rows = 0;
     int columns = 0;
@@ -270,25 +270,37 @@ static void readArray(int json, void* handle, const Reading* row, char* result)
        readValue to free */
     values = toolArray = calloc(count + 1, elementSize);
     if (values == NULL) {
-        snprintf(result, TEXT_SIZE, "the host cannot allocate %zu elements", count);
-        return;
+        snprintf(result, TEXT_SIZE, "the host cannot allocate %zu elements\n", count);
+        return 0;
     }
     switch (row->kind) {
     case VALUE_REAL_ARRAY:
-        json ? KV_getDoubleArrayFromJSON(handle, row->name, values, rows)
-             : KV_getDoubleArrayFromINI(handle, row->name, row->section, values, rows);
+        if (json) {
+            KV_getDoubleArrayFromJSON(handle, row->name, values, rows);
+        } else {
+            KV_getDoubleArrayFromINI(handle, row->name, row->section, values, rows);
+        }
         break;
     case VALUE_INTEGER_ARRAY:
-        json ? KV_getIntArrayFromJSON(handle, row->name, values, rows)
-             : KV_getIntArrayFromINI(handle, row->name, row->section, values, rows);
+        if (json) {
+            KV_getIntArrayFromJSON(handle, row->name, values, rows);
+        } else {
+            KV_getIntArrayFromINI(handle, row->name, row->section, values, rows);
+        }
         break;
     case VALUE_BOOLEAN_ARRAY:
-        json ? KV_getBooleanArrayFromJSON(handle, row->name, values, rows)
-             : KV_getBooleanArrayFromINI(handle, row->name, row->section, values, rows);
+        if (json) {
+            KV_getBooleanArrayFromJSON(handle, row->name, values, rows);
+        } else {
+            KV_getBooleanArrayFromINI(handle, row->name, row->section, values, rows);
+        }
         break;
     case VALUE_STRING_ARRAY:
-        json ? KV_getStringArrayFromJSON(handle, row->name, values, rows)
-             : KV_getStringArrayFromINI(handle, row->name, row->section, values, rows);
+        if (json) {
+            KV_getStringArrayFromJSON(handle, row->name, values, rows);
+        } else {
+            KV_getStringArrayFromINI(handle, row->name, row->section, values, rows);
+        }
         break;
     case VALUE_REAL_MATRIX:
         KV_getDoubleMatrixFromJSON(handle, row->name, values, rows, columns);
@@ -305,6 +317,7 @@ static void readArray(int json, void* handle, const Reading* row, char* result)
                   sizeKindOf(row->kind) == VALUE_MATRIX_SIZE ? columns : 0);
     free(values);
     toolArray = NULL;
+    return 1;
 }
 
 /* One getter call; writes the value as text, or the report, to result. False after a report,
@@ -356,9 +369,10 @@ static int readValue(FileFormat format, void* handle, const Reading* row, char* 
         int columns = -1;
         KV_getMatrixSizeFromJSON(handle, row->name, &rows, &columns);
         snprintf(result, TEXT_SIZE, "{%d, %d}", rows, columns);
-    } else if (isArray) {
-        readArray(json, handle, row, result);
-    } else {
+    } else if (isArray && !readArray(json, handle, row, result)) {
+        catchPoint = outer;
+        return 0;
+    } else if (row->kind == VALUE_STRING) {
         const char* value = json ? KV_getStringFromJSON(handle, row->name)
                                  : KV_getStringFromINI(handle, row->name, row->section);
         if (stringCount == 0 || value != strings[stringCount - 1]) {
