@@ -306,7 +306,9 @@ element that is not one of the Boolean words.
 The <code>n</code> elements of the list of <code>key</code> in <code>section</code>, as text
 without the blanks around each: <code>sensors = inlet, outlet</code> gives
 <code>{&quot;inlet&quot;, &quot;outlet&quot;}</code>. An element may hold blanks when the list
-is separated by commas (<code>Pump 1, Pump 2</code>); an element cannot hold a comma. Stops
+is separated by commas (<code>Pump 1, Pump 2</code>), and commas too when it stands in double
+quotes, which are not part of it: <code>&quot;Pump 1, left&quot;, Pump 2</code> is two
+elements. Stops
 with the section and key messages of <a href=\"modelica://KVReader.INI.getReal\">getReal</a> and
 with the length message of <a href=\"modelica://KVReader.INI.getRealArray\">getRealArray</a>.
 </p>

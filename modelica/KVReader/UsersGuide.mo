@@ -363,10 +363,12 @@ names = low, middle, high
 <p>
 <code>levels</code> holds three elements and <code>stages</code> four; the blanks around an
 element are dropped, so <code>0.2,0.5</code> and <code>0.2 , 0.5</code> are the same list. With
-commas an element may hold blanks (<code>Pump 1, Pump 2</code> is two elements); an element
-cannot hold a comma. An empty value is a list of no elements, and a value without a separator a
-list of one. An empty element, such as the middle one of <code>1, , 3</code>, is read as an
-empty value is: 0 as a number, the empty text as a String.
+commas an element may hold blanks (<code>Pump 1, Pump 2</code> is two elements). Double quotes
+group as in a single value: a comma or a blank between them separates nothing, and an element
+in quotes is read without them, so <code>&quot;Pump 1, left&quot;, Pump 2</code> holds two
+elements and <code>&quot;a, b&quot;</code> alone one. An empty value is a list of no elements,
+and a value without a separator a list of one. An empty element, such as the middle one of
+<code>1, , 3</code>, is read as an empty value is: 0 as a number, the empty text as a String.
 <a href=\"modelica://KVReader.INI.getArraySize\">KVReader.INI.getArraySize</a> and the array
 getters of <a href=\"modelica://KVReader.INI\">KVReader.INI</a> read lists as their JSON
 counterparts read arrays, with the key and the section in place of the path:
