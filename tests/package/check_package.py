@@ -7,8 +7,9 @@ syntax     the class structure of every .mo file, within clauses, package.order,
            the documentation, the uses annotation
 externals  every external "C" call against the public headers that its Include names and the
            library that its Library names (declared, same argument types, exported, or a
-           wrapper of the generated-code header that passes on to an export); constructors of
-           external objects call the wrappers
+           wrapper of the generated-code header that passes on to an export, arguments in the
+           header's order); constructors of external objects call the wrappers; every getter
+           and existence check of the headers is called by the package
 tree       the installed tree holds what a tool looks for (the shared and the static libraries,
            the headers, kvread), and every modelica:// address names an existing file or class
 examples   every reading of an example model works on its file through the C host, with the
@@ -533,7 +534,7 @@ def check_externals(options):
     library_dir = os.path.join(installed, "Resources", "Library", options.platform)
     objects = external_object_names(classes)
     headers, exports = {}, {}
-    calls = 0
+    calls, called = 0, set()
     for defined in classes.values():
         externals = [tokens for section, tokens in defined.elements if section == "external"]
         if defined.kind != "function" or not externals:
@@ -585,6 +586,7 @@ def check_externals(options):
         if shared not in exports:
             exports[shared] = exported_symbols(options.nm, shared) if os.path.exists(shared) \
                 else set()
+        called.add(function)
         if header is None:
             fault(where, f"{function} is declared in none of {', '.join(names)}")
             continue
@@ -629,6 +631,11 @@ def check_externals(options):
                              f"{header} takes it as argument {c_names.index(argument) + 1}")
     if calls == 0:
         fault(installed, "no external \"C\" function found")
+    # every getter and existence check of the libraries is reachable from the package
+    for header, declared in sorted(headers.items()):
+        for name in sorted(n for n, d in declared.items() if d[2] is None and
+                           re.match(r"KV_(get|has)[A-Z]", n) and n not in called):
+            fault(header, f"{name} is called by no external function of the package")
     check_external_objects(classes, objects)
 
 
