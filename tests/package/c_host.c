@@ -14,27 +14,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-/* The exports for Booleans, existence checks and arrays are bound weakly, so that the host
-   still links against a library that lacks one; calling it then reports which one. */
-#pragma weak KV_hasElementInJSON
-#pragma weak KV_getBooleanFromJSON
-#pragma weak KV_getArraySizeFromJSON
-#pragma weak KV_getDoubleArrayFromJSON
-#pragma weak KV_getIntArrayFromJSON
-#pragma weak KV_getBooleanArrayFromJSON
-#pragma weak KV_getStringArrayFromJSON
-#pragma weak KV_getMatrixSizeFromJSON
-#pragma weak KV_getDoubleMatrixFromJSON
-#pragma weak KV_getIntMatrixFromJSON
-#pragma weak KV_hasKeyInINI
-#pragma weak KV_hasSectionInINI
-#pragma weak KV_getBooleanFromINI
-#pragma weak KV_getArraySizeFromINI
-#pragma weak KV_getDoubleArrayFromINI
-#pragma weak KV_getIntArrayFromINI
-#pragma weak KV_getBooleanArrayFromINI
-#pragma weak KV_getStringArrayFromINI
-
 /* Declared as a tool declares them; the libraries bind them from this executable. */
 _Noreturn void ModelicaError(const char* message);
 _Noreturn void ModelicaFormatError(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -145,48 +124,13 @@ static void closeFile(FileFormat format, void* handle)
     }
 }
 
-/* Any function, to compare exports with NULL whatever their type. */
-typedef void (*AnyFunction)(void);
-
-/* The export that a kind calls on a reader, or NULL where the reader has none for it. */
-static AnyFunction exportOf(int json, ValueKind kind)
+/* Whether the reader has a function for the kind: INI files hold no tables, and sections are
+   INI's alone. */
+static int readerHas(int json, ValueKind kind)
 {
-    switch (kind) {
-    case VALUE_REAL:
-        return json ? (AnyFunction)&KV_getDoubleFromJSON : (AnyFunction)&KV_getDoubleFromINI;
-    case VALUE_INTEGER:
-        return json ? (AnyFunction)&KV_getIntFromJSON : (AnyFunction)&KV_getIntFromINI;
-    case VALUE_STRING:
-        return json ? (AnyFunction)&KV_getStringFromJSON : (AnyFunction)&KV_getStringFromINI;
-    case VALUE_BOOLEAN:
-        return json ? (AnyFunction)&KV_getBooleanFromJSON : (AnyFunction)&KV_getBooleanFromINI;
-    case VALUE_HAS:
-        return json ? (AnyFunction)&KV_hasElementInJSON : (AnyFunction)&KV_hasKeyInINI;
-    case VALUE_HAS_SECTION:
-        return json ? NULL : (AnyFunction)&KV_hasSectionInINI;
-    case VALUE_ARRAY_SIZE:
-        return json ? (AnyFunction)&KV_getArraySizeFromJSON
-                    : (AnyFunction)&KV_getArraySizeFromINI;
-    case VALUE_REAL_ARRAY:
-        return json ? (AnyFunction)&KV_getDoubleArrayFromJSON
-                    : (AnyFunction)&KV_getDoubleArrayFromINI;
-    case VALUE_INTEGER_ARRAY:
-        return json ? (AnyFunction)&KV_getIntArrayFromJSON : (AnyFunction)&KV_getIntArrayFromINI;
-    case VALUE_BOOLEAN_ARRAY:
-        return json ? (AnyFunction)&KV_getBooleanArrayFromJSON
-                    : (AnyFunction)&KV_getBooleanArrayFromINI;
-    case VALUE_STRING_ARRAY:
-        return json ? (AnyFunction)&KV_getStringArrayFromJSON
-                    : (AnyFunction)&KV_getStringArrayFromINI;
-    case VALUE_MATRIX_SIZE:
-        return json ? (AnyFunction)&KV_getMatrixSizeFromJSON : NULL;
-    case VALUE_REAL_MATRIX:
-        return json ? (AnyFunction)&KV_getDoubleMatrixFromJSON : NULL;
-    case VALUE_INTEGER_MATRIX:
-        return json ? (AnyFunction)&KV_getIntMatrixFromJSON : NULL;
-    default:
-        return NULL;
-    }
+    int table = kind == VALUE_MATRIX_SIZE || kind == VALUE_REAL_MATRIX ||
+                kind == VALUE_INTEGER_MATRIX;
+    return json ? kind != VALUE_HAS_SECTION : !table;
 }
 
 /* The size export that generated code calls before an array getter of the kind. */
@@ -320,21 +264,14 @@ static int readArray(int json, void* handle, const Reading* row, char* result)
     return 1;
 }
 
-/* One getter call; writes the value as text, or the report, to result. False after a report,
-   or when the library lacks the export (or the size export) that the reading needs. A string
-   must come from ModelicaAllocateString: the tool owns it. */
+/* One getter call; writes the value as text, or the report, to result. False after a report.
+   A string must come from ModelicaAllocateString: the tool owns it. */
 static int readValue(FileFormat format, void* handle, const Reading* row, char* result)
 {
     jmp_buf here;
     jmp_buf* outer = catchPoint;
     int json = format != FORMAT_INI;
     int isArray = row->kind >= VALUE_REAL_ARRAY && row->kind != VALUE_MATRIX_SIZE;
-    if (exportOf(json, row->kind) == NULL ||
-        (isArray && exportOf(json, sizeKindOf(row->kind)) == NULL)) {
-        snprintf(result, TEXT_SIZE, "the %s library does not define the export for %s\n",
-                 json ? "JSON" : "INI", KIND_NAMES[row->kind]);
-        return 0;
-    }
     catchPoint = &here;
     if (setjmp(here) != 0) {
         catchPoint = outer;
@@ -577,7 +514,8 @@ static int readOne(int count, char** arguments)
     for (kind = 0; kind < VALUE_KIND_COUNT && strcmp(arguments[2], KIND_NAMES[kind]) != 0;
          ++kind) {
     }
-    if (kind == VALUE_KIND_COUNT || (format == FORMAT_INI && strcmp(arguments[0], "ini") != 0)) {
+    if (kind == VALUE_KIND_COUNT || (format == FORMAT_INI && strcmp(arguments[0], "ini") != 0) ||
+        !readerHas(format != FORMAT_INI, (ValueKind)kind)) {
         fprintf(stderr, "cannot read %s values from %s files\n", arguments[2], arguments[0]);
         return 2;
     }
