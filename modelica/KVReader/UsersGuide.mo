@@ -654,8 +654,9 @@ functions of this package are declared as follows.
   of the object; the tool calls it when the model is done.</li>
 </ul>
 <p>
-The getters of one file object must not run at the same time on several threads: each lookup
-reorders the object's internal lists. Separate file objects share nothing.
+The getters of one file object may run at the same time on several threads, and give what one
+thread would (see <a href=\"modelica://KVReader.UsersGuide.Tools\">Simulation tools</a>).
+Separate file objects share nothing.
 </p>
 </html>"));
   end PureFunctions;
