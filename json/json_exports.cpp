@@ -5,6 +5,9 @@
 #include "host_report.h"
 #include "json_reader.h"
 
+#include <cstring>
+#include <string_view>
+
 namespace {
 
 // The value text at elementPath, in either form; reports the lookup's failure.
@@ -83,8 +86,9 @@ void checkLength(const JsonHandle* json, const char* path, int32_t row, uint32_t
 
 // The text of element, element index (and within it innerIndex, when 0 or more) of the array
 // at path; reports an object, an array or a string that holds U+0000.
-const char* elementTextOrReport(const JsonHandle* json, const StandardValue& element,
-                                const char* path, uint32_t index, int32_t innerIndex = -1)
+// The text is NUL-terminated after the view.
+std::string_view elementTextOrReport(const JsonHandle* json, const StandardValue& element,
+                                     const char* path, uint32_t index, int32_t innerIndex = -1)
 {
     const char* text = nullptr;
     OutcomeKind kind = standardTextOf(&element, &text);
@@ -93,7 +97,8 @@ const char* elementTextOrReport(const JsonHandle* json, const StandardValue& ele
         outcome.innerElement = innerIndex;
         reportOutcome(json->host, outcome, json->fileName);
     }
-    return text;
+    bool keepsLength = element.kind == STANDARD_STRING || element.kind == STANDARD_NUMBER;
+    return {text, keepsLength ? element.length : std::strlen(text)};
 }
 
 // Fills the n values with the elements of the array at path, each text converted by convert,
@@ -108,8 +113,8 @@ void fillFromArray(void* handle, const char* path, Value* values, int n, Convert
     const StandardValue* array = arrayOrReport(json, path);
     checkLength(json, path, -1, array->length, n);
     for (uint32_t index = 0; index < array->length; ++index) {
-        const char* text = elementTextOrReport(json, array->elements[index], path, index);
-        values[index] = convert(json, text);
+        values[index] =
+            convert(json, elementTextOrReport(json, array->elements[index], path, index));
     }
 }
 
@@ -138,14 +143,28 @@ void fillFromTable(void* handle, const char* path, Value* values, int rows, int 
     }
 }
 
-double realOf(const JsonHandle* json, const char* text)
+// The conversions of an element's text, which needs no second pass for its length.
+double realOf(const JsonHandle* json, std::string_view text)
 {
-    return realOrReport(json->host, text, json->numericLocale, json->fileName);
+    double number = 0.0;
+    if (!readDoubleUpTo(text.data(), text.data() + text.size(), json->numericLocale, &number)) {
+        reportOutcome(json->host, failedWith(OUTCOME_NOT_DOUBLE, text.data()), json->fileName);
+    }
+    return number;
 }
 
-int integerOf(const JsonHandle* json, const char* text)
+int integerOf(const JsonHandle* json, std::string_view text)
 {
-    return integerOrReport(json->host, text, json->numericLocale, json->fileName);
+    int32_t number = 0;
+    if (!readInt32UpTo(text.data(), text.data() + text.size(), json->numericLocale, &number)) {
+        reportOutcome(json->host, failedWith(OUTCOME_NOT_INT, text.data()), json->fileName);
+    }
+    return number;
+}
+
+int booleanOf(const JsonHandle* json, std::string_view text)
+{
+    return booleanOrReport(json, text.data());
 }
 
 }  // namespace
@@ -278,7 +297,7 @@ void KV_getIntArrayFromJSON(void* handle, const char* path, int* values, int n)
 
 void KV_getBooleanArrayFromJSON(void* handle, const char* path, int* values, int n)
 {
-    fillFromArray(handle, path, values, n, booleanOrReport);
+    fillFromArray(handle, path, values, n, booleanOf);
 }
 
 void KV_getStringArrayFromJSON(void* handle, const char* path, const char** values, int n)
@@ -292,7 +311,7 @@ void KV_getStringArrayFromJSON(void* handle, const char* path, const char** valu
     // every element is checked before the first string is allocated, so that a report leaves
     // none behind
     for (uint32_t index = 0; index < array->length; ++index) {
-        values[index] = elementTextOrReport(json, array->elements[index], path, index);
+        values[index] = elementTextOrReport(json, array->elements[index], path, index).data();
     }
     for (uint32_t index = 0; index < array->length; ++index) {
         values[index] = copyToHostString(json->host, values[index]);
