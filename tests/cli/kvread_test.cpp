@@ -837,6 +837,80 @@ TEST(KvreadTest, CheckNamesTheLineOfEachFinding)
     }
 }
 
+// Runs each case as written and again with CR LF line ends, which must give the same output.
+template <size_t count>
+void expectRunsWithBothLineEnds(const ToolCase (&cases)[count])
+{
+    for (const ToolCase& row : cases) {
+        for (bool carriageReturns : {false, true}) {
+            SCOPED_TRACE(testing::Message() << row.id << (carriageReturns ? ", CR LF" : ", LF"));
+            expectRun(row, carriageReturns ? withCarriageReturns(row.fileText) : row.fileText);
+        }
+    }
+}
+
+// The warning for an INI value that an inline comment cuts.
+std::string cutWarning(const char* file, int line, const std::string& subject,
+                       const std::string& readAs, char mark, const std::string& dropped)
+{
+    return std::string(file) + ":" + std::to_string(line) + ": warning: " + subject +
+           " reads as " + readAs + ": \"" + mark + "\" starts a comment there, so \"" + dropped +
+           "\" is not read (in double quotes the whole value is read)\n";
+}
+
+TEST(KvreadTest, CheckSaysWhereAnInlineCommentCutsAnIniValue)
+{
+    const std::string empty = "empty (0 as a number)";
+    const ToolCase cases[] = {
+        {"a comment right after the separator leaves nothing", "e.ini",
+         "; placeholders\n"        // 1
+         "[pump]\n"                // 2
+         "Offset = #TODO\n"        // 3
+         "\n"                      // 4
+         "Color = #ff8800\n"       // 5
+         "gain =;later\n"          // 6
+         "mode: # none yet\n",     // 7
+         "check e.ini",
+         cutWarning("e.ini", 3, "\"Offset\" in [pump]", empty, '#', "#TODO") +
+             cutWarning("e.ini", 5, "\"Color\" in [pump]", empty, '#', "#ff8800") +
+             cutWarning("e.ini", 6, "\"gain\" in [pump]", empty, ';', ";later") +
+             cutWarning("e.ini", 7, "\"mode\" in [pump]", empty, '#', "# none yet") +
+             "e.ini: loads, 4 warnings\n",
+         "", 0},
+        {"a comment inside the value's text leaves a part", "p.ini",
+         "url = http://host/page#part\n"       // 1
+         "# the pump\n"                        // 2
+         "[pump]\n"                            // 3
+         "name = Main pump;primary  \n"        // 4
+         "link: http://host:80/a#b\n"          // 5
+         "partly = a \"b\"c;d\n",              // 6
+         "check p.ini",
+         cutWarning("p.ini", 1, "\"url\" without a section", "http://host/page", '#', "#part") +
+             cutWarning("p.ini", 4, "\"name\" in [pump]", "Main pump", ';', ";primary") +
+             cutWarning("p.ini", 5, "\"link\" in [pump]", "http://host:80/a", '#', "#b") +
+             cutWarning("p.ini", 6, "\"partly\" in [pump]", "a \"b\"c", ';', ";d") +
+             "p.ini: loads, 4 warnings\n",
+         "", 0},
+        // the scanner's quote rule: "" and \" inside quotes neither open nor close them
+        {"comments meant as such, and marks inside quotes", "q.ini",
+         "[q]\n"                               // 1
+         "speed = 1450.5 ; rpm\n"              // 2
+         "name = \"Main pump\";primary\n"      // 3
+         "color = \"#ff8800\"\n"               // 4
+         "title = \"Rig \"\"A\"\"; bench\"\n"  // 5
+         "escaped = \"a \\\"b; c\\\"\" # ok\n" // 6
+         "inside = a \"b;c\" d\n"              // 7
+         "a#b = 1\n"                           // 8
+         "open = \"x;y\n",                     // 9
+         "check q.ini", "q.ini: loads, no warnings\n", "", 0},
+        // what a lookup does not return is warned about as overridden only
+        {"an overridden entry", "o.ini", "[p]\nk = #1\nk = 2\n", "check o.ini",
+         "o.ini:2: warning: \"k\" in [p] is overridden by line 3\no.ini: loads, 1 warning\n", "",
+         0},
+    };
+    expectRunsWithBothLineEnds(cases);
+}
+
 TEST(KvreadTest, AnswersAtOnceForFilesThatAreNoPlainText)
 {
     // files that once made a reader wait, read without end or misjudge a size
