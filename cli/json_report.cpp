@@ -44,9 +44,10 @@ struct PairSeen {
 };
 
 struct NoteSeen {
-    ScanNote note;     // what the scanner passed over
-    int32_t line;      // where
-    std::string path;  // the pending key's path
+    ScanNote note;      // what the scanner passed over
+    int32_t line;       // where
+    std::string path;   // the pending key's path
+    size_t pairsBefore; // the pairs delivered before it: the index of the pending key's pair
 };
 
 struct JsonWalk {
@@ -115,7 +116,8 @@ void walkNote(void* userData, ScanNote note, int32_t line, const char* key)
 {
     auto* walk = static_cast<JsonWalk*>(userData);
     int32_t level = walk->open.empty() ? -1 : walk->open.back();
-    walk->notes.push_back({note, editorLine(line), joinPath(pathOfLevel(*walk, level), key)});
+    walk->notes.push_back(
+        {note, editorLine(line), joinPath(pathOfLevel(*walk, level), key), walk->pairs.size()});
 }
 
 // The value text that the reader's lookup returns for path, or none.
@@ -292,7 +294,43 @@ void warnAboutLevels(const JsonWalk& walk, const WalkIndex& index,
     }
 }
 
-void reportWalk(const JsonWalk& walk, FileReport* report)
+// What the dialect reads for a key whose value stands on the line after the colon: the key's
+// pair is delivered empty, and the string on the next line becomes the key of the pair after
+// it, in the same level.
+std::string describeValueOnNextLine(const JsonWalk& walk, const NoteSeen& note)
+{
+    std::string text = "\"" + note.path +
+                       "\" reads as empty (0 as a number): the dialect takes a value only on "
+                       "its colon's line";
+    size_t own = note.pairsBefore;
+    size_t next = own + 1;
+    if (next >= walk.pairs.size() || walk.pairs[next].level != walk.pairs[own].level) {
+        return text + ", so the value on the next line is not read as its value";
+    }
+    const PairSeen& name = walk.pairs[next];
+    return text + ", and reads the \"" + name.key + "\" on the next line as a name of its own, " +
+           pathOfPair(walk, name);
+}
+
+// A string in an array, which the dialect delivers as a key with an empty value.
+bool isStringElement(const JsonWalk& walk, const PairSeen& pair)
+{
+    return pair.level >= 0 && walk.levels[pair.level].kind == KIND_ARRAY &&
+           pair.treeValue != nullptr && pair.treeValue[0] == '\0';
+}
+
+std::string describeStringElement(const JsonWalk& walk, const PairSeen& pair)
+{
+    std::string array = walk.levels[pair.level].parent >= 0
+                            ? "the array \"" + pathOfLevel(walk, pair.level) + "\""
+                            : std::string("the top-level array");
+    return "the string \"" + pair.key + "\" in " + array + " is read as a name, " +
+           pathOfPair(walk, pair) +
+           ", with an empty value: the dialect keeps no array elements (read as standard JSON, "
+           "it is an element of the array)";
+}
+
+void reportWalk(const JsonWalk& walk, NumericLocale locale, FileReport* report)
 {
     WalkIndex index = indexWalk(walk);
     std::map<int32_t, size_t> unnamed;
@@ -304,6 +342,13 @@ void reportWalk(const JsonWalk& walk, FileReport* report)
         std::string path = pathOfPair(walk, pair);
         if (verdict.fate == FATE_READ) {
             report->dump.push_back(path + " = " + value);
+            if (isStringElement(walk, pair)) {
+                report->warnings.push_back({pair.line, describeStringElement(walk, pair)});
+            }
+            std::string range = describeNumberRange(pair.treeValue, locale);
+            if (!range.empty()) {
+                report->warnings.push_back({pair.line, "\"" + path + "\": " + range});
+            }
             continue;
         }
         std::string phrase = describeFate(walk, index, verdict);
@@ -333,9 +378,7 @@ void reportWalk(const JsonWalk& walk, FileReport* report)
     int32_t droppedLine = 0;
     for (const NoteSeen& note : walk.notes) {
         if (note.note == NOTE_VALUE_ON_NEXT_LINE) {
-            report->warnings.push_back({note.line, "\"" + note.path +
-                                                       "\" has its value on the next line: it "
-                                                       "reads as empty, and that value as a name"});
+            report->warnings.push_back({note.line, describeValueOnNextLine(walk, note)});
         } else if (note.line != droppedLine) {
             droppedLine = note.line;  // one warning for a line, however many runs it drops
             report->warnings.push_back(
@@ -385,6 +428,13 @@ void reportJsonFile(const char* file, FileReport* report)
         }
         return;
     }
-    reportWalk(walk, report);
+    NumericLocale locale = createNumericLocale();
+    if (locale == nullptr) {
+        report->loaded = false;
+        report->failure = messageOf(failedWith(OUTCOME_NO_MEMORY), file);
+    } else {
+        reportWalk(walk, locale, report);
+        releaseNumericLocale(locale);
+    }
     releaseHandleStorage(&walk.builder.storage);  // the tree with it
 }

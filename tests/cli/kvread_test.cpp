@@ -113,6 +113,11 @@ speed = 1450.5
 stages = 3
 )";
 
+// "gain": on one line, "2" on the next: what check says the dialect reads.
+const std::string VALUE_ON_NEXT_LINE =
+    "warning: \"gain\" reads as empty (0 as a number): the dialect takes a value only on its "
+    "colon's line, and reads the \"2\" on the next line as a name of its own, 2\n";
+
 const char USAGE[] =
     "usage: kvread get FILE NAME [SECTION] [--real | --integer | --string]\n"
     "                  [--json | --dialect | --ini]\n"
@@ -391,8 +396,7 @@ d.json: loads, 2 warnings
          "", 0},
         {"a JSON value on the line after its colon", "n.json", "{\n  \"gain\":\n    \"2\"\n}\n",
          "check n.json --dialect",
-         "n.json:2: warning: \"gain\" has its value on the next line: it reads as empty, and "
-         "that value as a name\n"
+         "n.json:2: " + VALUE_ON_NEXT_LINE +
          "n.json: loads, 1 warning\n",
          "", 0},
         {"JSON text outside quotes, one warning a line", "t.json", R"({
@@ -703,8 +707,7 @@ TEST(KvreadTest, CheckNamesTheLineOfEachFinding)
          "// after\n"                 // 9
          "\n",                        // 10
          "check n.json --dialect",
-         "n.json:4: warning: \"gain\" has its value on the next line: it reads as empty, and "
-         "that value as a name\n"
+         "n.json:4: " + VALUE_ON_NEXT_LINE +
          "n.json: loads, 1 warning\n",
          "", 0},
         {"JSON text outside quotes after a value and in an array", "t.json",
@@ -907,6 +910,78 @@ TEST(KvreadTest, CheckSaysWhereAnInlineCommentCutsAnIniValue)
         {"an overridden entry", "o.ini", "[p]\nk = #1\nk = 2\n", "check o.ini",
          "o.ini:2: warning: \"k\" in [p] is overridden by line 3\no.ini: loads, 1 warning\n", "",
          0},
+    };
+    expectRunsWithBothLineEnds(cases);
+}
+
+// The warning for a string in an array that the dialect reads as a name.
+std::string stringElementWarning(const char* file, int line, const std::string& string,
+                                 const std::string& array, const std::string& path)
+{
+    return std::string(file) + ":" + std::to_string(line) + ": warning: the string \"" + string +
+           "\" in " + array + " is read as a name, " + path +
+           ", with an empty value: the dialect keeps no array elements (read as standard JSON, "
+           "it is an element of the array)\n";
+}
+
+TEST(KvreadTest, CheckSaysWhatTheDialectReadsForAValueItTakesOtherwise)
+{
+    const ToolCase cases[] = {
+        {"lists of strings, one to a line and on one line", "l.json",
+         "{\n"                          // 1
+         "  # sensors\n"                // 2
+         "  \"pump\": {\n"              // 3
+         "    \"tags\": [\n"            // 4
+         "      \"hot\",\n"             // 5
+         "\n"                           // 6
+         "      \"wet\"\n"              // 7
+         "    ]\n"                      // 8
+         "  },\n"                       // 9
+         "  \"modes\": [\"on\", \"off\"]\n" // 10
+         "}\n",                         // 11
+         "check l.json --dialect",
+         stringElementWarning("l.json", 5, "hot", "the array \"pump.tags\"", "pump.tags.hot") +
+             stringElementWarning("l.json", 7, "wet", "the array \"pump.tags\"", "pump.tags.wet") +
+             stringElementWarning("l.json", 10, "on", "the array \"modes\"", "modes.on") +
+             stringElementWarning("l.json", 10, "off", "the array \"modes\"", "modes.off") +
+             "l.json: loads, 4 warnings\n",
+         "", 0},
+        {"a top-level list of strings", "t.json", "[\n  \"a\",\n  \"b\"\n]\n",
+         "check t.json --dialect",
+         stringElementWarning("t.json", 2, "a", "the top-level array", "a") +
+             stringElementWarning("t.json", 3, "b", "the top-level array", "b") +
+             "t.json: loads, 2 warnings\n",
+         "", 0},
+        // the second "x" overrides the first, which is warned about as such
+        {"a string given twice in a list", "d.json", "{\n  \"l\": [\n    \"x\",\n    \"x\"\n  ]\n}\n",
+         "check d.json --dialect",
+         "d.json:3: warning: \"l.x\" is overridden by line 4\n" +
+             stringElementWarning("d.json", 4, "x", "the array \"l\"", "l.x") +
+             "d.json: loads, 2 warnings\n",
+         "", 0},
+        {"a value on the line after its colon, inside an object", "n.json",
+         "{\n"                          // 1
+         "  \"pump\": {\n"              // 2
+         "    \"speed\":\n"             // 3
+         "      \"1450\",\n"            // 4
+         "    \"name\":\n"              // 5
+         "      \"P1\": \"x\"\n"        // 6
+         "  },\n"                       // 7
+         "  \"last\":\n"                // 8
+         "    \"end\"\n"                // 9
+         "}\n",                         // 10
+         "check n.json --dialect",
+         "n.json:3: warning: \"pump.speed\" reads as empty (0 as a number): the dialect takes a "
+         "value only on its colon's line, and reads the \"1450\" on the next line as a name of "
+         "its own, pump.1450\n"
+         "n.json:5: warning: \"pump.name\" reads as empty (0 as a number): the dialect takes a "
+         "value only on its colon's line, and reads the \"P1\" on the next line as a name of "
+         "its own, pump.P1\n"
+         "n.json:8: warning: \"last\" reads as empty (0 as a number): the dialect takes a "
+         "value only on its colon's line, and reads the \"end\" on the next line as a name of "
+         "its own, end\n"
+         "n.json: loads, 3 warnings\n",
+         "", 0},
     };
     expectRunsWithBothLineEnds(cases);
 }
