@@ -629,6 +629,19 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
         {"a document that is one number", "n.json", "// a count\n42\n", "check n.json",
          "n.json:1" + rejects + "it holds no object or array\nn.json: loads, 1 warning\n", "",
          0},
+        {"values on the line after their colon, which the dialect reads as empty", "n.json",
+         "{\n"                   // 1
+         "  \"gain\":\n"         // 2
+         "    2,\n"              // 3
+         "  \"name\":\n"         // 4
+         "    \"P1\"\n"          // 5
+         "}\n",                  // 6
+         "check n.json",
+         dialectWarning("n.json", 2, "gain", "it is 2", "would read it as empty") +
+             dialectWarning("n.json", 4, "name", "it is P1",
+                            "would read it as empty: it takes a value only on its colon's line") +
+             "n.json: loads, 2 warnings\n",
+         "", 0},
     };
     expectRuns(cases);
 }
@@ -981,6 +994,91 @@ TEST(KvreadTest, CheckSaysWhatTheDialectReadsForAValueItTakesOtherwise)
          "value only on its colon's line, and reads the \"end\" on the next line as a name of "
          "its own, end\n"
          "n.json: loads, 3 warnings\n",
+         "", 0},
+    };
+    expectRunsWithBothLineEnds(cases);
+}
+
+const std::string INT_MAX_READ =
+    " lies beyond the 32-bit range of an Integer: getInteger reads it as 2147483647\n";
+const std::string INT_MIN_READ =
+    " lies beyond the 32-bit range of an Integer: getInteger reads it as -2147483648\n";
+const std::string INFINITY_READ = " lies beyond the range of a Real: getReal reads it as infinity\n";
+const std::string ZERO_READ = " is too small for a Real: getReal reads it as 0\n";
+
+TEST(KvreadTest, CheckWarnsAboutNumbersThatAGetterReadsOtherwise)
+{
+    const std::string digits400(400, '9');
+    const ToolCase cases[] = {
+        {"INI values", "n.ini",
+         "[limits]\n"                     // 1
+         "count = 3000000000\n"           // 2
+         "low = -2147483649\n"            // 3
+         "max = 2147483647\n"             // 4
+         "min = -2147483648\n"            // 5
+         "padded = +0002147483647\n"      // 6
+         "huge = 1e400\n"                 // 7
+         "tiny = 1e-400\n"                // 8
+         "zero = 0.000e-999\n"            // 9
+         "small = 1e-310\n"               // 10
+         "text = 3000000000 rpm\n"        // 11
+         "quoted = \"2147483648\"\n"      // 12
+         "all = " + digits400 + "\n",     // 13
+         "check n.ini",
+         "n.ini:2: warning: \"count\" in [limits]: 3000000000" + INT_MAX_READ +
+             "n.ini:3: warning: \"low\" in [limits]: -2147483649" + INT_MIN_READ +
+             "n.ini:7: warning: \"huge\" in [limits]: 1e400" + INFINITY_READ +
+             "n.ini:8: warning: \"tiny\" in [limits]: 1e-400" + ZERO_READ +
+             "n.ini:12: warning: \"quoted\" in [limits]: 2147483648" + INT_MAX_READ +
+             "n.ini:13: warning: \"all\" in [limits]: " + digits400 +
+             " lies beyond the 32-bit range of an Integer: getInteger reads it as 2147483647, "
+             "and getReal as infinity\n"
+             "n.ini: loads, 6 warnings\n",
+         "", 0},
+        {"dialect values, bare and quoted", "n.json",
+         "{\n"                            // 1
+         "  # limits\n"                   // 2
+         "  \"count\": 3000000000,\n"     // 3
+         "  \"pump\": {\n"                // 4
+         "    \"huge\": \"-1e400\",\n"    // 5
+         "    \"max\": 2147483647\n"      // 6
+         "  }\n"                          // 7
+         "}\n",                           // 8
+         "check n.json --dialect",
+         "n.json:3: warning: \"count\": 3000000000" + INT_MAX_READ +
+             "n.json:5: warning: \"pump.huge\": -1e400 lies beyond the range of a Real: getReal "
+             "reads it as -infinity\n"
+             "n.json: loads, 2 warnings\n",
+         "", 0},
+        // the dialect drops the array's numbers, which the comparison says beside
+        {"standard JSON numbers and numeric strings, in arrays and under odd names", "s.json",
+         "{\n"                            // 1
+         "  \"count\": 3000000000,\n"     // 2
+         "  \"curve\": [\n"               // 3
+         "    1e400,\n"                   // 4
+         "\n"                             // 5
+         "    1e-400\n"                   // 6
+         "  ],\n"                         // 7
+         "  \"a.b\": {\"c\": \"-3000000000\"},\n" // 8
+         "  \"d\": 1e400,\n"              // 9
+         "  \"d\": 1\n"                   // 10
+         "}\n",                           // 11
+         "check s.json",
+         "s.json:2: warning: count: 3000000000" + INT_MAX_READ +
+             "s.json:4: warning: curve[0]: 1e400" + INFINITY_READ +
+             dialectWarning("s.json", 4, "curve[0]", "it is 1e400", "drops it") +
+             "s.json:6: warning: curve[1]: 1e-400" + ZERO_READ +
+             dialectWarning("s.json", 6, "curve[1]", "it is 1e-400", "drops it") +
+             "s.json:8: warning: /a.b/c: -3000000000" + INT_MIN_READ +
+             dialectWarning("s.json", 8, "/a.b/c", "it is -3000000000",
+                            "cannot reach it: a name on its path holds a dot, where a path is "
+                            "split") +
+             "s.json: loads, 7 warnings\n",
+         "", 0},
+        {"a standard document that is one number", "t.json", "\n1e400\n", "check t.json",
+         "t.json:1: warning: the dialect (KVReader.Types.JSONForm.Dialect) rejects this "
+         "file: it holds no object or array\n"
+         "t.json:2: warning: \"\": 1e400" + INFINITY_READ + "t.json: loads, 2 warnings\n",
          "", 0},
     };
     expectRunsWithBothLineEnds(cases);
