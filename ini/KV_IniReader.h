@@ -94,7 +94,7 @@ KV_INI_API int KV_getBooleanFromINI(void* handle, const char* key, const char* s
    messages of KV_getDoubleFromINI, and where the list has k elements and n were asked for
    "Error when reading array \"<key>\" from file \"<file>\": <k> elements, <n> expected\n".
    An element that does not convert reports the value message of its kind with the element's
-   text. Nothing is written to values unless every element converts. */
+   text. When a getter reports, values may be filled in part. */
 
 /* The number of elements of the list of key in section. */
 KV_INI_API int KV_getArraySizeFromINI(void* handle, const char* key, const char* section);

@@ -125,8 +125,8 @@ KV_JSON_API int KV_getBooleanFromJSON(void* handle, const char* path);
    "Error when reading array \"<path>\" from file \"<file>\": <k> elements, <n> expected\n".
    An element that does not convert reports the value message of its kind with the element's
    text, one that is an object or an array the element message with its path (curve[3], or
-   /curve/3 after a JSON Pointer). Nothing is written to values unless every element
-   converts. */
+   /curve/3 after a JSON Pointer). When a getter reports, values may
+   be filled in part. */
 
 /* The number of elements of the array at path. */
 KV_JSON_API int KV_getArraySizeFromJSON(void* handle, const char* path);

@@ -421,28 +421,81 @@ ReadOutcome findStandardText(const StandardValue* root, const char* elementPath,
     if (outcome.kind != OUTCOME_OK) {
         return outcome;
     }
+    OutcomeKind kind = standardTextOf(value, text);
+    return kind == OUTCOME_OK ? OUTCOME_DONE : failedWith(kind, elementPath);
+}
+
+OutcomeKind standardTextOf(const StandardValue* value, const char** text)
+{
     switch (value->kind) {
     case STANDARD_STRING:
         if (std::memchr(value->text, '\0', value->length) != nullptr) {
-            return failedWith(OUTCOME_NUL_IN_STRING, elementPath);
+            return OUTCOME_NUL_IN_STRING;
         }
         *text = value->text;
-        return OUTCOME_DONE;
+        return OUTCOME_OK;
     case STANDARD_NUMBER:
         *text = value->text;
-        return OUTCOME_DONE;
+        return OUTCOME_OK;
     case STANDARD_TRUE:
         *text = "true";
-        return OUTCOME_DONE;
+        return OUTCOME_OK;
     case STANDARD_FALSE:
         *text = "false";
-        return OUTCOME_DONE;
+        return OUTCOME_OK;
     case STANDARD_NULL:
         *text = "null";
-        return OUTCOME_DONE;
+        return OUTCOME_OK;
     case STANDARD_OBJECT:
     case STANDARD_ARRAY:
         break;
     }
-    return failedWith(OUTCOME_NO_ELEMENT, elementPath);
+    return OUTCOME_NO_ELEMENT;
+}
+
+ReadOutcome findStandardArray(const StandardValue* root, const char* elementPath,
+                              const StandardValue** array)
+{
+    ReadOutcome outcome = findStandardValue(root, elementPath, array);
+    if (outcome.kind == OUTCOME_OK && (*array)->kind != STANDARD_ARRAY) {
+        return failedWith(OUTCOME_NOT_ARRAY, elementPath);
+    }
+    return outcome;
+}
+
+ReadOutcome checkStandardRows(const StandardValue* table, const char* elementPath,
+                              int32_t columns)
+{
+    for (uint32_t row = 0; row < table->length; ++row) {
+        const StandardValue& element = table->elements[row];
+        auto index = static_cast<int32_t>(row);
+        if (element.kind != STANDARD_ARRAY) {
+            return failedAtElement(OUTCOME_NOT_ARRAY, elementPath, index);
+        }
+        if (element.length != static_cast<uint32_t>(columns)) {
+            return failedOnLength(elementPath, index, static_cast<int32_t>(element.length),
+                                  columns);
+        }
+    }
+    return OUTCOME_DONE;
+}
+
+ReadOutcome findStandardTableShape(const StandardValue* root, const char* elementPath,
+                                   int32_t* rows, int32_t* columns)
+{
+    const StandardValue* table = nullptr;
+    ReadOutcome outcome = findStandardArray(root, elementPath, &table);
+    if (outcome.kind != OUTCOME_OK) {
+        return outcome;
+    }
+    *rows = static_cast<int32_t>(table->length);
+    *columns = 0;
+    if (table->length > 0) {
+        const StandardValue& first = table->elements[0];
+        if (first.kind != STANDARD_ARRAY) {
+            return failedAtElement(OUTCOME_NOT_ARRAY, elementPath, 0);
+        }
+        *columns = static_cast<int32_t>(first.length);
+    }
+    return checkStandardRows(table, elementPath, *columns);
 }

@@ -76,3 +76,22 @@ ReadOutcome findStandardValue(const StandardValue* root, const char* elementPath
 // holds U+0000, which a C string would cut.
 ReadOutcome findStandardText(const StandardValue* root, const char* elementPath,
                              const char** text);
+
+// The text of a value as findStandardText gives it; OUTCOME_NO_ELEMENT for an object or an
+// array, OUTCOME_NUL_IN_STRING for a string that holds U+0000.
+OutcomeKind standardTextOf(const StandardValue* value, const char** text);
+
+// Sets *array to the array that elementPath names. OUTCOME_NO_ELEMENT as findStandardValue;
+// OUTCOME_NOT_ARRAY, naming elementPath, for a value that is no array.
+ReadOutcome findStandardArray(const StandardValue* root, const char* elementPath,
+                              const StandardValue** array);
+
+// Whether every element of the array table, at elementPath, is an array of columns elements.
+// OUTCOME_NOT_ARRAY or OUTCOME_ARRAY_LENGTH naming the first row that is not.
+ReadOutcome checkStandardRows(const StandardValue* table, const char* elementPath,
+                              int32_t columns);
+
+// The rows of the table at elementPath and the length of its first row (0 without rows), with
+// the failures of findStandardArray and checkStandardRows.
+ReadOutcome findStandardTableShape(const StandardValue* root, const char* elementPath,
+                                   int32_t* rows, int32_t* columns);

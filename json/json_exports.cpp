@@ -44,6 +44,110 @@ void* handleOf(const ModelicaFunctions& host, const char* fileName, JsonForm for
     return handle;
 }
 
+// 1 for a JSON true, 0 for false; reports any other text.
+int booleanOrReport(const JsonHandle* json, const char* text)
+{
+    int truth = 0;
+    if (!readJsonBoolean(text, &truth)) {
+        reportOutcome(json->host, failedWith(OUTCOME_NOT_BOOLEAN, text), json->fileName);
+    }
+    return truth;
+}
+
+// The array at path; reports where there is none, and on a dialect handle, whose tree keeps no
+// array elements.
+const StandardValue* arrayOrReport(const JsonHandle* json, const char* path)
+{
+    if (json->form != JSON_FORM_STANDARD) {
+        reportOutcome(json->host, failedWith(OUTCOME_NOT_ARRAY, path), json->fileName);
+    }
+    const StandardValue* array = nullptr;
+    ReadOutcome outcome = findStandardArray(&json->document, path, &array);
+    if (outcome.kind != OUTCOME_OK) {
+        reportOutcome(json->host, outcome, json->fileName);
+    }
+    return array;
+}
+
+// Reports an array of length elements, at path or at its element row when that is 0 or more,
+// where expected were asked for.
+void checkLength(const JsonHandle* json, const char* path, int32_t row, uint32_t length,
+                 int expected)
+{
+    if (expected < 0 || length != static_cast<uint32_t>(expected)) {
+        reportOutcome(json->host,
+                      failedOnLength(path, row, static_cast<int32_t>(length), expected),
+                      json->fileName);
+    }
+}
+
+// The text of element, element index (and within it innerIndex, when 0 or more) of the array
+// at path; reports an object, an array or a string that holds U+0000.
+const char* elementTextOrReport(const JsonHandle* json, const StandardValue& element,
+                                const char* path, uint32_t index, int32_t innerIndex = -1)
+{
+    const char* text = nullptr;
+    OutcomeKind kind = standardTextOf(&element, &text);
+    if (kind != OUTCOME_OK) {
+        ReadOutcome outcome = failedAtElement(kind, path, static_cast<int32_t>(index));
+        outcome.innerElement = innerIndex;
+        reportOutcome(json->host, outcome, json->fileName);
+    }
+    return text;
+}
+
+// Fills the n values with the elements of the array at path, each text converted by convert,
+// which reports what does not convert.
+template <typename Value, typename Convert>
+void fillFromArray(void* handle, const char* path, Value* values, int n, Convert convert)
+{
+    if (handle == nullptr) {
+        return;
+    }
+    auto* json = static_cast<JsonHandle*>(handle);
+    const StandardValue* array = arrayOrReport(json, path);
+    checkLength(json, path, -1, array->length, n);
+    for (uint32_t index = 0; index < array->length; ++index) {
+        const char* text = elementTextOrReport(json, array->elements[index], path, index);
+        values[index] = convert(json, text);
+    }
+}
+
+// Fills rows times columns values, row after row, with the numbers of the table at path.
+template <typename Value, typename Convert>
+void fillFromTable(void* handle, const char* path, Value* values, int rows, int columns,
+                   Convert convert)
+{
+    if (handle == nullptr) {
+        return;
+    }
+    auto* json = static_cast<JsonHandle*>(handle);
+    const StandardValue* table = arrayOrReport(json, path);
+    checkLength(json, path, -1, table->length, rows);
+    ReadOutcome shape = checkStandardRows(table, path, columns);
+    if (shape.kind != OUTCOME_OK) {
+        reportOutcome(json->host, shape, json->fileName);
+    }
+    Value* into = values;
+    for (uint32_t row = 0; row < table->length; ++row) {
+        const StandardValue& elements = table->elements[row];
+        for (uint32_t column = 0; column < elements.length; ++column) {
+            *into++ = convert(json, elementTextOrReport(json, elements.elements[column], path, row,
+                                                        static_cast<int32_t>(column)));
+        }
+    }
+}
+
+double realOf(const JsonHandle* json, const char* text)
+{
+    return realOrReport(json->host, text, json->numericLocale, json->fileName);
+}
+
+int integerOf(const JsonHandle* json, const char* text)
+{
+    return integerOrReport(json->host, text, json->numericLocale, json->fileName);
+}
+
 }  // namespace
 
 extern "C" {
@@ -122,6 +226,109 @@ const char* KV_getStringFromJSON(void* handle, const char* elementPath)
     }
     auto* json = static_cast<JsonHandle*>(handle);
     return copyToHostString(json->host, valueOrReport(json, elementPath));
+}
+
+int KV_hasElementInJSON(void* handle, const char* path)
+{
+    if (handle == nullptr) {
+        return 0;
+    }
+    auto* json = static_cast<JsonHandle*>(handle);
+    if (json->form == JSON_FORM_STANDARD) {
+        const StandardValue* value = nullptr;
+        ReadOutcome outcome = findStandardValue(&json->document, path, &value);
+        if (outcome.kind == OUTCOME_NO_MEMORY) {
+            reportOutOfMemory(json->host);
+        }
+        return outcome.kind == OUTCOME_OK ? 1 : 0;
+    }
+    bool found = false;
+    if (hasDialectElement(json->root, path, &found).kind != OUTCOME_OK) {
+        reportOutOfMemory(json->host);
+    }
+    return found ? 1 : 0;
+}
+
+int KV_getBooleanFromJSON(void* handle, const char* path)
+{
+    if (handle == nullptr) {
+        return 0;
+    }
+    auto* json = static_cast<JsonHandle*>(handle);
+    return booleanOrReport(json, valueOrReport(json, path));
+}
+
+int KV_getArraySizeFromJSON(void* handle, const char* path)
+{
+    if (handle == nullptr) {
+        return 0;
+    }
+    return static_cast<int>(arrayOrReport(static_cast<JsonHandle*>(handle), path)->length);
+}
+
+void KV_getDoubleArrayFromJSON(void* handle, const char* path, double* values, int n)
+{
+    fillFromArray(handle, path, values, n, realOf);
+}
+
+void KV_getIntArrayFromJSON(void* handle, const char* path, int* values, int n)
+{
+    fillFromArray(handle, path, values, n, integerOf);
+}
+
+void KV_getBooleanArrayFromJSON(void* handle, const char* path, int* values, int n)
+{
+    fillFromArray(handle, path, values, n, booleanOrReport);
+}
+
+void KV_getStringArrayFromJSON(void* handle, const char* path, const char** values, int n)
+{
+    if (handle == nullptr) {
+        return;
+    }
+    auto* json = static_cast<JsonHandle*>(handle);
+    const StandardValue* array = arrayOrReport(json, path);
+    checkLength(json, path, -1, array->length, n);
+    // every element is checked before the first string is allocated, so that a report leaves
+    // none behind
+    for (uint32_t index = 0; index < array->length; ++index) {
+        values[index] = elementTextOrReport(json, array->elements[index], path, index);
+    }
+    for (uint32_t index = 0; index < array->length; ++index) {
+        values[index] = copyToHostString(json->host, values[index]);
+    }
+}
+
+void KV_getMatrixSizeFromJSON(void* handle, const char* path, int* rows, int* columns)
+{
+    *rows = 0;
+    *columns = 0;
+    if (handle == nullptr) {
+        return;
+    }
+    auto* json = static_cast<JsonHandle*>(handle);
+    if (json->form != JSON_FORM_STANDARD) {
+        arrayOrReport(json, path);
+    }
+    int32_t tableRows = 0;
+    int32_t tableColumns = 0;
+    ReadOutcome outcome = findStandardTableShape(&json->document, path, &tableRows, &tableColumns);
+    if (outcome.kind != OUTCOME_OK) {
+        reportOutcome(json->host, outcome, json->fileName);
+    }
+    *rows = tableRows;
+    *columns = tableColumns;
+}
+
+void KV_getDoubleMatrixFromJSON(void* handle, const char* path, double* values, int rows,
+                                int columns)
+{
+    fillFromTable(handle, path, values, rows, columns, realOf);
+}
+
+void KV_getIntMatrixFromJSON(void* handle, const char* path, int* values, int rows, int columns)
+{
+    fillFromTable(handle, path, values, rows, columns, integerOf);
 }
 
 }  // extern "C"

@@ -67,11 +67,13 @@ JsonPair* findPair(JsonNode* node, const SoughtName& segment)
     }));
 }
 
-// The value text that the segments of the path at cursor name below node, or none.
-const char* findValueOfSegments(JsonNode* node, char* cursor)
+// The value text that the segments of the path at cursor name below node, or none; with none,
+// *namesNode tells whether the path names a node instead.
+const char* findValueOfSegments(JsonNode* node, char* cursor, bool* namesNode)
 {
     size_t length = 0;
     char* segment = nextSegment(&cursor, &length);
+    *namesNode = segment == nullptr;
     while (segment != nullptr) {
         prefetchRecordArray(node->hasChildren ? node->children : node->pairs);
         SoughtName named = soughtNameOf(segment, length);
@@ -82,6 +84,7 @@ const char* findValueOfSegments(JsonNode* node, char* cursor)
             if (child != nullptr) {
                 node = child;
                 segment = following;
+                *namesNode = following == nullptr;
                 continue;  // with no segment left, the path names a node, not a value
             }
         }
@@ -140,7 +143,11 @@ ReadOutcome loadJsonFile(JsonBuilder* builder, const char* fileName,
     return outcome;
 }
 
-ReadOutcome findElementValue(JsonNode* start, const char* elementPath, const char** value)
+namespace {
+
+// The lookup of findElementValue, which also tells whether the path names a node.
+ReadOutcome findElement(JsonNode* start, const char* elementPath, const char** value,
+                        bool* namesNode)
 {
     char shortPath[SHORT_PATH_SIZE + PATH_PADDING];
     size_t pathSize = std::strlen(elementPath) + 1;
@@ -152,9 +159,39 @@ ReadOutcome findElementValue(JsonNode* start, const char* elementPath, const cha
     }
     std::memcpy(path, elementPath, pathSize);
     std::memset(path + pathSize, 0, PATH_PADDING);
-    *value = findValueOfSegments(start, path);
+    *value = findValueOfSegments(start, path, namesNode);
     if (path != shortPath) {
         releaseMemory(path);
     }
     return *value != nullptr ? OUTCOME_DONE : failedWith(OUTCOME_NO_ELEMENT, elementPath);
+}
+
+}  // namespace
+
+ReadOutcome findElementValue(JsonNode* start, const char* elementPath, const char** value)
+{
+    bool namesNode = false;
+    return findElement(start, elementPath, value, &namesNode);
+}
+
+ReadOutcome hasDialectElement(JsonNode* start, const char* elementPath, bool* found)
+{
+    const char* value = nullptr;
+    bool namesNode = false;
+    ReadOutcome outcome = findElement(start, elementPath, &value, &namesNode);
+    *found = outcome.kind == OUTCOME_OK || namesNode;
+    return outcome.kind == OUTCOME_NO_MEMORY ? outcome : OUTCOME_DONE;
+}
+
+bool readJsonBoolean(const char* text, int* truth)
+{
+    if (std::strcmp(text, "true") == 0) {
+        *truth = 1;
+        return true;
+    }
+    if (std::strcmp(text, "false") == 0) {
+        *truth = 0;
+        return true;
+    }
+    return false;
 }

@@ -43,3 +43,11 @@ ReadOutcome loadJsonFile(JsonBuilder* builder, const char* fileName,
 // the tree. OUTCOME_NO_ELEMENT, naming elementPath, when the path names no value;
 // OUTCOME_NO_MEMORY when a long path cannot be copied.
 ReadOutcome findElementValue(JsonNode* start, const char* elementPath, const char** value);
+
+// Sets *found to whether elementPath names a value or a node below start; OUTCOME_NO_MEMORY
+// when a long path cannot be copied, else OUTCOME_DONE.
+ReadOutcome hasDialectElement(JsonNode* start, const char* elementPath, bool* found);
+
+// A JSON boolean: text is "true" (*truth 1) or "false" (*truth 0), else false. A string value
+// that holds one of the words reads as well, since lookups hand on its text.
+bool readJsonBoolean(const char* text, int* truth);

@@ -37,6 +37,8 @@ struct ReadOutcome {
     int32_t column = 0;   // OUTCOME_NOT_JSON: the column, from 1; line is then from 1 as well
     int32_t element = -1; // 0 or more: the message names this element of the array at subject
                           // (a row of a table, say), not subject itself
+    int32_t innerElement = -1;  // 0 or more as well: and this element of that element (a
+                                // number in a row)
     int32_t count = 0;    // OUTCOME_ARRAY_LENGTH: the elements there
     int32_t expected = 0; // OUTCOME_ARRAY_LENGTH: the elements asked for
 };
@@ -67,31 +69,42 @@ constexpr ReadOutcome failedOnLength(const char* path, int32_t element, int32_t 
     return outcome;
 }
 
-// What follows the subject where a message names one of its elements: "[n]", or "/n" after a
-// JSON Pointer, which names its tokens so; else nothing. Large enough for any int32_t.
+// What follows the subject where a message names one of its elements: "[n]" or "[n][m]", or
+// "/n" and "/n/m" after a JSON Pointer, which names its tokens so; else nothing. Large enough
+// for any two int32_t.
+
 struct ElementSuffix {
-    char text[16];
+    char text[32];
 };
+
+// Appends index to suffix at *length, as a JSON Pointer token or in brackets.
+constexpr void appendElementIndex(ElementSuffix* suffix, int* length, int32_t index,
+                                  bool pointer)
+{
+    char digits[12] = {};
+    int digitCount = 0;
+    for (int32_t rest = index; digitCount == 0 || rest > 0; rest /= 10) {
+        digits[digitCount++] = static_cast<char>('0' + rest % 10);
+    }
+    suffix->text[(*length)++] = pointer ? '/' : '[';
+    while (digitCount > 0) {
+        suffix->text[(*length)++] = digits[--digitCount];
+    }
+    if (!pointer) {
+        suffix->text[(*length)++] = ']';
+    }
+}
 
 constexpr ElementSuffix elementSuffixOf(const ReadOutcome& outcome)
 {
     ElementSuffix suffix = {};
-    if (outcome.element < 0) {
-        return suffix;
-    }
-    char digits[12] = {};
-    int digitCount = 0;
-    for (int32_t rest = outcome.element; digitCount == 0 || rest > 0; rest /= 10) {
-        digits[digitCount++] = static_cast<char>('0' + rest % 10);
-    }
     bool pointer = outcome.subject != nullptr && outcome.subject[0] == '/';
     int length = 0;
-    suffix.text[length++] = pointer ? '/' : '[';
-    while (digitCount > 0) {
-        suffix.text[length++] = digits[--digitCount];
-    }
-    if (!pointer) {
-        suffix.text[length++] = ']';
+    if (outcome.element >= 0) {
+        appendElementIndex(&suffix, &length, outcome.element, pointer);
+        if (outcome.innerElement >= 0) {
+            appendElementIndex(&suffix, &length, outcome.innerElement, pointer);
+        }
     }
     return suffix;
 }
