@@ -60,6 +60,13 @@ std::string dumpLine(const PendingValue& pending)
     if (pending.nameHoldsNul) {
         return "# " + path + "   [not read: a name on its path holds a NUL character (\\u0000)]";
     }
+    // it holds no value, but a model finds it: has says so and an array's size reads as 0
+    if (value->kind == STANDARD_ARRAY) {
+        return "# " + path + "   [an empty array]";
+    }
+    if (value->kind == STANDARD_OBJECT) {
+        return "# " + path + "   [an empty object]";
+    }
     switch (value->kind) {
     case STANDARD_STRING:
         if (std::string_view(value->text, value->length).find('\0') != std::string::npos) {
@@ -71,7 +78,7 @@ std::string dumpLine(const PendingValue& pending)
     case STANDARD_FALSE: return path + " = false";
     case STANDARD_NULL: return path + " = null";
     case STANDARD_OBJECT:
-    case STANDARD_ARRAY: break;
+    case STANDARD_ARRAY: break;  // told above
     }
     return "";
 }
@@ -83,7 +90,10 @@ void dumpDocument(const StandardValue* root, FileReport* report)
         PendingValue pending = std::move(stack.back());
         stack.pop_back();
         const StandardValue* value = pending.value;
-        if (value->kind == STANDARD_ARRAY) {
+        if ((value->kind == STANDARD_ARRAY || value->kind == STANDARD_OBJECT) &&
+            value->length == 0) {
+            report->dump.push_back(dumpLine(pending));
+        } else if (value->kind == STANDARD_ARRAY) {
             for (uint32_t i = value->length; i-- > 0;) {
                 std::string index = std::to_string(i);
                 stack.push_back({&value->elements[i], pending.dotted + "[" + index + "]",

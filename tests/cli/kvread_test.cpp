@@ -152,6 +152,34 @@ TEST(KvreadTest, GetReadsOneValueAsAModelDoes)
     expectRuns(cases);
 }
 
+TEST(KvreadTest, DumpShowsArrayElementsByTheirPaths)
+{
+    static const ToolCase cases[] = {
+        {"arrays, tables and empty ones", "a.json",
+         R"({"pump": {"curve": [[0, 1.2], [10, 3.4]], "none": [], "empty": {},
+          "servers": [{"host": "a", "ports": [80]}]}, "last": [[]]})",
+         "dump a.json",
+         "pump.curve[0][0] = 0\n"
+         "pump.curve[0][1] = 1.2\n"
+         "pump.curve[1][0] = 10\n"
+         "pump.curve[1][1] = 3.4\n"
+         "# pump.none   [an empty array]\n"
+         "# pump.empty   [an empty object]\n"
+         "pump.servers[0].host = a\n"
+         "pump.servers[0].ports[0] = 80\n"
+         "# last[0]   [an empty array]\n",
+         "", 0},
+        {"a top-level array", "t.json", "[1, [\"x\"]]", "dump t.json", "[0] = 1\n[1][0] = x\n",
+         "", 0},
+        {"INI lists as stored, one value each", "l.ini",
+         "[pump]\nspeeds = 1450.5, 0.1 ,3\nstages = 1 2 3\nnames = \"a, b\", c\nnone =\n",
+         "dump l.ini",
+         "[pump]\nspeeds = 1450.5, 0.1 ,3\nstages = 1 2 3\nnames = \"a, b\", c\nnone = \n", "",
+         0},
+    };
+    expectRuns(cases);
+}
+
 // A file as Python's json.dump writes it: escapes, a table, a list of strings.
 const char TOOL_JSON[] = R"({
   "pump": {
