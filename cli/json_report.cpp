@@ -325,9 +325,7 @@ std::string describeStringElement(const JsonWalk& walk, const PairSeen& pair)
                             ? "the array \"" + pathOfLevel(walk, pair.level) + "\""
                             : std::string("the top-level array");
     return "the string \"" + pair.key + "\" in " + array + " is read as a name, " +
-           pathOfPair(walk, pair) +
-           ", with an empty value: the dialect keeps no array elements (read as standard JSON, "
-           "it is an element of the array)";
+           pathOfPair(walk, pair) + ", with an empty value";
 }
 
 void reportWalk(const JsonWalk& walk, NumericLocale locale, FileReport* report)
@@ -336,6 +334,20 @@ void reportWalk(const JsonWalk& walk, NumericLocale locale, FileReport* report)
     std::map<int32_t, size_t> unnamed;
     std::map<int32_t, size_t> overriddenLevels;
     std::map<int32_t, size_t> replaced;
+    // what a model that asks for one of these arrays is told, and why
+    for (size_t level = 0; level < walk.levels.size(); ++level) {
+        const LevelSeen& seen = walk.levels[level];
+        std::string path = pathOfLevel(walk, static_cast<int32_t>(level));
+        if (seen.kind == KIND_ARRAY && path.find("[]") == std::string::npos) {
+            std::string subject =
+                seen.parent >= 0 ? "\"" + path + "\"" : std::string("the top-level value");
+            report->warnings.push_back(
+                {seen.line, subject +
+                                " is an array, which the dialect does not keep: the array "
+                                "getters report an error for it (read as standard JSON, it is "
+                                "an array)"});
+        }
+    }
     for (const PairSeen& pair : walk.pairs) {
         PairVerdict verdict = judgePair(walk, index, pair);
         std::string value = pair.treeValue != nullptr ? pair.treeValue : pair.value;

@@ -118,6 +118,23 @@ const std::string VALUE_ON_NEXT_LINE =
     "warning: \"gain\" reads as empty (0 as a number): the dialect takes a value only on its "
     "colon's line, and reads the \"2\" on the next line as a name of its own, 2\n";
 
+// The warning for a string in an array that the dialect reads as a name.
+std::string stringElementWarning(const char* file, int line, const std::string& string,
+                                 const std::string& array, const std::string& path)
+{
+    return std::string(file) + ":" + std::to_string(line) + ": warning: the string \"" + string +
+           "\" in " + array + " is read as a name, " + path + ", with an empty value\n";
+}
+
+// The warning for an array in the dialect, which the array getters cannot read.
+std::string dialectArrayWarning(const char* file, int line, const std::string& path)
+{
+    std::string subject = path.empty() ? std::string("the top-level value") : "\"" + path + "\"";
+    return std::string(file) + ":" + std::to_string(line) + ": warning: " + subject +
+           " is an array, which the dialect does not keep: the array getters report an error "
+           "for it (read as standard JSON, it is an array)\n";
+}
+
 const char USAGE[] =
     "usage: kvread get FILE NAME [SECTION] [--real | --integer | --string]\n"
     "                  [--json | --dialect | --ini]\n"
@@ -435,13 +452,14 @@ d.json: loads, 2 warnings
   "a": "v" x, "b": "w" y
 })",
          "check t.json --dialect",
+         dialectArrayWarning("t.json", 2, "gains") +
          "t.json:3: warning: text outside quotes is dropped; unquoted, only a value right after "
          "its colon is read\n"
          "t.json:4: warning: text outside quotes is dropped; unquoted, only a value right after "
          "its colon is read\n"
          "t.json:6: warning: text outside quotes is dropped; unquoted, only a value right after "
          "its colon is read\n"
-         "t.json: loads, 3 warnings\n",
+         "t.json: loads, 4 warnings\n",
          "", 0},
         {"JSON values that no path reaches, one warning for what holds them", "u.json", R"({
   "a.b": 1,
@@ -460,9 +478,10 @@ d.json: loads, 2 warnings
          "u.json:2: warning: \"a.b\" is not read: a name on its path contains a dot\n"
          "u.json:3: warning: a later \"pump\" on line 10 takes its paths: 1 value in this one "
          "is not read\n"
+         + dialectArrayWarning("u.json", 6, "servers") +
          "u.json:6: warning: \"servers\" holds objects or arrays without a name: 3 values in "
          "them are not read\n"
-         "u.json: loads, 3 warnings\n",
+         "u.json: loads, 4 warnings\n",
          "", 0},
         {"an INI key given twice and a line without a separator", "d.ini", R"(k = 0
 [pump]
@@ -765,8 +784,8 @@ TEST(KvreadTest, CheckNamesTheLineOfEachFinding)
          "  ]\n"                      // 11
          "}\n",                       // 12
          "check t.json --dialect",
-         "t.json:3: " + DROPPED_TEXT + "t.json:8: " + DROPPED_TEXT + "t.json:10: " + DROPPED_TEXT +
-             "t.json: loads, 3 warnings\n",
+         "t.json:3: " + DROPPED_TEXT + dialectArrayWarning("t.json", 6, "gains") + "t.json:8: " +
+             DROPPED_TEXT + "t.json:10: " + DROPPED_TEXT + "t.json: loads, 4 warnings\n",
          "", 0},
         // the warning names the array that holds the elements
         {"JSON values inside array elements", "a.json",
@@ -782,9 +801,10 @@ TEST(KvreadTest, CheckNamesTheLineOfEachFinding)
          "  ]\n"                      // 10
          "}\n",                       // 11
          "check a.json --dialect",
-         "a.json:5: warning: \"servers\" holds objects or arrays without a name: 2 values in "
-         "them are not read\n"
-         "a.json: loads, 1 warning\n",
+         dialectArrayWarning("a.json", 5, "servers") +
+             "a.json:5: warning: \"servers\" holds objects or arrays without a name: 2 values "
+             "in them are not read\n"
+             "a.json: loads, 2 warnings\n",
          "", 0},
         {"an INI duplicate key between comments and blank lines", "k.ini",
          "; settings\n"               // 1
@@ -955,16 +975,6 @@ TEST(KvreadTest, CheckSaysWhereAnInlineCommentCutsAnIniValue)
     expectRunsWithBothLineEnds(cases);
 }
 
-// The warning for a string in an array that the dialect reads as a name.
-std::string stringElementWarning(const char* file, int line, const std::string& string,
-                                 const std::string& array, const std::string& path)
-{
-    return std::string(file) + ":" + std::to_string(line) + ": warning: the string \"" + string +
-           "\" in " + array + " is read as a name, " + path +
-           ", with an empty value: the dialect keeps no array elements (read as standard JSON, "
-           "it is an element of the array)\n";
-}
-
 TEST(KvreadTest, CheckSaysWhatTheDialectReadsForAValueItTakesOtherwise)
 {
     const ToolCase cases[] = {
@@ -981,24 +991,27 @@ TEST(KvreadTest, CheckSaysWhatTheDialectReadsForAValueItTakesOtherwise)
          "  \"modes\": [\"on\", \"off\"]\n" // 10
          "}\n",                         // 11
          "check l.json --dialect",
-         stringElementWarning("l.json", 5, "hot", "the array \"pump.tags\"", "pump.tags.hot") +
+         dialectArrayWarning("l.json", 4, "pump.tags") +
+             stringElementWarning("l.json", 5, "hot", "the array \"pump.tags\"", "pump.tags.hot") +
              stringElementWarning("l.json", 7, "wet", "the array \"pump.tags\"", "pump.tags.wet") +
+             dialectArrayWarning("l.json", 10, "modes") +
              stringElementWarning("l.json", 10, "on", "the array \"modes\"", "modes.on") +
              stringElementWarning("l.json", 10, "off", "the array \"modes\"", "modes.off") +
-             "l.json: loads, 4 warnings\n",
+             "l.json: loads, 6 warnings\n",
          "", 0},
         {"a top-level list of strings", "t.json", "[\n  \"a\",\n  \"b\"\n]\n",
          "check t.json --dialect",
-         stringElementWarning("t.json", 2, "a", "the top-level array", "a") +
+         dialectArrayWarning("t.json", 1, "") +
+             stringElementWarning("t.json", 2, "a", "the top-level array", "a") +
              stringElementWarning("t.json", 3, "b", "the top-level array", "b") +
-             "t.json: loads, 2 warnings\n",
+             "t.json: loads, 3 warnings\n",
          "", 0},
         // the second "x" overrides the first, which is warned about as such
         {"a string given twice in a list", "d.json", "{\n  \"l\": [\n    \"x\",\n    \"x\"\n  ]\n}\n",
          "check d.json --dialect",
-         "d.json:3: warning: \"l.x\" is overridden by line 4\n" +
+         dialectArrayWarning("d.json", 2, "l") + "d.json:3: warning: \"l.x\" is overridden by line 4\n" +
              stringElementWarning("d.json", 4, "x", "the array \"l\"", "l.x") +
-             "d.json: loads, 2 warnings\n",
+             "d.json: loads, 3 warnings\n",
          "", 0},
         {"a value on the line after its colon, inside an object", "n.json",
          "{\n"                          // 1
