@@ -30,8 +30,8 @@ struct FileReport {
 void reportJsonFile(const char* file, FileReport* report);  // in the dialect
 void reportStandardJsonFile(const char* file, FileReport* report);
 
-// The members of a standard object in the order the file gives them (the document holds them
-// sorted by name).
+// The members of a standard object that lookups reach, in the order the file gives them: of a
+// name given twice only the later member.
 std::vector<const StandardMember*> membersInFileOrder(const StandardValue* object);
 void reportIniFile(const char* file, FileReport* report);
 

@@ -259,12 +259,12 @@ std::vector<const StandardMember*> membersInFileOrder(const StandardValue* objec
 {
     std::vector<const StandardMember*> members;
     for (uint32_t i = 0; i < object->length; ++i) {
-        members.push_back(&object->members[i]);
+        const StandardMember* member = &object->members[i];
+        // a name given again later leaves only the later member to be read
+        if (findStandardMember(object, member->name, member->nameLength) == member) {
+            members.push_back(member);
+        }
     }
-    std::sort(members.begin(), members.end(),
-              [](const StandardMember* left, const StandardMember* right) {
-                  return left->arrival < right->arrival;
-              });
     return members;
 }
 

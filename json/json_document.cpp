@@ -26,7 +26,9 @@ struct DocumentBuilder {
     size_t openCapacity;         // indices open has room for
     const char* name;            // the name the next value is a member under, in storage, or none
     uint32_t nameLength;         // its bytes
-    uint64_t namePrefix;         // its textPrefixOf
+    uint32_t nameHash;           // its nameHashOf
+    StandardValue top;           // the outermost object or array once closed
+    bool topClosed;              // top is set; pending may then be gone into the storage
 };
 
 // Room for one more item in a block of capacity items of itemSize bytes, doubling it when full;
@@ -46,6 +48,45 @@ bool makeRoomForOne(void** items, size_t count, size_t* capacity, size_t itemSiz
     return true;
 }
 
+// Objects of this many members or more are found through an index of their names; smaller
+// ones are searched from their last member back.
+constexpr size_t INDEXED_FROM = 16;
+
+// A slot of an object's index: a member's place and its name's hash, so that most probes end
+// without reading the member.
+struct IndexSlot {
+    uint32_t nameHash;  // the member's nameHash
+    uint32_t place;     // the member's place plus one; 0 when free
+};
+
+// The index after the members of an indexed object.
+IndexSlot* indexOf(const StandardValue* object)
+{
+    return reinterpret_cast<IndexSlot*>(object->members + object->length);
+}
+
+// A 32-bit hash of the length bytes at text, mixed eight bytes at a time.
+uint32_t nameHashOf(const char* text, size_t length)
+{
+    constexpr uint64_t MULTIPLIER = 0x9e3779b97f4a7c15;
+    uint64_t hash = length * MULTIPLIER;
+    size_t at = 0;
+    for (; at + 8 <= length; at += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, text + at, 8);
+        hash = (hash ^ word) * MULTIPLIER;
+        hash ^= hash >> 29;
+    }
+    if (at < length) {
+        uint64_t word = 0;
+        std::memcpy(&word, text + at, length - at);
+        hash = (hash ^ word) * MULTIPLIER;
+        hash ^= hash >> 29;
+    }
+    hash *= MULTIPLIER;
+    return static_cast<uint32_t>(hash >> 32);
+}
+
 DocumentBuilder* builderOf(void* userData) { return static_cast<DocumentBuilder*>(userData); }
 
 // A new pending entry of kind, a member under the name received last if there is one; none
@@ -59,19 +100,17 @@ StandardValue* pushValue(DocumentBuilder* builder, StandardKind kind)
     if (!grown) {
         return nullptr;
     }
-    size_t levelStart = builder->openCount > 0 ? builder->open[builder->openCount - 1] + 1 : 0;
     StandardMember* entry = &builder->pending[builder->pendingCount];
     entry->name = builder->name;
     entry->nameLength = builder->nameLength;
-    entry->namePrefix = builder->namePrefix;
-    entry->arrival = static_cast<uint32_t>(builder->pendingCount - levelStart);
+    entry->nameHash = builder->nameHash;
     entry->value.kind = kind;
     entry->value.length = 0;
     entry->value.text = nullptr;
     builder->pendingCount += 1;
     builder->name = nullptr;
     builder->nameLength = 0;
-    builder->namePrefix = 0;
+    builder->nameHash = 0;
     return &entry->value;
 }
 
@@ -108,74 +147,136 @@ bool openLevel(void* userData, StandardKind kind)
     return true;
 }
 
-// Byte order of names, as textPrefixOf's prefixes order them.
-// Orders two members by name as their bytes compare, -1, 0 or +1. Equal prefixes mean equal
-// first bytes, as many as the shorter name has up to eight, so the compare starts after them.
-int compareNames(const StandardMember& left, const StandardMember& right)
-{
-    if (left.namePrefix != right.namePrefix) {
-        return left.namePrefix < right.namePrefix ? -1 : 1;
-    }
-    size_t skip = std::min({size_t{8}, size_t{left.nameLength}, size_t{right.nameLength}});
-    int order = std::string_view(left.name + skip, left.nameLength - skip)
-                    .compare(std::string_view(right.name + skip, right.nameLength - skip));
-    return (order > 0) - (order < 0);
-}
-
-bool nameBefore(const StandardMember& left, const StandardMember& right)
-{
-    return compareNames(left, right) < 0;
-}
-
 bool sameName(const StandardMember& left, const StandardMember& right)
 {
-    return left.namePrefix == right.namePrefix &&
+    return left.nameHash == right.nameHash &&
            std::string_view(left.name, left.nameLength) ==
                std::string_view(right.name, right.nameLength);
 }
 
-// Sorts the count members by name and drops every one that a later member of the same name
-// replaces; returns how many stay.
-size_t sortMembers(StandardMember* members, size_t count)
+// The index slots that follow the members of an object of count members: a quarter more than
+// members, so that probes stay short; none for an object that is searched member by member.
+size_t indexSlotsOf(size_t count)
 {
-    std::sort(members, members + count, [](const StandardMember& left, const StandardMember& right) {
-        int order = compareNames(left, right);
-        return order < 0 || (order == 0 && left.arrival < right.arrival);
-    });
-    size_t kept = 0;
-    for (size_t i = 0; i < count; ++i) {
-        if (i + 1 < count && sameName(members[i], members[i + 1])) {
-            continue;  // the last one written wins
+    return count < INDEXED_FROM ? 0 : count + count / 4 + 1;
+}
+
+// The slot where the probes for a name of nameHash start, among slots: the hash scaled to the
+// slots, which need not be a power of two.
+size_t firstSlotOf(uint32_t nameHash, size_t slots)
+{
+    return static_cast<size_t>((uint64_t{nameHash} * slots) >> 32);
+}
+
+// The slot after slot, the last one followed by the first.
+size_t nextSlot(size_t slot, size_t slots) { return slot + 1 < slots ? slot + 1 : 0; }
+
+// Whether slot holds member, which has the name sought, among members.
+bool slotHolds(const IndexSlot& slot, const StandardMember* members, const StandardMember& sought)
+{
+    return slot.nameHash == sought.nameHash && sameName(members[slot.place - 1], sought);
+}
+
+// Fills the index of an object whose count members lie before it; of members with the same
+// name only the last one is entered.
+void indexMembers(const StandardMember* members, size_t count, IndexSlot* index)
+{
+    // the slots of the members a few places on are asked for ahead of their turn
+    constexpr size_t PREFETCH_DISTANCE = 16;
+    size_t slots = indexSlotsOf(count);
+    std::memset(index, 0, slots * sizeof(IndexSlot));
+    for (size_t place = 0; place < count; ++place) {
+        if (place + PREFETCH_DISTANCE < count) {
+            size_t ahead = firstSlotOf(members[place + PREFETCH_DISTANCE].nameHash, slots);
+            prefetchForWrite(&index[ahead]);
         }
-        members[kept++] = members[i];
+        const StandardMember& member = members[place];
+        size_t slot = firstSlotOf(member.nameHash, slots);
+        while (index[slot].place != 0 && !slotHolds(index[slot], members, member)) {
+            slot = nextSlot(slot, slots);
+        }
+        index[slot] = {member.nameHash, static_cast<uint32_t>(place + 1)};
     }
-    return kept;
+}
+
+// Closes the outermost level, whose entries are all of pending after its own: pending itself
+// becomes its array in the storage, so that the largest array of a document is never copied.
+bool closeOutermostLevel(DocumentBuilder* builder)
+{
+    size_t count = builder->pendingCount - 1;
+    StandardKind kind = builder->pending[0].value.kind;
+    size_t size = 0;
+    if (kind == STANDARD_OBJECT) {
+        size = (count + 1) * sizeof(StandardMember) + indexSlotsOf(count) * sizeof(IndexSlot);
+    } else {
+        // each value moves to a lower address than the one it leaves, so that in order
+        // nothing is overwritten before it is moved
+        static_assert(sizeof(StandardValue) <= sizeof(StandardMember));
+        auto* elements = reinterpret_cast<StandardValue*>(builder->pending + 1);
+        for (size_t i = 0; i < count; ++i) {
+            elements[i] = builder->pending[i + 1].value;
+        }
+        size = sizeof(StandardMember) + count * sizeof(StandardValue);
+    }
+    void* block = resizeMemory(builder->pending, size);
+    if (block == nullptr) {
+        return false;
+    }
+    builder->pending = static_cast<StandardMember*>(block);
+    builder->pendingCapacity = size / sizeof(StandardMember);
+    if (!adoptIntoStorage(&builder->document->storage, block)) {
+        return false;
+    }
+    builder->pending = nullptr;
+    builder->pendingCount = 0;
+    builder->pendingCapacity = 0;
+    StandardValue* top = &builder->top;
+    *top = static_cast<StandardMember*>(block)[0].value;
+    top->length = static_cast<uint32_t>(count);
+    builder->topClosed = true;
+    if (count == 0) {
+        top->text = nullptr;
+    } else if (kind == STANDARD_OBJECT) {
+        top->members = static_cast<StandardMember*>(block) + 1;
+        if (indexSlotsOf(count) > 0) {
+            indexMembers(top->members, count, indexOf(top));
+        }
+    } else {
+        top->elements = reinterpret_cast<StandardValue*>(static_cast<StandardMember*>(block) + 1);
+    }
+    return true;
 }
 
 bool closeLevel(void* userData)
 {
     DocumentBuilder* builder = builderOf(userData);
+    if (builder->openCount == 1 && builder->open[0] == 0) {
+        builder->openCount = 0;
+        return closeOutermostLevel(builder);
+    }
     size_t index = builder->open[--builder->openCount];
     StandardValue* level = &builder->pending[index].value;
-    StandardMember* entries = builder->pending + index + 1;
+    const StandardMember* entries = builder->pending + index + 1;
     size_t count = builder->pendingCount - index - 1;
     builder->pendingCount = index + 1;
-    if (level->kind == STANDARD_OBJECT) {
-        count = sortMembers(entries, count);
-    }
     level->length = static_cast<uint32_t>(count);
     if (count == 0) {
         return true;  // its pointer stays none
     }
-    size_t itemSize = level->kind == STANDARD_OBJECT ? sizeof(StandardMember)
-                                                     : sizeof(StandardValue);
-    void* items = allocateInStorage(&builder->document->storage, count * itemSize);
+    bool object = level->kind == STANDARD_OBJECT;
+    size_t size = object ? count * sizeof(StandardMember) +
+                               indexSlotsOf(count) * sizeof(IndexSlot)
+                         : count * sizeof(StandardValue);
+    void* items = allocateInStorage(&builder->document->storage, size);
     if (items == nullptr) {
         return false;
     }
-    if (level->kind == STANDARD_OBJECT) {
+    if (object) {
         level->members = static_cast<StandardMember*>(items);
         std::memcpy(level->members, entries, count * sizeof(StandardMember));
+        if (indexSlotsOf(count) > 0) {
+            indexMembers(level->members, count, indexOf(level));
+        }
     } else {
         level->elements = static_cast<StandardValue*>(items);
         for (size_t i = 0; i < count; ++i) {
@@ -193,7 +294,7 @@ bool onMemberName(void* userData, const char* text, size_t length)
     DocumentBuilder* builder = builderOf(userData);
     builder->name = copyToStorage(&builder->document->storage, text, length);
     builder->nameLength = static_cast<uint32_t>(length);
-    builder->namePrefix = textPrefixOf(text, length);
+    builder->nameHash = nameHashOf(text, length);
     return builder->name != nullptr;
 }
 
@@ -222,17 +323,8 @@ constexpr size_t SHORT_POINTER_SIZE = 256;
 // The member of object named name, or none (also when object is no object).
 const StandardValue* memberNamed(const StandardValue* object, std::string_view name)
 {
-    if (object->kind != STANDARD_OBJECT) {
-        return nullptr;
-    }
-    StandardMember sought{};
-    sought.name = name.data();
-    sought.nameLength = static_cast<uint32_t>(name.size());
-    sought.namePrefix = textPrefixOf(name.data(), name.size());
-    const StandardMember* begin = object->members;
-    const StandardMember* end = begin + object->length;
-    const StandardMember* found = std::lower_bound(begin, end, sought, nameBefore);
-    return found != end && sameName(*found, sought) ? &found->value : nullptr;
+    const StandardMember* member = findStandardMember(object, name.data(), name.size());
+    return member != nullptr ? &member->value : nullptr;
 }
 
 // The element of array that digits number ("0", or digits without a leading zero), or none
@@ -360,7 +452,7 @@ ReadOutcome parseStandardDocument(StandardDocument* document, const char* text, 
     sink.onNull = onNull;
     StandardJsonOutcome parsed = parseStandardJson(text, length, &sink);
     if (parsed.status == STANDARD_JSON_OK) {
-        document->root = builder.pending[0].value;
+        document->root = builder.topClosed ? builder.top : builder.pending[0].value;
     }
     releaseMemory(builder.pending);
     releaseMemory(builder.open);
@@ -498,4 +590,34 @@ ReadOutcome findStandardTableShape(const StandardValue* root, const char* elemen
         *columns = static_cast<int32_t>(first.length);
     }
     return checkStandardRows(table, elementPath, *columns);
+}
+
+const StandardMember* findStandardMember(const StandardValue* object, const char* name,
+                                         size_t length)
+{
+    if (object->kind != STANDARD_OBJECT) {
+        return nullptr;
+    }
+    StandardMember sought{};
+    sought.name = name;
+    sought.nameLength = static_cast<uint32_t>(length);
+    sought.nameHash = nameHashOf(name, length);
+    const StandardMember* members = object->members;
+    size_t slots = indexSlotsOf(object->length);
+    if (slots == 0) {
+        for (size_t place = object->length; place > 0; --place) {
+            if (sameName(members[place - 1], sought)) {
+                return &members[place - 1];
+            }
+        }
+        return nullptr;
+    }
+    const IndexSlot* index = indexOf(object);
+    for (size_t slot = firstSlotOf(sought.nameHash, slots); index[slot].place != 0;
+         slot = nextSlot(slot, slots)) {
+        if (slotHolds(index[slot], members, sought)) {
+            return &members[index[slot].place - 1];
+        }
+    }
+    return nullptr;
 }

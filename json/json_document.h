@@ -28,17 +28,17 @@ struct StandardValue {
                       // bytes; object: its members; array: its elements; else 0
     union {
         const char* text;           // string, number: NUL-terminated after length bytes
-        StandardMember* members;    // object: sorted by name, each name once; none when empty
+        StandardMember* members;    // object: in document order, a name given twice with
+                                    // both (the last one counts); none when empty. An object
+                                    // of many members has an index of its names after them
         StandardValue* elements;    // array: in document order; none when empty
     };
 };
 
 struct StandardMember {
     const char* name;     // decoded, NUL-terminated after nameLength bytes; may hold NUL bytes
-    uint64_t namePrefix;  // textPrefixOf(name, nameLength): most comparisons end with it
+    uint32_t nameHash;    // a hash of the name: most comparisons end with it
     uint32_t nameLength;  // bytes of name before its terminator
-    uint32_t arrival;     // its place among the object's members as written: of duplicate
-                          // names the last one written stays
     StandardValue value;
 };
 
@@ -69,6 +69,11 @@ ReadOutcome loadStandardJsonFile(StandardDocument* document, const char* fileNam
 // value; OUTCOME_NO_MEMORY when a long pointer cannot be copied.
 ReadOutcome findStandardValue(const StandardValue* root, const char* elementPath,
                               const StandardValue** value);
+
+// The member of object named by the length bytes at name (of members with that name the last
+// one), or none; none also when object is no object.
+const StandardMember* findStandardMember(const StandardValue* object, const char* name,
+                                         size_t length);
 
 // Sets *text to the text of the value that elementPath names: a string's decoded text, a
 // number's text, or "true", "false" or "null". OUTCOME_NO_ELEMENT as findStandardValue, also

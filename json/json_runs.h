@@ -150,6 +150,18 @@ inline void prefetchRecordArray(const void* array)
 #endif
 }
 
+// Asks for the cache line at address ahead of a write to it a few steps later, so that the
+// writes of a loop that scatters into a large table overlap their waits. Same result as doing
+// nothing; the plain form does nothing.
+inline void prefetchForWrite(const void* address)
+{
+#if defined(__GNUC__) && !defined(KV_PLAIN_SEARCH)
+    __builtin_prefetch(address, 1);
+#else
+    (void)address;
+#endif
+}
+
 // The eight bytes at bytes as one number, the first byte highest.
 inline uint64_t bigEndianWord(const char* bytes)
 {

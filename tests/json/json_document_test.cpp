@@ -294,6 +294,38 @@ TEST_F(StandardDocumentTest, DialectAndStandardHandlesShareTheGetters)
     KV_destroyJSON(standard);
 }
 
+TEST_F(StandardDocumentTest, EveryMemberOfObjectsLargeAndSmallIsFoundAndTheLastNameWins)
+{
+    // sizes around the one from which an object's names are indexed, at the top and nested;
+    // every third name is given again later with another value; the names begin alike
+    for (int count : {1, 15, 16, 17, 1000}) {
+        SCOPED_TRACE(count);
+        std::string members;
+        for (int i = 0; i < count; ++i) {
+            members += "\"name_" + std::to_string(i) + "\": " + std::to_string(i) + ", ";
+        }
+        for (int i = 0; i < count; i += 3) {
+            members += "\"name_" + std::to_string(i) + "\": " + std::to_string(-i) + ", ";
+        }
+        std::string text = "{" + members + "\"inner\": {" + members + "\"last\": 0}}";
+        std::string path = writeTestFile("members.json", text);
+        void* handle = nullptr;
+        ASSERT_FALSE(endsWithReport([&] { handle = KV_createStandardJSON(path.c_str()); }))
+            << lastHostReport();
+        for (const std::string& prefix : {std::string("/"), std::string("/inner/")}) {
+            for (int i = 0; i < count; ++i) {
+                std::string pointer = prefix + "name_" + std::to_string(i);
+                ASSERT_EQ(outcomeOf(handle, GET_INT, pointer.c_str()),
+                          std::to_string(i % 3 == 0 ? -i : i))
+                    << pointer;
+            }
+            std::string missing = prefix + "name_" + std::to_string(count);
+            EXPECT_EQ(outcomeOf(handle, GET_INT, missing.c_str()), elementError(missing, path));
+        }
+        KV_destroyJSON(handle);
+    }
+}
+
 TEST_F(StandardDocumentTest, AllocationFailuresWhileLoadingAreReported)
 {
     // objects and arrays of every size class, nesting deeper than the first open stack,
