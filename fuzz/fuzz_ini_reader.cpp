@@ -1,6 +1,7 @@
 // Fuzz target for KV_IniReader: each input is written to a file, loaded with KV_createINI and
-// read with all three getters by names taken from the input itself, then released. It aborts
-// when a call reports what it must not, or when the getters disagree about an entry.
+// read with every getter, the existence checks and the list getters by names and sizes taken
+// from the input itself, then released. It aborts when a call reports what it must not, or
+// when the getters disagree about an entry.
 #include "KV_IniReader.h"
 #include "modelica_host.h"
 #include "report_texts.h"
@@ -31,6 +32,7 @@ constexpr size_t PICKED_PIECES = 4;   // names cut from the start of the input, 
 struct EntryName {
     std::string section;  // the section current at the entry's line
     std::string key;      // the key: leading and trailing blanks gone, nothing unquoted
+    bool quoteFree;       // no quote after the separator: the list splits without grouping
 };
 
 std::string inputFolder;  // this process's folder for the input file; removed at exit
@@ -124,7 +126,8 @@ std::vector<EntryName> findEntries(std::string_view text, bool* sure)
         while (!key.empty() && isBlank(key.back())) {
             key.remove_suffix(1);
         }
-        entries.push_back({section, std::string(key)});
+        bool quoteFree = line.find('"', separator) == std::string_view::npos;
+        entries.push_back({section, std::string(key), quoteFree});
     }
     return entries;
 }
@@ -148,13 +151,174 @@ bool lastReportIs(const std::string& message)
     return message.substr(0, HOST_REPORT_ROOM) == lastHostReport();
 }
 
+bool isListBlank(char character) { return character == ' ' || character == '\t'; }
+
+// The elements of a value without quotes by the list rules: split at the commas when there is
+// one, else at the runs of blanks, the blanks around each element dropped.
+std::vector<std::string> splitQuoteFree(std::string_view value)
+{
+    std::vector<std::string> elements;
+    if (value.empty()) {
+        return elements;
+    }
+    bool byCommas = value.find(',') != std::string_view::npos;
+    size_t start = 0;
+    for (;;) {
+        size_t stop = start;
+        while (stop < value.size() &&
+               (byCommas ? value[stop] != ',' : !isListBlank(value[stop]))) {
+            ++stop;
+        }
+        std::string_view element = value.substr(start, stop - start);
+        while (!element.empty() && isListBlank(element.front())) {
+            element.remove_prefix(1);
+        }
+        while (!element.empty() && isListBlank(element.back())) {
+            element.remove_suffix(1);
+        }
+        if (byCommas || !element.empty()) {
+            elements.emplace_back(element);
+        }
+        if (stop == value.size()) {
+            return elements;
+        }
+        start = stop + 1;
+    }
+}
+
+// Whether the last report is the message of an element of elements that does not convert.
+template <typename Message>
+bool reportsAnElement(const std::vector<std::string>& elements, const std::string& file,
+                      Message message)
+{
+    for (const std::string& element : elements) {
+        if (lastReportIs(message(element, file))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Reads key in section with the existence checks, the boolean getter and the list getters,
+// which must agree with the string getter: found tells whether it found the entry (then text
+// is what it read), else lookupReport is its message. The list is read at its size, which
+// must succeed for strings and for the other kinds report only the conversion message of one
+// of its elements, and at asked, which reports the length message unless it is the size.
+void readAsListAndBoolean(void* handle, const char* key, const char* section, bool found,
+                          const char* text, const std::string& lookupReport, bool quoteFree,
+                          int asked, const std::string& file)
+{
+    int hasKey = -1;
+    int hasSection = -1;
+    if (endsWithReport([&] {
+            hasKey = KV_hasKeyInINI(handle, key, section);
+            hasSection = KV_hasSectionInINI(handle, section);
+        })) {
+        stop("an existence check reported", key, section);
+    }
+    if (hasKey != (found ? 1 : 0)) {
+        stop("KV_hasKeyInINI disagrees with the string getter", key, section);
+    }
+    // the section is there when the lookup failed on the key, as far as the host keeps that
+    bool keyMissing = !found && keyError(key, file).substr(0, HOST_REPORT_ROOM) == lookupReport;
+    if (hasSection != ((found || keyMissing) ? 1 : 0)) {
+        stop("KV_hasSectionInINI disagrees with the string getter's lookup", key, section);
+    }
+
+    int truth = -1;
+    if (endsWithReport([&] { truth = KV_getBooleanFromINI(handle, key, section); })) {
+        if (!(found ? lastReportIs(booleanError(text, file)) : lookupReport == lastHostReport())) {
+            stop("KV_getBooleanFromINI reported unlike the string getter", key, section);
+        }
+    } else if (!found || (truth != 0 && truth != 1)) {
+        stop("KV_getBooleanFromINI read what it must not", key, section);
+    }
+
+    int size = -1;
+    if (endsWithReport([&] { size = KV_getArraySizeFromINI(handle, key, section); })) {
+        if (found || lookupReport != lastHostReport()) {
+            stop("KV_getArraySizeFromINI reported unlike the string getter", key, section);
+        }
+        return;
+    }
+    if (!found) {
+        stop("KV_getArraySizeFromINI found what the string getter did not", key, section);
+    }
+    size_t length = std::strlen(text);
+    if (size < 0 || static_cast<size_t>(size) > length + 1) {
+        stop("the list has more elements than its value has room for", key, section);
+    }
+    std::vector<const char*> texts(static_cast<size_t>(size) + 1, nullptr);
+    const char** textData = texts.data();
+    if (endsWithReport([&] { KV_getStringArrayFromINI(handle, key, section, textData, size); })) {
+        stop("KV_getStringArrayFromINI reported at the list's size", key, section);
+    }
+    std::vector<std::string> elements;
+    for (int i = 0; i < size; ++i) {
+        if (texts[static_cast<size_t>(i)] == nullptr ||
+            std::strlen(texts[static_cast<size_t>(i)]) > length) {
+            stop("an element is missing or longer than its value", key, section);
+        }
+        elements.emplace_back(texts[static_cast<size_t>(i)]);
+    }
+    if (quoteFree && elements != splitQuoteFree(text)) {
+        stop("a list without quotes splits otherwise than by the list rules", key, section);
+    }
+
+    std::vector<double> reals(static_cast<size_t>(size) + 1);
+    std::vector<int> integers(static_cast<size_t>(size) + 1);
+    double* realData = reals.data();
+    int* integerData = integers.data();
+    if (endsWithReport([&] { KV_getDoubleArrayFromINI(handle, key, section, realData, size); }) &&
+        !reportsAnElement(elements, file, doubleError)) {
+        stop("KV_getDoubleArrayFromINI reported no element's message", key, section);
+    }
+    if (endsWithReport([&] { KV_getIntArrayFromINI(handle, key, section, integerData, size); }) &&
+        !reportsAnElement(elements, file, intError)) {
+        stop("KV_getIntArrayFromINI reported no element's message", key, section);
+    }
+    if (endsWithReport(
+            [&] { KV_getBooleanArrayFromINI(handle, key, section, integerData, size); })) {
+        if (!reportsAnElement(elements, file, booleanError)) {
+            stop("KV_getBooleanArrayFromINI reported no element's message", key, section);
+        }
+    } else {
+        for (int i = 0; i < size; ++i) {
+            if (integers[static_cast<size_t>(i)] != 0 && integers[static_cast<size_t>(i)] != 1) {
+                stop("KV_getBooleanArrayFromINI gave what is no boolean", key, section);
+            }
+        }
+    }
+    // a list of one element reads as its value does
+    if (size == 1 && elements[0] == text) {
+        bool listReported = endsWithReport(
+            [&] { KV_getBooleanArrayFromINI(handle, key, section, integerData, 1); });
+        if (listReported != (truth < 0) || (!listReported && integers[0] != truth)) {
+            stop("a list of one boolean reads otherwise than its value", key, section);
+        }
+    }
+    if (asked != size) {
+        std::string lengthReport = arrayLengthError(key, file, size, asked);
+        if (!endsWithReport(
+                [&] { KV_getDoubleArrayFromINI(handle, key, section, realData, asked); }) ||
+            !lastReportIs(lengthReport)) {
+            stop("KV_getDoubleArrayFromINI took a list of another length", key, section);
+        }
+        if (!endsWithReport(
+                [&] { KV_getStringArrayFromINI(handle, key, section, textData, asked); }) ||
+            !lastReportIs(lengthReport)) {
+            stop("KV_getStringArrayFromINI took a list of another length", key, section);
+        }
+    }
+}
+
 // Reads key in section with the three getters, which must agree on whether the entry is
-// there; when mustExist is set it must be. A failed lookup must give the message of the
-// section or of the key, and a number getter on an entry found the message of its conversion
-// naming the text the string getter gave. The calls' lambdas hold only pointers, since a
-// report's longjmp would skip their destructors.
+// there, and then with the others (readAsListAndBoolean); when mustExist is set it must be.
+// A failed lookup must give the message of the section or of the key, and a number getter on
+// an entry found the message of its conversion naming the text the string getter gave. The
+// calls' lambdas hold only pointers, since a report's longjmp would skip their destructors.
 void readWithAllGetters(void* handle, const char* key, const char* section, bool mustExist,
-                        size_t inputSize, const std::string& file)
+                        bool quoteFree, int asked, size_t inputSize, const std::string& file)
 {
     const char* text = nullptr;
     bool found = !endsWithReport([&] { text = KV_getStringFromINI(handle, key, section); });
@@ -187,6 +351,8 @@ void readWithAllGetters(void* handle, const char* key, const char* section, bool
     } else if (!found) {
         stop("KV_getIntFromINI found what the string getter did not", key, section);
     }
+    readAsListAndBoolean(handle, key, section, found, text, lookupReport, quoteFree, asked,
+                         file);
 }
 
 }  // namespace
@@ -207,16 +373,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (endsWithReport([&] { handle = KV_createINI(file); })) {
         stop("KV_createINI reported on a readable file", "", "");
     }
+    // the lengths the list getters are also asked for: small ones, from the input's bytes
+    auto askedAt = [data, size](size_t at) {
+        return size == 0 ? 0 : static_cast<int>(data[at % size] % 8);
+    };
     for (size_t e = 0; e < entries.size(); ++e) {
         if (e < PICKED_ENTRIES || e + PICKED_ENTRIES >= entries.size()) {
+            // of equal names the last entry is read
+            size_t read = entries.size() - 1;
+            while (entries[read].key != entries[e].key ||
+                   entries[read].section != entries[e].section) {
+                --read;
+            }
             readWithAllGetters(handle, entries[e].key.c_str(), entries[e].section.c_str(), sure,
-                               size, path);
+                               sure && entries[read].quoteFree, askedAt(e), size, path);
         }
     }
     std::string previous;  // each piece is also tried as the section of the next one
-    for (const std::string& piece : pieces) {
-        readWithAllGetters(handle, piece.c_str(), "", false, size, path);
-        readWithAllGetters(handle, piece.c_str(), previous.c_str(), false, size, path);
+    for (size_t p = 0; p < pieces.size(); ++p) {
+        const std::string& piece = pieces[p];
+        readWithAllGetters(handle, piece.c_str(), "", false, false, askedAt(p), size, path);
+        readWithAllGetters(handle, piece.c_str(), previous.c_str(), false, false,
+                           askedAt(p + 1), size, path);
         previous = piece;
     }
     if (endsWithReport([&] { KV_destroyINI(handle); })) {

@@ -90,7 +90,10 @@ KV_INI_API int KV_getBooleanFromINI(void* handle, const char* key, const char* s
 
 /* Lists: the value of one entry, its elements separated by commas, or by blanks when the
    value holds no comma; the blanks around an element are dropped, and an empty value is a
-   list of none. A null handle gives 0 and fills nothing. These report the section and key
+   list of none. Double quotes group as in a value: a comma or blank between quotes separates
+   nothing, and an element in quotes is read without them ("a, b", c has two elements, and
+   "a, b" alone one). An empty element, as in 1,,3, reads as an empty value does: 0 for the
+   number getters. A null handle gives 0 and fills nothing. These report the section and key
    messages of KV_getDoubleFromINI, and where the list has k elements and n were asked for
    "Error when reading array \"<key>\" from file \"<file>\": <k> elements, <n> expected\n".
    An element that does not convert reports the value message of its kind with the element's

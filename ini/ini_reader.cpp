@@ -4,8 +4,10 @@
 #include "allocation.h"
 #include "ini_scanner.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -34,7 +36,7 @@ bool addEntry(HandleStorage* strings, RecordArray* entries, const IniEntryText* 
     }
     copyWithTerminator(keyCopy, text->key, text->keyLength);
     copyWithTerminator(keyCopy + text->keyLength + 1, text->value, text->valueLength);
-    entry->key = keyCopy;
+    *entry = IniEntry{keyCopy, INI_LIST_UNCOUNTED, text->quoted};
     return true;
 }
 
@@ -207,25 +209,183 @@ IniEntry* findIniEntry(IniHandle* handle, IniSection* section, const char* key)
     RecordArray stretch{section->entryCount, section->entryCount,
                         static_cast<IniEntry*>(handle->entries->items) + section->firstEntry,
                         sizeof(IniEntry), nullptr};
-    IniEntry entryKey{const_cast<char*>(key)};
+    IniEntry entryKey{const_cast<char*>(key), INI_LIST_UNCOUNTED, false};
     return static_cast<IniEntry*>(
         findRecord(&stretch, &section->entriesSortedBy, &entryKey, compareByKey));
 }
 
-ReadOutcome findIniValue(IniHandle* handle, const char* key, const char* section,
-                         const char** value)
+ReadOutcome findIniKey(IniHandle* handle, const char* key, const char* section,
+                       IniEntry** entry)
 {
     IniSection* found = findIniSection(handle, section);
     if (found == nullptr) {
         return section[0] == '\0' ? failedWith(OUTCOME_NO_EMPTY_SECTION)
                                    : failedWith(OUTCOME_NO_SECTION, section);
     }
-    IniEntry* entry = findIniEntry(handle, found, key);
-    if (entry == nullptr) {
+    *entry = findIniEntry(handle, found, key);
+    if (*entry == nullptr) {
         return failedWith(OUTCOME_NO_KEY, key);
     }
-    *value = iniEntryValue(entry);
     return OUTCOME_DONE;
+}
+
+ReadOutcome findIniValue(IniHandle* handle, const char* key, const char* section,
+                         const char** value)
+{
+    IniEntry* entry = nullptr;
+    ReadOutcome outcome = findIniKey(handle, key, section, &entry);
+    if (outcome.kind == OUTCOME_OK) {
+        *value = iniEntryValue(entry);
+    }
+    return outcome;
+}
+
+bool readIniBoolean(const char* text, size_t length, bool* value)
+{
+    struct Word {
+        std::string_view word;
+        bool value;
+    };
+    static constexpr Word words[] = {
+        {"1", true},  {"yes", true},  {"true", true},   {"on", true},
+        {"0", false}, {"no", false},  {"false", false}, {"off", false},
+    };
+    for (const auto& candidate : words) {
+        if (candidate.word.size() != length) {
+            continue;
+        }
+        size_t at = 0;
+        // only letters differ by case here: 'A' to 'Z' and 'a' to 'z' are 32 apart
+        while (at < length &&
+               (text[at] == candidate.word[at] ||
+                (text[at] >= 'A' && text[at] <= 'Z' && text[at] + 32 == candidate.word[at]))) {
+            ++at;
+        }
+        if (at == length) {
+            *value = candidate.value;
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+bool isListBlank(char character) { return character == ' ' || character == '\t'; }
+
+// The bytes at which the search for a separator looks closer: the value's end, the quotes
+// and the backslash of a quote pair, and the separators, commas or blanks.
+constexpr std::array<bool, 256> makeListStops(bool byCommas)
+{
+    std::array<bool, 256> stops{};
+    stops['\0'] = true;
+    stops['"'] = true;
+    stops['\\'] = true;
+    stops[','] = byCommas;
+    stops[' '] = !byCommas;
+    stops['\t'] = !byCommas;
+    return stops;
+}
+constexpr std::array<bool, 256> COMMA_LIST_STOPS = makeListStops(true);
+constexpr std::array<bool, 256> BLANK_LIST_STOPS = makeListStops(false);
+
+// Where the stretch of value from at ends: at the first separator outside quotes, or at the
+// value's terminator. Quotes count as in a value: "" and \" are passed over whole, and any
+// other quote opens or closes a quoted stretch. inQuotes: at is inside quotes already.
+const char* findListSeparator(const char* at, bool byCommas, bool inQuotes)
+{
+    const std::array<bool, 256>& stops = byCommas ? COMMA_LIST_STOPS : BLANK_LIST_STOPS;
+    for (;; ++at) {
+        while (!stops[static_cast<unsigned char>(*at)]) {
+            ++at;
+        }
+        char character = *at;
+        if (character == '\0') {
+            return at;
+        }
+        if (character == '"' || character == '\\') {
+            if (at[1] == '"') {
+                ++at;  // a pair stands for a quote and opens or closes nothing
+            } else if (character == '"') {
+                inQuotes = !inQuotes;
+            }
+        } else if (!inQuotes) {
+            return at;  // a separator
+        }
+    }
+}
+
+}  // namespace
+
+IniListWalk startIniList(const char* value, bool quoted)
+{
+    if (value[0] == '\0') {
+        return {nullptr, false, quoted, false};
+    }
+    // blanks separate unless a comma does outside quotes
+    bool byCommas = std::strchr(value, ',') != nullptr &&
+                    ((!quoted && std::strchr(value, '"') == nullptr) ||
+                     *findListSeparator(value, true, quoted) == ',');
+    return {value, byCommas, quoted, quoted};
+}
+
+bool nextIniListElement(IniListWalk* walk, IniListElement* element)
+{
+    const char* start = walk->next;
+    if (start == nullptr) {
+        return false;
+    }
+    // the first element of a quoted value starts inside the quotes taken off, blanks and all
+    bool openedBefore = walk->inQuotes;
+    walk->inQuotes = false;
+    if (!openedBefore) {
+        while (isListBlank(*start)) {
+            ++start;
+        }
+        if (!walk->byCommas && *start == '\0') {
+            walk->next = nullptr;  // blanks after the last element
+            return false;
+        }
+    }
+    const char* stop = findListSeparator(start, walk->byCommas, openedBefore);
+    // a comma always has an element after it, if only an empty one
+    walk->next = *stop == ',' ? stop + 1 : (*stop == '\0' ? nullptr : stop);
+    // the last element of a quoted value ends inside the quotes taken off
+    bool closedAfter = walk->quoted && *stop == '\0';
+    const char* end = stop;
+    while (!closedAfter && end > start && isListBlank(end[-1])) {
+        --end;
+    }
+    bool opens = openedBefore || (end > start && start[0] == '"');
+    bool closes = closedAfter || (end > start && end[-1] == '"');
+    if (!opens || !closes) {
+        *element = {start, static_cast<size_t>(end - start), COPY_PLAIN};
+        return true;
+    }
+    const char* first = openedBefore ? start : start + 1;
+    const char* last = closedAfter ? end : end - 1;
+    // a lone quote is both the first and the last: the element is empty
+    size_t length = last > first ? static_cast<size_t>(last - first) : 0;
+    // the scanner has already turned the pairs of a quoted value into single quotes
+    *element = {first, length, walk->quoted ? COPY_PLAIN : COPY_UNQUOTE};
+    return true;
+}
+
+int32_t iniListSizeOf(IniEntry* entry)
+{
+    // relaxed: threads that count at once store the same number
+    int32_t size = __atomic_load_n(&entry->listSize, __ATOMIC_RELAXED);
+    if (size != INI_LIST_UNCOUNTED) {
+        return size;
+    }
+    size = 0;
+    IniListWalk walk = startIniList(iniEntryValue(entry), entry->quoted);
+    IniListElement element;
+    while (nextIniListElement(&walk, &element)) {
+        ++size;
+    }
+    __atomic_store_n(&entry->listSize, size, __ATOMIC_RELAXED);
+    return size;
 }
 
 void releaseIniHandle(IniHandle* handle)

@@ -34,8 +34,13 @@ struct IniSection {
 };
 
 struct IniEntry {
-    char* key;  // copy of the key, in strings, followed by the copy of its cleaned value
+    char* key;         // copy of the key, in strings, followed by the copy of its cleaned value
+    int32_t listSize;  // elements of the value read as a list, or INI_LIST_UNCOUNTED until a
+                       // lookup first asks; any thread may store it, always the same number
+    bool quoted;       // the value stood wholly in quotes, which the scanner took off
 };
+
+constexpr int32_t INI_LIST_UNCOUNTED = -1;
 
 // The value of an entry: it starts after the key's terminator.
 inline const char* iniEntryValue(const IniEntry* entry)
@@ -91,11 +96,50 @@ IniSection* findIniSection(IniHandle* handle, const char* name);
 // none.
 IniEntry* findIniEntry(IniHandle* handle, IniSection* section, const char* key);
 
-// Sets *value to the value text of key in section, which lives as long as the handle.
-// OUTCOME_NO_EMPTY_SECTION, OUTCOME_NO_SECTION (naming the section) or OUTCOME_NO_KEY (naming
-// the key) when there is none.
+// Sets *entry to the entry that a getter reads for key in section. OUTCOME_NO_EMPTY_SECTION,
+// OUTCOME_NO_SECTION (naming the section) or OUTCOME_NO_KEY (naming the key) when there is
+// none.
+ReadOutcome findIniKey(IniHandle* handle, const char* key, const char* section,
+                       IniEntry** entry);
+
+// Sets *value to the value text of key in section, which lives as long as the handle; fails
+// as findIniKey.
 ReadOutcome findIniValue(IniHandle* handle, const char* key, const char* section,
                          const char** value);
+
+// Whether text is one of the boolean words, in any case, and which: 1, yes, true and on give
+// true, 0, no, false and off false. The whole text must be the word, blanks included.
+bool readIniBoolean(const char* text, size_t length, bool* value);
+
+// One element of a list, where it lies in the stored value.
+struct IniListElement {
+    const char* text;  // its first byte, in the handle's stored value; not terminated
+    size_t length;     // its bytes, without the blanks around it and the quotes around it
+    CopyMode mode;     // COPY_UNQUOTE when "" and \" in it stand for "
+};
+
+// A walk over the elements of a value read as a list. A list is a value's elements separated
+// by commas, or by runs of blanks (spaces and tabs) when it holds no comma; the blanks around
+// an element are dropped and an empty value is a list of none. Double quotes group as they do
+// in a value: a separator between quotes separates nothing, and an element that starts and
+// ends with a quote is read without them. The list is read from the value as the file has it:
+// where the scanner took quotes off a whole value, the walk reads the value as standing in
+// them, so "a, b" is one element and "a", "b" two.
+struct IniListWalk {
+    const char* next;  // where the next element starts, or none after the last one
+    bool byCommas;     // commas separate the elements, else blanks
+    bool quoted;       // the value stood wholly in quotes, which the scanner took off
+    bool inQuotes;     // the next element starts inside those quotes: it is the first
+};
+
+IniListWalk startIniList(const char* value, bool quoted);
+
+// Sets *element to the next element of the walk and moves past it; false after the last one.
+bool nextIniListElement(IniListWalk* walk, IniListElement* element);
+
+// The number of elements of entry's value read as a list: one walk over the value at the
+// first ask, kept in the entry for every later one.
+int32_t iniListSizeOf(IniEntry* entry);
 
 // Releases a handle, complete or partly built; none does nothing.
 void releaseIniHandle(IniHandle* handle);

@@ -450,6 +450,7 @@ IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
         entry.keyLength = static_cast<size_t>(keyEnd - first);
         entry.value = value;
         entry.valueLength = valueLength;
+        entry.quoted = mode == COPY_UNQUOTE;
         if (handler(&entry, userData) == 0) {
             break;
         }

@@ -28,6 +28,7 @@ struct IniEntryText {
     size_t keyLength;      // bytes of key
     const char* value;     // the cleaned value
     size_t valueLength;    // bytes of value
+    bool quoted;           // the value stood wholly in quotes, which cleaning took off
 };
 
 // Called for each key/value line. Returns nonzero to go on reading, 0 to stop.

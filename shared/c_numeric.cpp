@@ -2,6 +2,7 @@
 #include "c_numeric.h"
 
 #include <cstdlib>
+#include <cstring>
 
 NumericLocale createNumericLocale()
 {
@@ -46,9 +47,16 @@ bool startsDecimal(const char* text)
 
 }  // namespace
 
-bool readDouble(const char* text, NumericLocale locale, double* number)
+// The conversions stop at the first byte that no number takes in; they succeed when that is at
+// end.
+bool readDoubleUpTo(const char* text, const char* end, NumericLocale locale, double* number)
 {
-    if (text[0] != '\0' && !startsDecimal(text)) {
+    // an empty text is 0, as strtod reads ""
+    if (text == end) {
+        *number = 0.0;
+        return true;
+    }
+    if (!startsDecimal(text)) {
         *number = 0.0;
         return false;
     }
@@ -58,11 +66,15 @@ bool readDouble(const char* text, NumericLocale locale, double* number)
 #else
     *number = strtod_l(text, &stop, locale);
 #endif
-    return *stop == '\0';
+    return stop == end;
 }
 
-bool readInt32(const char* text, NumericLocale locale, int32_t* number)
+bool readInt32UpTo(const char* text, const char* end, NumericLocale locale, int32_t* number)
 {
+    if (text == end) {
+        *number = 0;
+        return true;
+    }
     char* stop = nullptr;
 #if defined(_WIN32)
     long value = _strtol_l(text, &stop, 10, locale);
@@ -75,5 +87,15 @@ bool readInt32(const char* text, NumericLocale locale, int32_t* number)
         value = INT32_MIN;
     }
     *number = static_cast<int32_t>(value);
-    return *stop == '\0';
+    return stop == end;
+}
+
+bool readDouble(const char* text, NumericLocale locale, double* number)
+{
+    return readDoubleUpTo(text, text + std::strlen(text), locale, number);
+}
+
+bool readInt32(const char* text, NumericLocale locale, int32_t* number)
+{
+    return readInt32UpTo(text, text + std::strlen(text), locale, number);
 }

@@ -24,3 +24,9 @@ bool readDouble(const char* text, NumericLocale locale, double* number);
 // Converts the whole of text as a base-10 strtol; false when the conversion stops before the
 // end. Values beyond the 32-bit range saturate at its limits.
 bool readInt32(const char* text, NumericLocale locale, int32_t* number);
+
+// readDouble and readInt32 for the text from text to end, which needs no terminator there: the
+// text goes on after end, and the byte at end is one that no number takes in (a NUL, a blank,
+// a comma, a quote). For the elements of a list, converted where they lie.
+bool readDoubleUpTo(const char* text, const char* end, NumericLocale locale, double* number);
+bool readInt32UpTo(const char* text, const char* end, NumericLocale locale, int32_t* number);

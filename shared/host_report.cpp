@@ -104,7 +104,7 @@ int integerOrReport(const ModelicaFunctions& host, const char* value, NumericLoc
     return number;
 }
 
-const char* copyToHostString(const ModelicaFunctions& host, const char* value)
+char* allocateHostString(const ModelicaFunctions& host, size_t length)
 {
     char* (*allocateString)(size_t) = chosen(host).allocateString;
     if (allocateString == nullptr) {
@@ -112,8 +112,13 @@ const char* copyToHostString(const ModelicaFunctions& host, const char* value)
                    stderr);
         std::exit(NO_UTILITY_STATUS);
     }
+    return allocateString(length);
+}
+
+const char* copyToHostString(const ModelicaFunctions& host, const char* value)
+{
     size_t length = std::strlen(value);
-    char* copy = allocateString(length);
+    char* copy = allocateHostString(host, length);
     std::memcpy(copy, value, length + 1);
     return copy;
 }

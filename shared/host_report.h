@@ -9,6 +9,8 @@
 #include "modelica_functions.h"
 #include "read_outcome.h"
 
+#include <cstddef>
+
 // Reports the failed outcome with its message; fileName as the message names the file.
 [[noreturn]] void reportOutcome(const ModelicaFunctions& host, const ReadOutcome& outcome,
                                 const char* fileName);
@@ -22,6 +24,9 @@ double realOrReport(const ModelicaFunctions& host, const char* value, NumericLoc
                     const char* fileName);
 int integerOrReport(const ModelicaFunctions& host, const char* value, NumericLocale locale,
                     const char* fileName);
+
+// Storage for a string of length bytes and its terminator, fresh from the tool, which owns it.
+char* allocateHostString(const ModelicaFunctions& host, size_t length);
 
 // A copy of value in fresh storage from the tool, which owns it.
 const char* copyToHostString(const ModelicaFunctions& host, const char* value);

@@ -277,7 +277,7 @@ TEST_F(IniReaderTest, TheStoreTellsSectionsApartByHeaderLinesPast32Bits)
     for (const auto& entry : entries) {
         IniEntryText text{entry.section, std::strlen(entry.section), entry.headerLine,
                           entry.key,     std::strlen(entry.key),     entry.value,
-                          std::strlen(entry.value)};
+                          std::strlen(entry.value), false};
         ASSERT_EQ(storeIniEntry(&text, &load), 1);
     }
     ASSERT_TRUE(joinRepeatedSections(store));
