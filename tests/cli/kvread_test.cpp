@@ -136,8 +136,9 @@ std::string dialectArrayWarning(const char* file, int line, const std::string& p
 }
 
 const char USAGE[] =
-    "usage: kvread get FILE NAME [SECTION] [--real | --integer | --string]\n"
-    "                  [--json | --dialect | --ini]\n"
+    "usage: kvread get FILE NAME [SECTION] [--real | --integer | --string | --boolean]\n"
+    "                  [--array | --matrix] [--json | --dialect | --ini]\n"
+    "       kvread has FILE NAME [SECTION] [--json | --dialect | --ini]\n"
     "       kvread dump FILE [--json | --dialect | --ini]\n"
     "       kvread check FILE [--json | --dialect | --ini]\n"
     "       kvread FILE NAME [SECTION] [...]   the same as get\n"
@@ -165,6 +166,148 @@ TEST(KvreadTest, GetReadsOneValueAsAModelDoes)
         {"INI text that is no real", "p.ini", PUMP_INI, "get p.ini title --real", "",
          doubleError("Rig; bench 2", "p.ini"), 1},
         {"missing file", nullptr, "", "get gone.json a", "", cannotRead("gone.json"), 1},
+    };
+    expectRuns(cases);
+}
+
+// Arrays, tables and booleans as a JSON tool writes them.
+const char TABLE_JSON[] = R"({
+  "pump": {
+    "curve": [[0, 1.2], [10, 3.5], [20, 5.25]],
+    "speeds": [1450.5, -0.25, 3],
+    "stages": [1, 2, 3000000000],
+    "flags": [true, false, "true", "false"],
+    "names": ["a", "b c", ""],
+    "none": [],
+    "ragged": [[1, 2], [3]],
+    "mixed": [1, [2]],
+    "on": true,
+    "off": "false",
+    "yes": "yes",
+    "spaced": "true ",
+    "nothing": null
+  }
+})";
+
+// INI lists: commas, or blanks where the value has no comma.
+const char LIST_INI[] = R"(title = rig
+[pump]
+speeds = 1450.5, 0.25 ,3
+stages = 1 2  3
+flags = yes, Off,TRUE , 0
+names = a b, c
+none =
+on = On
+bad = yes!
+spaced = "True "
+)";
+
+TEST(KvreadTest, GetReadsBooleansArraysAndTablesAsAModelDoes)
+{
+    static const ToolCase cases[] = {
+        {"a boolean word", "t.json", TABLE_JSON, "get t.json pump.on --boolean", "true\n", "", 0},
+        {"a string that holds a boolean word", "t.json", TABLE_JSON,
+         "get t.json pump.off --boolean", "false\n", "", 0},
+        {"a word that is no boolean", "t.json", TABLE_JSON, "get t.json pump.yes --boolean", "",
+         booleanError("yes", "t.json"), 1},
+        {"a boolean word with a trailing blank", "t.json", TABLE_JSON,
+         "get t.json pump.spaced --boolean", "", booleanError("true ", "t.json"), 1},
+        {"null is no boolean", "t.json", TABLE_JSON, "get t.json pump.nothing --boolean", "",
+         booleanError("null", "t.json"), 1},
+        {"reals, printed as get --real prints one", "t.json", TABLE_JSON,
+         "get t.json pump.speeds --array --real", "1450.5\n-0.25\n3\n", "", 0},
+        {"integers, the large one at the limit", "t.json", TABLE_JSON,
+         "get t.json pump.stages --array --integer", "1\n2\n2147483647\n", "", 0},
+        {"booleans, words and strings", "t.json", TABLE_JSON,
+         "get t.json pump.flags --array --boolean", "true\nfalse\ntrue\nfalse\n", "", 0},
+        {"strings, the text the default", "t.json", TABLE_JSON, "get t.json pump.names --array",
+         "a\nb c\n\n", "", 0},
+        {"an empty array prints nothing", "t.json", TABLE_JSON,
+         "get t.json pump.none --array --real", "", "", 0},
+        {"a row of a table", "t.json", TABLE_JSON, "get t.json pump.curve[1] --array --real",
+         "10\n3.5\n", "", 0},
+        {"an element that does not convert", "t.json", TABLE_JSON,
+         "get t.json pump.speeds --array --integer", "", intError("1450.5", "t.json"), 1},
+        {"an element that is an array", "t.json", TABLE_JSON,
+         "get t.json pump.curve --array --real", "", elementError("pump.curve[0]", "t.json"), 1},
+        {"a value that is no array", "t.json", TABLE_JSON, "get t.json pump.on --array", "",
+         arrayError("pump.on", "t.json"), 1},
+        {"an array that is not there", "t.json", TABLE_JSON,
+         "get t.json pump.gone --array --real", "", elementError("pump.gone", "t.json"), 1},
+        {"a table, one row a line", "t.json", TABLE_JSON, "get t.json pump.curve --matrix",
+         "0 1.2\n10 3.5\n20 5.25\n", "", 0},
+        {"a table of integers whose elements are reals", "t.json", TABLE_JSON,
+         "get t.json pump.curve --matrix --integer", "", intError("1.2", "t.json"), 1},
+        {"a ragged table", "t.json", TABLE_JSON, "get t.json pump.ragged --matrix --integer", "",
+         arrayLengthError("pump.ragged[1]", "t.json", 1, 2), 1},
+        {"a table whose row is no array", "t.json", TABLE_JSON, "get t.json pump.mixed --matrix",
+         "", arrayError("pump.mixed[0]", "t.json"), 1},
+        {"an empty table prints nothing", "t.json", TABLE_JSON, "get t.json pump.none --matrix",
+         "", "", 0},
+        {"an array in the dialect, which keeps no elements", "d.json",
+         "{\n  \"speeds\": [\n    \"1\",\n    \"2\"\n  ],\n  \"on\": \"true\"\n}\n",
+         "get d.json speeds --array --real --dialect", "", arrayError("speeds", "d.json"), 1},
+        {"a boolean in the dialect", "d.json", "{\n  \"on\": true\n}\n",
+         "get d.json on --boolean --dialect", "true\n", "", 0},
+        {"an INI boolean in any case", "l.ini", LIST_INI, "get l.ini on pump --boolean",
+         "true\n", "", 0},
+        {"an INI word that is no boolean", "l.ini", LIST_INI, "get l.ini bad pump --boolean", "",
+         booleanError("yes!", "l.ini"), 1},
+        {"an INI boolean with a trailing blank inside quotes", "l.ini", LIST_INI,
+         "get l.ini spaced pump --boolean", "", booleanError("True ", "l.ini"), 1},
+        {"an INI list separated by commas", "l.ini", LIST_INI,
+         "get l.ini speeds pump --array --real", "1450.5\n0.25\n3\n", "", 0},
+        {"an INI list separated by blanks", "l.ini", LIST_INI,
+         "get l.ini stages pump --array --integer", "1\n2\n3\n", "", 0},
+        {"INI booleans in a list", "l.ini", LIST_INI, "get l.ini flags pump --array --boolean",
+         "true\nfalse\ntrue\nfalse\n", "", 0},
+        // with a comma in the value the blanks stay inside an element
+        {"INI strings in a list", "l.ini", LIST_INI, "get l.ini names pump --array",
+         "a b\nc\n", "", 0},
+        {"an empty INI value is a list of none", "l.ini", LIST_INI,
+         "get l.ini none pump --array --real", "", "", 0},
+        {"an INI element that does not convert", "l.ini", LIST_INI,
+         "get l.ini speeds pump --array --integer", "", intError("1450.5", "l.ini"), 1},
+        {"an INI list in a section that is not there", "l.ini", LIST_INI,
+         "get l.ini speeds motor --array --real", "", sectionError("motor", "l.ini"), 1},
+        {"an INI list that is not there", "l.ini", LIST_INI, "get l.ini gone pump --array", "",
+         keyError("gone", "l.ini"), 1},
+    };
+    expectRuns(cases);
+}
+
+TEST(KvreadTest, HasAnswersByItsExitCode)
+{
+    static const ToolCase cases[] = {
+        {"a JSON value", "t.json", TABLE_JSON, "has t.json pump.on", "", "", 0},
+        {"a JSON null", "t.json", TABLE_JSON, "has t.json pump.nothing", "", "", 0},
+        {"a JSON object", "t.json", TABLE_JSON, "has t.json pump", "", "", 0},
+        {"an empty JSON array", "t.json", TABLE_JSON, "has t.json pump.none", "", "", 0},
+        {"an element of a table", "t.json", TABLE_JSON, "has t.json pump.curve[2][1]", "", "",
+         0},
+        {"an element past the end", "t.json", TABLE_JSON, "has t.json /pump/curve/3", "", "", 1},
+        {"a JSON name that is not there", "t.json", TABLE_JSON, "has t.json pump.speed", "", "",
+         1},
+        {"a dialect value", "d.json", "{\n  \"a\": {\n    \"b\": 1\n  }\n}\n",
+         "has d.json a.b --dialect", "", "", 0},
+        {"a dialect name that is not there", "d.json", "{\n  \"a\": 1\n}\n",
+         "has d.json b --dialect", "", "", 1},
+        {"an INI key in its section", "l.ini", LIST_INI, "has l.ini speeds pump", "", "", 0},
+        {"an INI key before the first header", "l.ini", LIST_INI, "has l.ini title", "", "", 0},
+        {"an INI key in another section", "l.ini", LIST_INI, "has l.ini speeds", "", "", 1},
+        {"an INI section that is not there", "l.ini", LIST_INI, "has l.ini speeds motor", "", "",
+         1},
+        {"an INI file that is missing", nullptr, "", "has gone.ini k", "", cannotRead("gone.ini"),
+         2},
+        // a failed load must not read as "not there"
+        {"a JSON file that is missing", nullptr, "", "has gone.json a", "",
+         cannotRead("gone.json"), 2},
+        {"a JSON file that does not parse", "e.json", "{\n  \"a\": 1,\n}\n", "has e.json a", "",
+         "Error: \"e.json\" is not valid JSON: line 3, column 1: expected a member name in "
+         "double quotes\n",
+         2},
+        {"a dialect file that does not parse", "e.json", "{\n  \"a\": \"x\n}\n",
+         "has e.json a --dialect", "", parserError(1, 2), 2},
     };
     expectRuns(cases);
 }
@@ -1007,9 +1150,11 @@ TEST(KvreadTest, CheckSaysWhatTheDialectReadsForAValueItTakesOtherwise)
              "t.json: loads, 3 warnings\n",
          "", 0},
         // the second "x" overrides the first, which is warned about as such
-        {"a string given twice in a list", "d.json", "{\n  \"l\": [\n    \"x\",\n    \"x\"\n  ]\n}\n",
+        {"a string given twice in a list", "d.json",
+         "{\n  \"l\": [\n    \"x\",\n    \"x\"\n  ]\n}\n",
          "check d.json --dialect",
-         dialectArrayWarning("d.json", 2, "l") + "d.json:3: warning: \"l.x\" is overridden by line 4\n" +
+         dialectArrayWarning("d.json", 2, "l") +
+             "d.json:3: warning: \"l.x\" is overridden by line 4\n" +
              stringElementWarning("d.json", 4, "x", "the array \"l\"", "l.x") +
              "d.json: loads, 3 warnings\n",
          "", 0},
@@ -1044,7 +1189,8 @@ const std::string INT_MAX_READ =
     " lies beyond the 32-bit range of an Integer: getInteger reads it as 2147483647\n";
 const std::string INT_MIN_READ =
     " lies beyond the 32-bit range of an Integer: getInteger reads it as -2147483648\n";
-const std::string INFINITY_READ = " lies beyond the range of a Real: getReal reads it as infinity\n";
+const std::string INFINITY_READ =
+    " lies beyond the range of a Real: getReal reads it as infinity\n";
 const std::string ZERO_READ = " is too small for a Real: getReal reads it as 0\n";
 
 TEST(KvreadTest, CheckWarnsAboutNumbersThatAGetterReadsOtherwise)
@@ -1182,6 +1328,18 @@ TEST(KvreadTest, CommandLineErrorsGiveTheUsage)
          2},
         {"a value type for dump", "p.ini", PUMP_INI, "dump p.ini --real", "", USAGE, 2},
         {"a name for check", "p.ini", PUMP_INI, "check p.ini speed", "", USAGE, 2},
+        {"an array for dump", "p.ini", PUMP_INI, "dump p.ini --array", "", USAGE, 2},
+        {"two shapes", "p.json", PUMP_JSON, "get p.json pump --array --matrix", "", USAGE, 2},
+        {"a table of strings", "p.json", PUMP_JSON, "get p.json pump --matrix --string", "",
+         USAGE, 2},
+        {"a table of booleans", "p.json", PUMP_JSON, "get p.json pump --matrix --boolean", "",
+         USAGE, 2},
+        {"a table in an INI file", "p.ini", PUMP_INI, "get p.ini speed pump --matrix", "", USAGE,
+         2},
+        {"a value type for has", "p.ini", PUMP_INI, "has p.ini speed pump --real", "", USAGE, 2},
+        {"has without a name", "p.ini", PUMP_INI, "has p.ini", "", USAGE, 2},
+        {"a section for a JSON path in has", "p.json", PUMP_JSON, "has p.json speed pump", "",
+         USAGE, 2},
     };
     expectRuns(cases);
 }
