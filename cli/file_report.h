@@ -48,9 +48,9 @@ void compareWithDialect(char* text, size_t length, const char* file, const Stand
 // The message a library reports for a failed outcome, naming file.
 std::string messageOf(const ReadOutcome& outcome, const char* file);
 
-// What a model reads from value text other than what the number it writes says, as a sentence
-// without its subject ("3000000000 lies beyond ..."); empty when it reads as written or is no
-// number. locale is the "C" numeric locale of the readers' conversions.
+// What a getter reads from value text where that differs from the number the text writes, as
+// a sentence without its subject ("3000000000 lies beyond ..."); empty when the text reads as
+// written or is no number. locale is the "C" numeric locale of the readers' conversions.
 std::string describeNumberRange(const char* value, NumericLocale locale);
 
 // Orders warnings by line; warnings on one line keep the order they were found in.
