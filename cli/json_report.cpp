@@ -3,10 +3,13 @@
 // every pair whether a model can read it.
 #include "file_report.h"
 
+#include "allocation.h"
+#include "file_read.h"
 #include "json_reader.h"
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -328,8 +331,71 @@ std::string describeStringElement(const JsonWalk& walk, const PairSeen& pair)
            pathOfPair(walk, pair) + ", with an empty value";
 }
 
-void reportWalk(const JsonWalk& walk, NumericLocale locale, FileReport* report)
+// A comment that starts where a bare value stands or inside its text, and what it cuts off.
+struct CuttingComment {
+    size_t start;         // offset of its "#" or "//" in the file's text
+    std::string mark;     // "#" or "//"
+    std::string dropped;  // the comment, without the blanks at its end
+};
+
+bool isLineBlank(char byte) { return byte == ' ' || byte == '\t'; }
+
+// The comments of text, by their line from 1, as the loader blanks them before the scan:
+// each from a "#" or "//" outside quotes to the end of its line.
+std::map<int32_t, CuttingComment> findComments(const std::string& text)
 {
+    std::string blanked = text;
+    blankJsonComments(blanked.data(), blanked.size());
+    std::map<int32_t, CuttingComment> comments;
+    int32_t line = 1;
+    for (size_t at = 0; at < text.size() && text[at] != '\0'; ++at) {
+        if (text[at] == '\n') {
+            ++line;
+        } else if (text[at] != blanked[at]) {
+            size_t end = text.find('\n', at);
+            end = end == std::string::npos ? text.size() : end;
+            size_t kept = end;
+            while (kept > at && static_cast<unsigned char>(text[kept - 1]) <= ' ') {
+                --kept;
+            }
+            comments[line] = {at, text[at] == '#' ? "#" : "//", text.substr(at, kept - at)};
+            at = end - 1;  // its line feed counts the line
+        }
+    }
+    return comments;
+}
+
+// Whether comment cuts the bare value of pair, which the scanner delivered as value: the
+// comment follows its colon after blanks alone (the value is empty), or the value's text with
+// no blank between.
+bool cutsValue(const std::string& text, const CuttingComment& comment, const PairSeen& pair,
+               const char* value)
+{
+    size_t before = comment.start;
+    size_t valueLength = std::strlen(value);
+    if (valueLength > 0) {
+        return before >= valueLength && text.compare(before - valueLength, valueLength, value) == 0;
+    }
+    while (before > 0 && isLineBlank(text[before - 1])) {
+        --before;
+    }
+    if (before == 0 || text[before - 1] != ':') {
+        return false;
+    }
+    --before;
+    while (before > 0 && isLineBlank(text[before - 1])) {
+        --before;
+    }
+    std::string quotedKey = "\"" + pair.key + "\"";
+    return before >= quotedKey.size() &&
+           text.compare(before - quotedKey.size(), quotedKey.size(), quotedKey) == 0;
+}
+
+void reportWalk(const JsonWalk& walk, const std::string& text, NumericLocale locale,
+                FileReport* report)
+{
+    std::map<int32_t, CuttingComment> comments = findComments(text);
+    std::set<int32_t> cutLines;  // lines where a comment cuts a value
     WalkIndex index = indexWalk(walk);
     std::map<int32_t, size_t> unnamed;
     std::map<int32_t, size_t> overriddenLevels;
@@ -361,6 +427,18 @@ void reportWalk(const JsonWalk& walk, NumericLocale locale, FileReport* report)
             if (!range.empty()) {
                 report->warnings.push_back({pair.line, "\"" + path + "\": " + range});
             }
+            auto comment = comments.find(pair.line);
+            if (comment != comments.end() &&
+                cutsValue(text, comment->second, pair, pair.treeValue)) {
+                std::string readAs =
+                    value.empty() ? std::string("empty (0 as a number)") : value;
+                cutLines.insert(pair.line);
+                report->warnings.push_back(
+                    {pair.line, "\"" + path + "\" reads as " + readAs + ": \"" +
+                                    comment->second.mark + "\" starts a comment there, so \"" +
+                                    comment->second.dropped +
+                                    "\" is not read (in double quotes the whole value is read)"});
+            }
             continue;
         }
         std::string phrase = describeFate(walk, index, verdict);
@@ -390,7 +468,10 @@ void reportWalk(const JsonWalk& walk, NumericLocale locale, FileReport* report)
     int32_t droppedLine = 0;
     for (const NoteSeen& note : walk.notes) {
         if (note.note == NOTE_VALUE_ON_NEXT_LINE) {
-            report->warnings.push_back({note.line, describeValueOnNextLine(walk, note)});
+            // after a comment that took the value, the next line holds no value of this name
+            if (!cutLines.contains(note.line)) {
+                report->warnings.push_back({note.line, describeValueOnNextLine(walk, note)});
+            }
         } else if (note.line != droppedLine) {
             droppedLine = note.line;  // one warning for a line, however many runs it drops
             report->warnings.push_back(
@@ -440,12 +521,20 @@ void reportJsonFile(const char* file, FileReport* report)
         }
         return;
     }
+    // the text again, as read, for the comments that the loader blanked
+    char* read = nullptr;
+    size_t length = 0;
+    std::string text;
+    if (readWholeParameterFile(file, INT32_MAX, &read, &length) == FILE_OK) {
+        text.assign(read, length);
+        releaseMemory(read);
+    }
     NumericLocale locale = createNumericLocale();
     if (locale == nullptr) {
         report->loaded = false;
         report->failure = messageOf(failedWith(OUTCOME_NO_MEMORY), file);
     } else {
-        reportWalk(walk, locale, report);
+        reportWalk(walk, text, locale, report);
         releaseNumericLocale(locale);
     }
     releaseHandleStorage(&walk.builder.storage);  // the tree with it

@@ -1158,6 +1158,26 @@ TEST(KvreadTest, CheckSaysWhatTheDialectReadsForAValueItTakesOtherwise)
              stringElementWarning("d.json", 4, "x", "the array \"l\"", "l.x") +
              "d.json: loads, 3 warnings\n",
          "", 0},
+        // the loader blanks comments before the scan, bare values included
+        {"a comment that takes a bare value or cuts it", "c.json",
+         "{\n"                                 // 1
+         "  \"url\": http://host/page,\n"      // 2
+         "  # colours\n"                       // 3
+         "  \"color\": #ff8800\n"              // 4
+         "  \"next\": \"a#b\",\n"              // 5
+         "  \"speed\": 1450.5, // rpm\n"       // 6
+         "  \"gain\": 2,# as meant\n"          // 7
+         "  \"stages\": 3//four\n"             // 8
+         "}\n",                                // 9
+         "check c.json --dialect",
+         "c.json:2: warning: \"url\" reads as http:: \"//\" starts a comment there, so "
+         "\"//host/page,\" is not read (in double quotes the whole value is read)\n"
+         "c.json:4: warning: \"color\" reads as empty (0 as a number): \"#\" starts a comment "
+         "there, so \"#ff8800\" is not read (in double quotes the whole value is read)\n"
+         "c.json:8: warning: \"stages\" reads as 3: \"//\" starts a comment there, so "
+         "\"//four\" is not read (in double quotes the whole value is read)\n"
+         "c.json: loads, 3 warnings\n",
+         "", 0},
         {"a value on the line after its colon, inside an object", "n.json",
          "{\n"                          // 1
          "  \"pump\": {\n"              // 2
