@@ -122,6 +122,12 @@ bool nameNode(JsonBuilder* builder, JsonNode* node, const char* name)
 void openNode(JsonBuilder* builder, const char* name, int32_t kind)
 {
     OpenNode* open = &builder->openNodes[builder->depth];
+    if (builder->depth == builder->levelsReady) {
+        // no storage yet: it comes with the first record
+        initRecordArray(&open->pairs, 0, sizeof(JsonPair));
+        initRecordArray(&open->children, 0, sizeof(JsonNode));
+        builder->levelsReady += 1;
+    }
     open->node.kind = builder->depth == 0 ? KIND_ROOT : kind;
     open->node.parent = nullptr;  // set once the parent's place is known
     open->node.pairs = nullptr;
@@ -218,11 +224,7 @@ void startJsonBuild(JsonBuilder* builder)
     builder->noPairs = nullptr;
     builder->noChildren = nullptr;
     builder->outOfMemory = false;
-    for (OpenNode& open : builder->openNodes) {
-        // no storage yet: it comes with the first record
-        initRecordArray(&open.pairs, 0, sizeof(JsonPair));
-        initRecordArray(&open.children, 0, sizeof(JsonNode));
-    }
+    builder->levelsReady = 0;  // a level's arrays are readied when it first opens
 }
 
 void finishJsonBuild(JsonBuilder* builder, const JsonScanner* scanner, JsonParseOutcome* outcome)
@@ -234,10 +236,11 @@ void finishJsonBuild(JsonBuilder* builder, const JsonScanner* scanner, JsonParse
     outcome->errorCode = builder->outOfMemory ? SCAN_ERR_NO_MEMORY : scanner->errorCode;
     outcome->lineCount = scanner->lineCount;
     outcome->errorLine = scanner->errorCode != SCAN_OK ? scanner->errorLine : scanner->lineCount;
-    for (OpenNode& open : builder->openNodes) {
-        releaseRecordStorage(&open.pairs);
-        releaseRecordStorage(&open.children);
+    for (int32_t level = 0; level < builder->levelsReady; ++level) {
+        releaseRecordStorage(&builder->openNodes[level].pairs);
+        releaseRecordStorage(&builder->openNodes[level].children);
     }
+    builder->levelsReady = 0;
     builder->depth = 0;
     if (outcome->errorCode != SCAN_OK) {
         releaseHandleStorage(&builder->storage);

@@ -55,6 +55,8 @@ struct JsonBuilder {
     OpenNode openNodes[MAX_JSON_DEPTH];  // the open levels, outermost first; the storage of
                                          // their arrays is reused from node to node
     int32_t depth;                       // levels open
+    int32_t levelsReady;                 // openNodes whose arrays are initialised: those opened
+                                         // at least once
     HandleStorage storage;                  // the tree's records and strings; handed on with it
     RecordArray* noPairs;                // the pairs of every node without any, in storage;
                                          // none until one is needed

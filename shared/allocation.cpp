@@ -7,4 +7,10 @@ void* allocateMemory(size_t size) { return std::malloc(size); }
 
 void* resizeMemory(void* block, size_t size) { return std::realloc(block, size); }
 
-void releaseMemory(void* block) { std::free(block); }
+void releaseMemory(void* block)
+{
+    // most of the blocks a small file's build releases were never needed
+    if (block != nullptr) {
+        std::free(block);
+    }
+}

@@ -215,12 +215,214 @@ names read from the file with the final belt speed.
 </html>"));
   end ConveyorDriveINI;
 
+  model PumpCurveJSON "Tank filled by a pump, its characteristic curve from a JSON table"
+    extends Modelica.Icons.Example;
+
+    parameter String fileName = Modelica.Utilities.Files.loadResource(
+      "modelica://KVReader/Resources/Examples/pump_curve.json") "JSON parameter file"
+      annotation (Dialog(loadSelector(filter="JSON files (*.json)",
+        caption="Open JSON parameter file")));
+    parameter KVReader.JSONFile file = KVReader.JSONFile(fileName) "The parameter file";
+
+    parameter String pumpName = KVReader.JSON.getString(file, "name") "Name of the pump";
+    parameter Integer curveSize[2] = KVReader.JSON.getMatrixSize(file, "pump.curve")
+      "Rows and columns of the pump's characteristic curve; size the table"
+      annotation (Evaluate=true);
+    parameter Real curve[curveSize[1], curveSize[2]] = KVReader.JSON.getRealMatrix(file,
+      "pump.curve", curveSize[1], curveSize[2])
+      "Characteristic curve: speed in rpm, then the delivered volume flow in m3/s";
+    parameter Real speedMax = KVReader.JSON.getReal(file, "speed.max")
+      "Pump speed in rpm at the end of the ramp";
+    parameter Modelica.Units.SI.Time rampTime = KVReader.JSON.getReal(file, "speed.ramp_time")
+      "Duration of the speed ramp";
+    parameter Modelica.Units.SI.Time rampStart = KVReader.JSON.getReal(file, "speed.start_time")
+      "Start of the speed ramp";
+    parameter Modelica.Units.SI.Area tankArea = KVReader.JSON.getReal(file, "tank.area")
+      "Floor area of the tank";
+    parameter Real outletCoefficient = KVReader.JSON.getReal(file, "tank.outlet")
+      "Outflow in m3/s per m of level";
+    parameter Modelica.Units.SI.Length levelStart = KVReader.JSON.getReal(file,
+      "tank.level_start") "Level at the start";
+
+    Modelica.Blocks.Sources.Ramp speed(
+      height=speedMax,
+      duration=rampTime,
+      startTime=rampStart) "Pump speed in rpm"
+      annotation (Placement(transformation(extent={{-100,-10},{-80,10}})));
+    Modelica.Blocks.Tables.CombiTable1Ds pump(
+      table=curve,
+      smoothness=Modelica.Blocks.Types.Smoothness.LinearSegments,
+      extrapolation=Modelica.Blocks.Types.Extrapolation.HoldLastPoint)
+      "Delivered volume flow over speed, the characteristic curve of the file"
+      annotation (Placement(transformation(extent={{-60,-10},{-40,10}})));
+    Modelica.Blocks.Math.Feedback netFlow "Inflow minus outflow of the tank"
+      annotation (Placement(transformation(extent={{-20,-10},{0,10}})));
+    Modelica.Blocks.Continuous.Integrator level(
+      k=1/tankArea,
+      initType=Modelica.Blocks.Types.Init.InitialOutput,
+      y_start=levelStart) "Level of the tank in m"
+      annotation (Placement(transformation(extent={{20,-10},{40,10}})));
+    Modelica.Blocks.Math.Gain outlet(k=outletCoefficient) "Outflow through the outlet"
+      annotation (Placement(transformation(extent={{40,-50},{20,-30}})));
+
+  equation
+    connect(speed.y, pump.u);
+    connect(pump.y[1], netFlow.u1);
+    connect(netFlow.y, level.u);
+    connect(level.y, outlet.u);
+    connect(outlet.y, netFlow.u2);
+
+  algorithm
+    when terminal() then
+      Modelica.Utilities.Streams.print(pumpName + ": level "
+        + String(level.y, significantDigits=3) + " m at the end");
+    end when;
+
+    annotation (
+      experiment(StopTime=3600, Interval=1),
+      Documentation(info="<html>
+<p>
+A tank filled by a pump whose speed follows a ramp, and emptied through an outlet whose flow
+rises with the level. The pump's characteristic curve, the volume flow it delivers at each
+speed, is a table in
+<code>modelica://KVReader/Resources/Examples/pump_curve.json</code>:
+</p>
+<pre>
+&quot;curve&quot;: [
+  [0, 0.0],
+  [600, 0.0],
+  [1000, 1.4e-3],
+  ...
+]
+</pre>
+<p>
+Its size, <code>curveSize</code>, is read with
+<a href=\"modelica://KVReader.JSON.getMatrixSize\">getMatrixSize</a> and has
+<code>annotation(Evaluate=true)</code>, so the tool reads it while it translates the model; the
+table itself is read with <a href=\"modelica://KVReader.JSON.getRealMatrix\">getRealMatrix</a>
+and goes to the <code>table</code> parameter of <code>Modelica.Blocks.Tables.CombiTable1Ds</code>,
+which interpolates it linearly. A row more or less in the file needs a new translation; new
+numbers in the rows take effect at the next simulation. A tool that does not read files while
+it translates a model needs the size written in the model instead (see
+<a href=\"modelica://KVReader.UsersGuide.ArraySizes\">Values that size arrays</a>). At the
+end of the simulation the model prints the pump's name with the final level.
+</p>
+</html>"));
+  end PumpCurveJSON;
+
+  model WaterHeaterINI "Hot water tank with a thermostat, a switch and a default from an INI file"
+    extends Modelica.Icons.Example;
+
+    parameter String fileName = Modelica.Utilities.Files.loadResource(
+      "modelica://KVReader/Resources/Examples/water_heater.ini") "INI parameter file"
+      annotation (Dialog(loadSelector(filter="INI files (*.ini)",
+        caption="Open INI parameter file")));
+    parameter KVReader.INIFile file = KVReader.INIFile(fileName) "The parameter file";
+
+    parameter String tankName = KVReader.INI.getString(file, "name")
+      "Name of the tank, before the first section";
+    parameter Modelica.Units.SI.HeatCapacity capacity = KVReader.INI.getReal(file, "capacity",
+      "tank") "Heat capacity of the water";
+    parameter Modelica.Units.NonSI.Temperature_degC ambient = KVReader.INI.getReal(file,
+      "ambient", "tank") "Temperature around the tank";
+    parameter Modelica.Units.NonSI.Temperature_degC startTemperature = KVReader.INI.getReal(file,
+      "start", "tank") "Water temperature at the start";
+    parameter Modelica.Units.SI.ThermalConductance loss = KVReader.INI.getReal(file, "loss",
+      "tank", default=1.5, useDefault=true)
+      "Heat loss to the surroundings; 1.5 W/K when the file leaves it out";
+    parameter Modelica.Units.SI.Power power = KVReader.INI.getReal(file, "power", "heater")
+      "Heating power when the heater is on";
+    parameter Boolean useThermostat = KVReader.INI.getBoolean(file, "thermostat", "heater")
+      "= true: the thermostat switches the heater; false: the heater is always on";
+    parameter Modelica.Units.NonSI.Temperature_degC setpoint = KVReader.INI.getReal(file,
+      "setpoint", "heater") "Water temperature that the thermostat keeps";
+    parameter Modelica.Units.SI.TemperatureDifference band = KVReader.INI.getReal(file, "band",
+      "heater") "Temperature difference between switching on and switching off";
+
+    Modelica.Blocks.Sources.Constant reference(k=setpoint) "Set point of the thermostat"
+      annotation (Placement(transformation(extent={{-100,20},{-80,40}})));
+    Modelica.Blocks.Logical.OnOffController thermostat(bandwidth=band, pre_y_start=true)
+      "On below the set point minus half the band, off above it plus half the band"
+      annotation (Placement(transformation(extent={{-60,-10},{-40,10}})));
+    Modelica.Blocks.Sources.BooleanConstant alwaysOn(k=not useThermostat)
+      "On all the time when the file switches the thermostat off"
+      annotation (Placement(transformation(extent={{-60,-50},{-40,-30}})));
+    Modelica.Blocks.Logical.Or heaterOn "Whether the heater heats"
+      annotation (Placement(transformation(extent={{-20,-10},{0,10}})));
+    Modelica.Blocks.Math.BooleanToReal heater(realTrue=power, realFalse=0)
+      "Heating power"
+      annotation (Placement(transformation(extent={{10,-10},{30,10}})));
+    Modelica.Blocks.Continuous.FirstOrder water(
+      k=1/loss,
+      T=capacity/loss,
+      initType=Modelica.Blocks.Types.Init.InitialOutput,
+      y_start=startTemperature - ambient) "Water temperature above the surroundings"
+      annotation (Placement(transformation(extent={{40,-10},{60,10}})));
+    Modelica.Blocks.Sources.Constant surroundings(k=ambient) "Temperature around the tank"
+      annotation (Placement(transformation(extent={{40,-50},{60,-30}})));
+    Modelica.Blocks.Math.Add temperature "Water temperature"
+      annotation (Placement(transformation(extent={{70,-10},{90,10}})));
+
+  equation
+    connect(reference.y, thermostat.reference);
+    connect(temperature.y, thermostat.u);
+    connect(thermostat.y, heaterOn.u1);
+    connect(alwaysOn.y, heaterOn.u2);
+    connect(heaterOn.y, heater.u);
+    connect(heater.y, water.u);
+    connect(water.y, temperature.u1);
+    connect(surroundings.y, temperature.u2);
+
+  algorithm
+    when terminal() then
+      Modelica.Utilities.Streams.print(tankName + ": "
+        + String(temperature.y, significantDigits=3) + " degC at the end");
+    end when;
+
+    annotation (
+      experiment(StopTime=21600, Interval=10),
+      Documentation(info="<html>
+<p>
+A hot water tank heated by an electric heater, which a thermostat switches on and off around
+its set point. Every parameter comes from
+<code>modelica://KVReader/Resources/Examples/water_heater.ini</code>, and two of them show what
+a parameter file may decide beyond numbers:
+</p>
+<ul>
+<li><b>A switch.</b> <code>thermostat = yes</code> in <code>[heater]</code> is read with
+  <a href=\"modelica://KVReader.INI.getBoolean\">getBoolean</a>. With <code>no</code> (or
+  <code>off</code>, <code>false</code>, <code>0</code>) the heater stays on all the time and the
+  water heats up far beyond the set point.</li>
+<li><b>An optional parameter.</b> The heat loss <code>loss</code> in <code>[tank]</code> is
+  commented out in the file, so the model reads its default, 1.5&nbsp;W/K:
+  <code>KVReader.INI.getReal(file, &quot;loss&quot;, &quot;tank&quot;, default=1.5,
+  useDefault=true)</code>. Remove the <code>;</code> before <code>loss = 2.0</code> and the file's
+  value counts. A value that is there but is not a number, such as <code>loss = 2,0</code>,
+  still stops the simulation with its message.</li>
+</ul>
+<p>
+See <a href=\"modelica://KVReader.UsersGuide.ArraysAndDefaults\">Arrays and defaults</a>. At the
+end of the simulation the model prints the tank's name with the final water temperature.
+</p>
+</html>"));
+  end WaterHeaterINI;
+
   annotation (Documentation(info="<html>
 <p>
-Two small control loops whose parameters all come from files shipped in
-<code>modelica://KVReader/Resources/Examples/</code>: one JSON file and one INI file. Each
-model shows the file name parameter with its file dialog, the file object, readings of
-real numbers, integers and strings, and an integer that sizes an array.
+Small models whose parameters all come from files shipped in
+<code>modelica://KVReader/Resources/Examples/</code>, two from JSON files and two from INI
+files. Each model shows the file name parameter with its file dialog and the file object.
 </p>
+<ul>
+<li><a href=\"modelica://KVReader.Examples.HeatingLoopJSON\">HeatingLoopJSON</a> and
+  <a href=\"modelica://KVReader.Examples.ConveyorDriveINI\">ConveyorDriveINI</a>: control
+  loops that read real numbers, integers and strings, and an integer that sizes an
+  array;</li>
+<li><a href=\"modelica://KVReader.Examples.PumpCurveJSON\">PumpCurveJSON</a>: a characteristic
+  curve read as a table, whose size is read from the file, into
+  <code>Modelica.Blocks.Tables.CombiTable1Ds</code>;</li>
+<li><a href=\"modelica://KVReader.Examples.WaterHeaterINI\">WaterHeaterINI</a>: a switch
+  read as a Boolean, and a parameter that the file may leave out.</li>
+</ul>
 </html>"));
 end Examples;

@@ -53,6 +53,13 @@ A model declares the file name, one file object, and a parameter for each value:
 <b>end</b> Pump;
 </pre>
 <p>
+<code>annotation(Evaluate=true)</code> makes the tool read <code>stages</code> while it
+translates the model, so that it can size an array. The Modelica language lets a tool refuse to
+evaluate the functions of an external object while it translates a model; for such a tool the
+size is written into the model instead, as
+<a href=\"modelica://KVReader.UsersGuide.ArraySizes\">Values that size arrays</a> shows.
+</p>
+<p>
 An INI file works the same way with <code>KVReader.INIFile</code> and the functions of
 <code>KVReader.INI</code>, which take the key and then the section:
 <code>KVReader.INI.getReal(file, &quot;speed&quot;, &quot;pump&quot;)</code>.
@@ -139,8 +146,9 @@ each other, with a few rules of its own. The file below is read in full:
   its colon, such as <code>2.5</code>, <code>-10</code>, <code>true</code> or
   <code>null</code>, is kept as it is written: <code>&quot;gain&quot;: 2.5</code> and
   <code>&quot;gain&quot;: &quot;2.5&quot;</code> read the same, and <code>getString</code>
-  gives <code>true</code> for the value <code>true</code>. A Boolean can be read as
-  <code>KVReader.JSON.getString(file, &quot;pump.enabled&quot;) == &quot;true&quot;</code>.</li>
+  gives <code>true</code> for the value <code>true</code>. A Boolean is read with
+  <code>KVReader.JSON.getBoolean(file, &quot;pump.enabled&quot;)</code> (see
+  <a href=\"modelica://KVReader.UsersGuide.ArraysAndDefaults\">Arrays and defaults</a>).</li>
 <li>Numbers are read with <code>.</code> as the decimal separator, whatever the language
   settings of the computer, and the whole value must be a number: <code>1450 rpm</code> or a
   blank after the number is an error. An empty value reads as 0.</li>
@@ -161,7 +169,10 @@ each other, with a few rules of its own. The file below is read in full:
 <li><b>A value must stand on the same line as its colon.</b> After <code>&quot;a&quot;:</code>
   at the end of a line, the name <code>a</code> gets an empty value, which reads as 0 without
   a message, and quoted text on the next line becomes a name of its own.</li>
-<li><b>Arrays hold no readable values.</b> The quoted elements of an array become names with
+<li><b>In the reader's own dialect, arrays hold no readable values</b> (a file read as standard
+  JSON, the default, keeps them: see
+  <a href=\"modelica://KVReader.UsersGuide.ArraysAndDefaults\">Arrays and defaults</a>). The
+  quoted elements of an array become names with
   empty values, so <code>[&quot;x&quot;, &quot;y&quot;]</code> cannot be read as values; the
   numbers of an array written over several lines are dropped; an array of numbers on one line,
   such as <code>[1, 2, 3]</code>, is rejected with <code>Parser error: 2</code>; objects inside
@@ -254,6 +265,192 @@ Here <code>KVReader.INI.getReal(file, &quot;speed&quot;, &quot;pump&quot;)</code
 </html>"));
   end INIFiles;
 
+  class ArraysAndDefaults "Arrays and defaults"
+    extends Modelica.Icons.Information;
+    annotation (Documentation(info="<html>
+<p>
+Besides single numbers and texts, a parameter file can give a model lists of values, tables,
+switches that are on or off, and values that it may leave out. This page shows how each is
+read.
+</p>
+
+<h4>Arrays in JSON files</h4>
+<p>
+A JSON array is read whole into a Modelica array, its first element into element 1:
+</p>
+<pre>
+{
+  &quot;setpoint&quot;: {
+    &quot;levels&quot;: [0.2, 0.5, 0.8],
+    &quot;names&quot;: [&quot;low&quot;, &quot;middle&quot;, &quot;high&quot;]
+  }
+}
+</pre>
+<pre>
+  <b>parameter</b> Integer n = KVReader.JSON.getArraySize(file, &quot;setpoint.levels&quot;)
+    <b>annotation</b> (Evaluate=true);
+  <b>parameter</b> Real levels[n] = KVReader.JSON.getRealArray(file, &quot;setpoint.levels&quot;, n);
+  <b>parameter</b> String names[n] = KVReader.JSON.getStringArray(file, &quot;setpoint.names&quot;, n);
+</pre>
+<p>
+<a href=\"modelica://KVReader.JSON.getArraySize\">getArraySize</a> gives the number of
+elements, and <a href=\"modelica://KVReader.JSON.getRealArray\">getRealArray</a>,
+<a href=\"modelica://KVReader.JSON.getIntegerArray\">getIntegerArray</a>,
+<a href=\"modelica://KVReader.JSON.getBooleanArray\">getBooleanArray</a> and
+<a href=\"modelica://KVReader.JSON.getStringArray\">getStringArray</a> read the elements. The
+getters take the number of elements as an input, since Modelica must know the size of a
+function's result; an array of another length stops with <code>Error when reading array
+&quot;setpoint.levels&quot; from file &quot;<i>file</i>&quot;: 3 elements, 4 expected</code>,
+so a size written into the model is checked against the file as well. Each element is read as
+the getter of its kind reads a single value, and stops with that getter's message. A single
+element is named by its place, counted from 0 as JSON counts:
+<code>KVReader.JSON.getReal(file, &quot;setpoint.levels[2]&quot;)</code> gives 0.8, which is
+<code>levels[3]</code> in the model.
+</p>
+<p>
+Arrays are read from files read as standard JSON, the default of
+<a href=\"modelica://KVReader.JSONFile\">JSONFile</a>. The reader's own dialect keeps no array
+elements, so on a file opened with <code>KVReader.Types.JSONForm.Dialect</code> every array
+function stops with <code>Error when reading array &quot;<i>path</i>&quot; from file
+&quot;<i>file</i>&quot;</code> (see <a href=\"modelica://KVReader.UsersGuide.JSONForms\">JSON
+forms</a>).
+</p>
+
+<h4>Tables in JSON files</h4>
+<p>
+A table is an array of rows, each an array of numbers of one length. It is read into a
+two-dimensional array whose rows are the file's rows, the form that the table blocks of the
+Modelica Standard Library take:
+</p>
+<pre>
+{
+  &quot;pump&quot;: {
+    &quot;curve&quot;: [[0, 0.0], [1000, 1.4e-3], [2000, 3.8e-3]]
+  }
+}
+</pre>
+<pre>
+  <b>parameter</b> Integer curveSize[2] = KVReader.JSON.getMatrixSize(file, &quot;pump.curve&quot;)
+    <b>annotation</b> (Evaluate=true);
+  <b>parameter</b> Real curve[curveSize[1], curveSize[2]] =
+    KVReader.JSON.getRealMatrix(file, &quot;pump.curve&quot;, curveSize[1], curveSize[2]);
+  Modelica.Blocks.Tables.CombiTable1Ds pump(table=curve);
+</pre>
+<p>
+<a href=\"modelica://KVReader.JSON.getMatrixSize\">getMatrixSize</a> gives the numbers of rows
+and columns as one array, <code>{3, 2}</code> here, so that both sizes come from one parameter.
+A row of another length than the first stops with <code>Error when reading array
+&quot;pump.curve[1]&quot; from file &quot;<i>file</i>&quot;: 3 elements, 2 expected</code>,
+which names the row as a path does, counted from 0.
+<a href=\"modelica://KVReader.JSON.getRealMatrix\">getRealMatrix</a> and
+<a href=\"modelica://KVReader.JSON.getIntegerMatrix\">getIntegerMatrix</a> read the table
+(see <a href=\"modelica://KVReader.Examples.PumpCurveJSON\">Examples.PumpCurveJSON</a>).
+Arrays nested deeper than a table are read element by element with paths such as
+<code>maps[0][1][2]</code>.
+</p>
+
+<h4>Lists in INI files</h4>
+<p>
+An INI file has no arrays of its own: a list is the value of one key, its elements separated by
+commas, or by blanks when the value holds no comma.
+</p>
+<pre>
+[setpoint]
+levels = 0.2, 0.5, 0.8
+stages = 1 2 4 8
+names = low, middle, high
+</pre>
+<p>
+<code>levels</code> holds three elements and <code>stages</code> four; the blanks around an
+element are dropped, so <code>0.2,0.5</code> and <code>0.2 , 0.5</code> are the same list. With
+commas an element may hold blanks (<code>Pump 1, Pump 2</code> is two elements). Double quotes
+group as in a single value: a comma or a blank between them separates nothing, and an element
+in quotes is read without them, so <code>&quot;Pump 1, left&quot;, Pump 2</code> holds two
+elements and <code>&quot;a, b&quot;</code> alone one. An empty value is a list of no elements,
+and a value without a separator a list of one. An empty element, such as the middle one of
+<code>1, , 3</code>, is read as an empty value is: 0 as a number, the empty text as a String.
+<a href=\"modelica://KVReader.INI.getArraySize\">KVReader.INI.getArraySize</a> and the array
+getters of <a href=\"modelica://KVReader.INI\">KVReader.INI</a> read lists as their JSON
+counterparts read arrays, with the key and the section in place of the path:
+</p>
+<pre>
+  <b>parameter</b> Integer n = KVReader.INI.getArraySize(file, &quot;levels&quot;, &quot;setpoint&quot;)
+    <b>annotation</b> (Evaluate=true);
+  <b>parameter</b> Real levels[n] = KVReader.INI.getRealArray(file, &quot;levels&quot;, &quot;setpoint&quot;, n);
+</pre>
+<p>
+<code>kvread get</code> with <code>--array</code> shows how a list is split, one element a
+line, before a model reads it.
+</p>
+
+<h4>Booleans</h4>
+<p>
+<a href=\"modelica://KVReader.JSON.getBoolean\">KVReader.JSON.getBoolean</a> reads the JSON
+words <code>true</code> and <code>false</code>, also in a string
+(<code>&quot;true&quot;</code>). <a href=\"modelica://KVReader.INI.getBoolean\">KVReader.INI.getBoolean</a>
+reads the words of INI files in upper or lower case: <code>1</code>, <code>yes</code>,
+<code>true</code>, <code>on</code> for <code>true</code> and <code>0</code>, <code>no</code>,
+<code>false</code>, <code>off</code> for <code>false</code>. Anything else stops with
+<code>Error when reading boolean value &quot;<i>value</i>&quot; from file
+&quot;<i>file</i>&quot;</code>: <code>yes!</code>, <code>enabled</code>, and in JSON
+<code>1</code> and <code>&quot;yes&quot;</code>. A switch that decides the structure of the
+model, such as whether a component is there at all, needs <code>annotation(Evaluate=true)</code>
+as a size does (see <a href=\"modelica://KVReader.UsersGuide.ArraySizes\">Values that size
+arrays</a>).
+</p>
+
+<h4>Whether a name is there</h4>
+<p>
+<a href=\"modelica://KVReader.JSON.hasValue\">KVReader.JSON.hasValue</a>(file, path) is
+<code>true</code> when the path names anything, a value (<code>null</code> too), an object or an
+array. <a href=\"modelica://KVReader.INI.hasValue\">KVReader.INI.hasValue</a>(file, key,
+section) is <code>true</code> when the section is there and holds the key, and
+<a href=\"modelica://KVReader.INI.hasSection\">KVReader.INI.hasSection</a>(file, section) when
+the file has the section. None of them ever stops the simulation.
+</p>
+
+<h4>Defaults</h4>
+<p>
+<code>getReal</code>, <code>getInteger</code>, <code>getBoolean</code> and
+<code>getString</code> of both packages take a default for a parameter that a file may leave
+out. Give the value as <code>default</code> and switch it on with <code>useDefault=true</code>:
+</p>
+<pre>
+  <b>parameter</b> Real loss = KVReader.INI.getReal(file, &quot;loss&quot;, &quot;tank&quot;,
+    default=1.5, useDefault=true);
+  <b>parameter</b> Boolean logging = KVReader.JSON.getBoolean(file, &quot;output.logging&quot;,
+    default=false, useDefault=true);
+</pre>
+<p>
+The default is read only when the name is not in the file: in an INI file when the key is
+missing from its section or the section itself is missing, in a JSON file when the path names
+nothing. A value that is in the file is read as always, and one that does not convert still
+stops with its message: <code>loss = 1,5</code> stops with <code>Error when reading double
+value &quot;1,5&quot; from file &quot;<i>file</i>&quot;</code>, so a default never hides a typing
+error in a value. A name that is there with an empty value, or <code>null</code> in JSON, is in
+the file: the getter reads it as it reads any value. A misspelt <em>name</em> reads as missing,
+however, so keep <code>useDefault=true</code> for parameters that are meant to be optional.
+</p>
+<p>
+Modelica cannot tell whether an input of a function was given, so the default comes with the
+switch <code>useDefault</code>: <code>default</code> alone changes nothing. Every call written
+before there were defaults reads exactly as it did, and a missing name stops it with its
+message (see <a href=\"modelica://KVReader.Examples.WaterHeaterINI\">Examples.WaterHeaterINI</a>).
+</p>
+
+<h4>Sizes</h4>
+<p>
+A size read from a file, and a switch that decides the structure of a model, must be known
+when the model is translated: give the parameter <code>annotation(Evaluate=true)</code>, as
+above. The Modelica language lets a tool refuse to evaluate the functions of an external object
+while it translates a model, and such a tool cannot size an array with a value from the file.
+<a href=\"modelica://KVReader.UsersGuide.ArraySizes\">Values that size arrays</a> shows the
+portable way beside it: a largest size fixed in the model, with the file's size checked against
+it by <code>assert</code> when the simulation starts, or an exact size that the getter checks.
+</p>
+</html>"));
+  end ArraysAndDefaults;
+
   class Messages "Messages"
     extends Modelica.Icons.Information;
     annotation (Documentation(info="<html>
@@ -299,6 +496,19 @@ one of the messages below; <i>file</i> is the file name as the model gave it.
   &quot;<i>file</i>&quot;</code></td>
   <td><code>getInteger</code>: the value is not wholly an integer, for example
   <code>2.0</code> or <code>1e3</code>.</td></tr>
+<tr><td><code>Error when reading boolean value &quot;<i>value</i>&quot; from file
+  &quot;<i>file</i>&quot;</code></td>
+  <td><code>getBoolean</code>: the value is none of the Boolean words, for example
+  <code>yes!</code>, or in JSON <code>1</code>.</td></tr>
+<tr><td><code>Error when reading array &quot;<i>path</i>&quot; from file
+  &quot;<i>file</i>&quot;</code></td>
+  <td>JSON: the path names something that is not an array, a row of a table is not an array,
+  or the file was read in the reader's dialect, which keeps no arrays.</td></tr>
+<tr><td><code>Error when reading array &quot;<i>name</i>&quot; from file
+  &quot;<i>file</i>&quot;: <i>k</i> elements, <i>n</i> expected</code></td>
+  <td>The array, the INI list, the table or one of its rows (<code>pump.curve[1]</code>) holds
+  <i>k</i> elements where the model asked for <i>n</i>. Check the size given to the getter, or
+  translate the model again after a change of the file's size.</td></tr>
 </table>
 
 <h4>Parser error codes</h4>
@@ -352,12 +562,70 @@ file must be there at that time, and a problem with the file is reported by the 
 The value is built into the translated model: after a change in the file, translate the model
 again. Values that do not size anything are read when the simulation starts, so a changed file
 takes effect with the next simulation, unless the tool decides to evaluate them during the
-translation as well.
+translation as well. Sizes of arrays and tables read with
+<a href=\"modelica://KVReader.JSON.getArraySize\">getArraySize</a> and
+<a href=\"modelica://KVReader.JSON.getMatrixSize\">getMatrixSize</a> work the same way (see
+<a href=\"modelica://KVReader.UsersGuide.ArraysAndDefaults\">Arrays and defaults</a>).
 </p>
 <p>
 The <a href=\"modelica://KVReader.Examples\">Examples</a> size the stages of their sensors
-this way.
+and the pump's curve this way.
 </p>
+
+<h4>Tools that do not read files while they translate</h4>
+<p>
+<b>This way does not work in every tool.</b> The Modelica language lets a tool refuse to call
+the functions of an external object, such as a <code>JSONFile</code>, while it translates a
+model: <code>Evaluate=true</code> asks for the value, but a tool may leave the parameter to be
+computed when the simulation starts, and then cannot size an array with it. Such a tool stops
+the translation with a message that a size or a parameter cannot be evaluated. A model meant
+for every tool therefore fixes its sizes in the model and reads only values from the file.
+</p>
+<p>
+<b>A largest size in the model.</b> The model is built for at most so many elements, reads how
+many the file holds as an ordinary parameter, and checks that number when the simulation
+starts:
+</p>
+<pre>
+<b>constant</b> Integer maxStages = 8 &quot;Most sensor stages the model takes&quot;;
+<b>parameter</b> Integer stages(min=1, max=maxStages) =
+  KVReader.JSON.getInteger(file, &quot;sensor.stages&quot;) &quot;Sensor stages in use&quot;;
+Modelica.Blocks.Continuous.FirstOrder sensor[maxStages](<b>each</b> T=0.1);
+<b>initial equation</b>
+  <b>assert</b>(stages &gt;= 1 <b>and</b> stages &lt;= maxStages, &quot;sensor.stages is &quot; + String(stages)
+    + &quot;, the model takes 1 to &quot; + String(maxStages));
+<b>equation</b>
+  <b>for</b> i <b>in</b> 1:maxStages - 1 <b>loop</b>
+    <b>connect</b>(sensor[i].y, sensor[i + 1].u);
+  <b>end for</b>;
+  controlError.u2 = sensor[stages].y;  // the output of the last stage in use
+</pre>
+<p>
+The values of a JSON array go into such an array element by element, by their paths, and the
+elements that the file does not fill get a value of the model:
+</p>
+<pre>
+<b>constant</b> Integer maxLevels = 10 &quot;Most set points the model takes&quot;;
+<b>parameter</b> Integer n = KVReader.JSON.getArraySize(file, &quot;setpoint.levels&quot;)
+  &quot;Set points in the file&quot;;
+<b>parameter</b> Real levels[maxLevels] = {<b>if</b> i &lt;= n <b>then</b>
+  KVReader.JSON.getReal(file, &quot;setpoint.levels[&quot; + String(i - 1) + &quot;]&quot;) <b>else</b> 0
+  <b>for</b> i <b>in</b> 1:maxLevels} &quot;The file's set points, then zeros&quot;;
+<b>initial equation</b>
+  <b>assert</b>(n &lt;= maxLevels, &quot;setpoint.levels holds &quot; + String(n)
+    + &quot; values, the model takes at most &quot; + String(maxLevels));
+</pre>
+<p>
+<b>An exact size in the model.</b> Where the size is part of the model's design, as for a
+table block's characteristic curve, write it into the model and give it to the getter. The
+getter checks it against the file when the simulation starts and stops with
+<code>Error when reading array &quot;pump.curve&quot; from file &quot;<i>file</i>&quot;: 5
+elements, 6 expected</code> when they differ:
+</p>
+<pre>
+<b>parameter</b> Real curve[6, 2] = KVReader.JSON.getRealMatrix(file, &quot;pump.curve&quot;, 6, 2);
+<b>parameter</b> Real gains[3] = KVReader.INI.getRealArray(file, &quot;gains&quot;, &quot;controller&quot;, 3);
+</pre>
 </html>"));
   end ArraySizes;
 
@@ -386,8 +654,9 @@ functions of this package are declared as follows.
   of the object; the tool calls it when the model is done.</li>
 </ul>
 <p>
-The getters of one file object must not run at the same time on several threads: each lookup
-reorders the object's internal lists. Separate file objects share nothing.
+The getters of one file object may run at the same time on several threads, and give what one
+thread would (see <a href=\"modelica://KVReader.UsersGuide.Tools\">Simulation tools</a>).
+Separate file objects share nothing.
 </p>
 </html>"));
   end PureFunctions;
@@ -466,10 +735,14 @@ KVReader reads model parameters from JSON and INI files. This guide tells
 <li><a href=\"modelica://KVReader.UsersGuide.JSONFiles\">JSON files</a> and
   <a href=\"modelica://KVReader.UsersGuide.INIFiles\">INI files</a>: which parts of a file are
   read and which are not;</li>
+<li><a href=\"modelica://KVReader.UsersGuide.ArraysAndDefaults\">Arrays and defaults</a>:
+  JSON arrays and tables, INI lists, Booleans, whether a name is there, and defaults for names
+  that a file may leave out;</li>
 <li><a href=\"modelica://KVReader.UsersGuide.Messages\">Messages</a>: every message the readers
   give and what it means;</li>
 <li><a href=\"modelica://KVReader.UsersGuide.ArraySizes\">Values that size arrays</a>: why
-  they need <code>Evaluate=true</code>;</li>
+  they need <code>Evaluate=true</code>, and the portable way for tools that do not read files
+  while they translate a model;</li>
 <li><a href=\"modelica://KVReader.UsersGuide.PureFunctions\">Pure functions</a>: why the
   functions are declared pure or impure;</li>
 <li><a href=\"modelica://KVReader.UsersGuide.Tools\">Simulation tools</a>: which library a

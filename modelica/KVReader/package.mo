@@ -13,7 +13,8 @@ model. A file is opened once as an external object,
 <a href=\"modelica://KVReader.INIFile\">INIFile</a>, and its values are read with the functions
 of <a href=\"modelica://KVReader.JSON\">JSON</a> (by dotted path, such as
 <code>controller.limits.max</code>) and <a href=\"modelica://KVReader.INI\">INI</a> (by key and
-section) as Real, Integer or String:
+section) as Real, Integer, Boolean or String, as arrays and, from JSON files, as tables; a value
+that a file may leave out can be given a default:
 </p>
 <pre>
   <b>parameter</b> String fileName = Modelica.Utilities.Files.loadResource(
@@ -30,9 +31,11 @@ number, stops the simulation with a message that names the file and the value.
 </p>
 <p>
 Start with the <a href=\"modelica://KVReader.UsersGuide\">User's Guide</a>: it describes which
-parts of a JSON or INI file are read, every message, and what values that size arrays need.
-<a href=\"modelica://KVReader.Examples\">Examples</a> holds two small control loops that read
-all their parameters from files.
+parts of a JSON or INI file are read, every message, how arrays, tables and defaults are read,
+and what values that size arrays need.
+<a href=\"modelica://KVReader.Examples\">Examples</a> holds small models that read all their
+parameters from files, among them a characteristic curve read as a table, a switch and a
+default.
 </p>
 </html>"));
 end KVReader;

@@ -1,8 +1,10 @@
 /* A simulation tool's side of the reader libraries, in plain C: the three Modelica utility
    functions, and the calls that code generated from the package's classes makes, in its order:
-   constructor, getters, destructor. A report jumps back to the caller with longjmp.
-     package_c_host EXAMPLES_DIR                          the table of calls below
-     package_c_host read json|ini FILE real|integer|string NAME [SECTION]   one value */
+   constructor, getters, destructor. A report jumps back to the caller with longjmp. Arrays
+   are read as generated code reads them: the size from the size function, then the getter
+   into an array that the tool allocated.
+     package_c_host EXAMPLES_DIR                      the table of calls below
+     package_c_host read FORMAT FILE KIND NAME [SECTION]   one reading, as readOne tells */
 #include "KV_IniReader.h"
 #include "KV_JsonReader.h"
 
@@ -23,6 +25,7 @@ static jmp_buf* catchPoint;         /* where a report jumps to; none ends the pr
 static char lastReport[TEXT_SIZE];  /* the text of the last report */
 static char* strings[MAX_STRINGS];  /* handed out by ModelicaAllocateString; freed here */
 static int stringCount;             /* entries used in strings */
+static void* toolArray;             /* the output array of the array getter in progress */
 
 void ModelicaError(const char* message)
 {
@@ -62,7 +65,29 @@ static void releaseStrings(void)
 /* FORMAT_STANDARD_JSON: a JSON file as standard JSON, the form KVReader.JSONFile reads by
    default */
 typedef enum { FORMAT_JSON, FORMAT_STANDARD_JSON, FORMAT_INI } FileFormat;
-typedef enum { VALUE_REAL, VALUE_INTEGER, VALUE_STRING } ValueKind;
+/* Which function reads, in the order of the kinds that readOne takes. */
+typedef enum {
+    VALUE_REAL,
+    VALUE_INTEGER,
+    VALUE_STRING,
+    VALUE_BOOLEAN,
+    VALUE_HAS,            /* KV_hasElementInJSON, KV_hasKeyInINI */
+    VALUE_HAS_SECTION,    /* KV_hasSectionInINI: the section is the name */
+    VALUE_ARRAY_SIZE,
+    VALUE_REAL_ARRAY,
+    VALUE_INTEGER_ARRAY,
+    VALUE_BOOLEAN_ARRAY,
+    VALUE_STRING_ARRAY,
+    VALUE_MATRIX_SIZE,
+    VALUE_REAL_MATRIX,
+    VALUE_INTEGER_MATRIX,
+    VALUE_KIND_COUNT
+} ValueKind;
+
+static const char* const KIND_NAMES[VALUE_KIND_COUNT] = {
+    "real",        "integer",       "string",        "boolean",     "has",
+    "has-section", "array-size",    "real-array",    "integer-array", "boolean-array",
+    "string-array", "matrix-size",  "real-matrix",   "integer-matrix"};
 
 typedef struct {
     const char* id;        /* names the row in a failure */
@@ -99,6 +124,146 @@ static void closeFile(FileFormat format, void* handle)
     }
 }
 
+/* Whether the reader has a function for the kind: INI files hold no tables, and sections are
+   INI's alone. */
+static int readerHas(int json, ValueKind kind)
+{
+    int table = kind == VALUE_MATRIX_SIZE || kind == VALUE_REAL_MATRIX ||
+                kind == VALUE_INTEGER_MATRIX;
+    return json ? kind != VALUE_HAS_SECTION : !table;
+}
+
+/* The size export that generated code calls before an array getter of the kind. */
+static ValueKind sizeKindOf(ValueKind kind)
+{
+    return kind == VALUE_REAL_MATRIX || kind == VALUE_INTEGER_MATRIX ? VALUE_MATRIX_SIZE
+                                                                     : VALUE_ARRAY_SIZE;
+}
+
+/* Appends text to result, which holds TEXT_SIZE bytes; what does not fit is dropped. */
+static void appendText(char* result, const char* format, ...)
+{
+    size_t used = strlen(result);
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(result + used, TEXT_SIZE - used, format, arguments);
+    va_end(arguments);
+}
+
+/* The elements as Modelica writes an array, {a, b} or {{a, b}, {c, d}} row by row for a
+   table of the given columns (0 for a one-dimensional array). */
+static void writeElements(char* result, ValueKind kind, const void* values, int count,
+                          int columns)
+{
+    int i;
+    appendText(result, columns > 0 ? "{{" : "{");
+    for (i = 0; i < count; ++i) {
+        if (i > 0) {
+            appendText(result, columns > 0 && i % columns == 0 ? "}, {" : ", ");
+        }
+        if (kind == VALUE_REAL_ARRAY || kind == VALUE_REAL_MATRIX) {
+            appendText(result, "%.15g", ((const double*)values)[i]);
+        } else if (kind == VALUE_STRING_ARRAY) {
+            appendText(result, "\"%s\"", ((const char* const*)values)[i]);
+        } else if (kind == VALUE_BOOLEAN_ARRAY) {
+            appendText(result, "%s", ((const int*)values)[i] ? "true" : "false");
+        } else {
+            appendText(result, "%d", ((const int*)values)[i]);
+        }
+    }
+    appendText(result, columns > 0 ? "}}" : "}");
+}
+
+/* Whether each of count strings is one of the last count that ModelicaAllocateString handed
+   out: the tool owns them, whatever order they were made in. */
+static int fromAllocateString(const char* const* values, size_t count)
+{
+    size_t i;
+    for (i = 0; i < count; ++i) {
+        int k = stringCount;
+        while (k > 0 && (size_t)(stringCount - k) < count && strings[k - 1] != values[i]) {
+            --k;
+        }
+        if (k == 0 || (size_t)(stringCount - k) >= count) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+/* An array getter as generated code calls it: the size first, then the elements into an
+   array of that size that the tool allocated. False when the host cannot allocate it. */
+static int readArray(int json, void* handle, const Reading* row, char* result)
+{
+    int rows = 0;
+    int columns = 0;
+    size_t count;
+    size_t elementSize = row->kind == VALUE_REAL_ARRAY || row->kind == VALUE_REAL_MATRIX
+                             ? sizeof(double)
+                         : row->kind == VALUE_STRING_ARRAY ? sizeof(const char*)
+                                                           : sizeof(int);
+    void* values;
+    if (sizeKindOf(row->kind) == VALUE_MATRIX_SIZE) {
+        KV_getMatrixSizeFromJSON(handle, row->name, &rows, &columns);
+    } else {
+        rows = json ? KV_getArraySizeFromJSON(handle, row->name)
+                    : KV_getArraySizeFromINI(handle, row->name, row->section);
+    }
+    count = (size_t)rows * (size_t)(sizeKindOf(row->kind) == VALUE_MATRIX_SIZE ? columns : 1);
+    /* one element more, so that an empty array is an allocation too; a report leaves it to
+       readValue to free */
+    values = toolArray = calloc(count + 1, elementSize);
+    if (values == NULL) {
+        snprintf(result, TEXT_SIZE, "the host cannot allocate %zu elements\n", count);
+        return 0;
+    }
+    switch (row->kind) {
+    case VALUE_REAL_ARRAY:
+        if (json) {
+            KV_getDoubleArrayFromJSON(handle, row->name, values, rows);
+        } else {
+            KV_getDoubleArrayFromINI(handle, row->name, row->section, values, rows);
+        }
+        break;
+    case VALUE_INTEGER_ARRAY:
+        if (json) {
+            KV_getIntArrayFromJSON(handle, row->name, values, rows);
+        } else {
+            KV_getIntArrayFromINI(handle, row->name, row->section, values, rows);
+        }
+        break;
+    case VALUE_BOOLEAN_ARRAY:
+        if (json) {
+            KV_getBooleanArrayFromJSON(handle, row->name, values, rows);
+        } else {
+            KV_getBooleanArrayFromINI(handle, row->name, row->section, values, rows);
+        }
+        break;
+    case VALUE_STRING_ARRAY:
+        if (json) {
+            KV_getStringArrayFromJSON(handle, row->name, values, rows);
+        } else {
+            KV_getStringArrayFromINI(handle, row->name, row->section, values, rows);
+        }
+        break;
+    case VALUE_REAL_MATRIX:
+        KV_getDoubleMatrixFromJSON(handle, row->name, values, rows, columns);
+        break;
+    default:
+        KV_getIntMatrixFromJSON(handle, row->name, values, rows, columns);
+        break;
+    }
+    result[0] = '\0';
+    if (row->kind == VALUE_STRING_ARRAY && !fromAllocateString(values, count)) {
+        appendText(result, "strings not from ModelicaAllocateString: ");
+    }
+    writeElements(result, row->kind, values, (int)count,
+                  sizeKindOf(row->kind) == VALUE_MATRIX_SIZE ? columns : 0);
+    free(values);
+    toolArray = NULL;
+    return 1;
+}
+
 /* One getter call; writes the value as text, or the report, to result. False after a report.
    A string must come from ModelicaAllocateString: the tool owns it. */
 static int readValue(FileFormat format, void* handle, const Reading* row, char* result)
@@ -106,9 +271,12 @@ static int readValue(FileFormat format, void* handle, const Reading* row, char* 
     jmp_buf here;
     jmp_buf* outer = catchPoint;
     int json = format != FORMAT_INI;
+    int isArray = row->kind >= VALUE_REAL_ARRAY && row->kind != VALUE_MATRIX_SIZE;
     catchPoint = &here;
     if (setjmp(here) != 0) {
         catchPoint = outer;
+        free(toolArray);
+        toolArray = NULL;
         strcpy(result, lastReport);
         return 0;
     }
@@ -116,11 +284,32 @@ static int readValue(FileFormat format, void* handle, const Reading* row, char* 
         double value = json ? KV_getDoubleFromJSON(handle, row->name)
                             : KV_getDoubleFromINI(handle, row->name, row->section);
         snprintf(result, TEXT_SIZE, "%.15g", value);
-    } else if (row->kind == VALUE_INTEGER) {
-        int value = json ? KV_getIntFromJSON(handle, row->name)
-                         : KV_getIntFromINI(handle, row->name, row->section);
+    } else if (row->kind == VALUE_INTEGER || row->kind == VALUE_BOOLEAN ||
+               row->kind == VALUE_HAS || row->kind == VALUE_HAS_SECTION ||
+               row->kind == VALUE_ARRAY_SIZE) {
+        int value = row->kind == VALUE_INTEGER
+                        ? json ? KV_getIntFromJSON(handle, row->name)
+                               : KV_getIntFromINI(handle, row->name, row->section)
+                    : row->kind == VALUE_BOOLEAN
+                        ? json ? KV_getBooleanFromJSON(handle, row->name)
+                               : KV_getBooleanFromINI(handle, row->name, row->section)
+                    : row->kind == VALUE_HAS
+                        ? json ? KV_hasElementInJSON(handle, row->name)
+                               : KV_hasKeyInINI(handle, row->name, row->section)
+                    : row->kind == VALUE_HAS_SECTION
+                        ? KV_hasSectionInINI(handle, row->name)
+                        : json ? KV_getArraySizeFromJSON(handle, row->name)
+                               : KV_getArraySizeFromINI(handle, row->name, row->section);
         snprintf(result, TEXT_SIZE, "%d", value);
-    } else {
+    } else if (row->kind == VALUE_MATRIX_SIZE) {
+        int rows = -1;
+        int columns = -1;
+        KV_getMatrixSizeFromJSON(handle, row->name, &rows, &columns);
+        snprintf(result, TEXT_SIZE, "{%d, %d}", rows, columns);
+    } else if (isArray && !readArray(json, handle, row, result)) {
+        catchPoint = outer;
+        return 0;
+    } else if (row->kind == VALUE_STRING) {
         const char* value = json ? KV_getStringFromJSON(handle, row->name)
                                  : KV_getStringFromINI(handle, row->name, row->section);
         if (stringCount == 0 || value != strings[stringCount - 1]) {
@@ -184,6 +373,40 @@ static const Reading INI_ROWS[] = {
     {"ini real as integer", VALUE_INTEGER, "inertia", "belt",
      "Error when reading int value \"35.0\" from file \"%s\"\n"},
     {"ini real after reports", VALUE_REAL, "radius", "belt", "0.15"},
+};
+
+/* The files of the examples for tables, Booleans and defaults, read as generated code reads
+   them: arrays into storage of the size that the size function gave. */
+static const Reading STANDARD_JSON_ROWS[] = {
+    {"json table size", VALUE_MATRIX_SIZE, "pump.curve", NULL, "{6, 2}"},
+    {"json table", VALUE_REAL_MATRIX, "pump.curve", NULL,
+     "{{0, 0}, {600, 0}, {1000, 0.0014}, {1500, 0.0029}, {2000, 0.0038}, {2500, 0.0043}}"},
+    {"json row as an array", VALUE_REAL_ARRAY, "pump.curve[2]", NULL, "{1000, 0.0014}"},
+    {"json row as texts", VALUE_STRING_ARRAY, "pump.curve[2]", NULL, "{\"1000\", \"1.4e-3\"}"},
+    {"json table of reals as integers", VALUE_INTEGER_MATRIX, "pump.curve", NULL,
+     "Error when reading int value \"0.0\" from file \"%s\"\n"},
+    {"json number as an array", VALUE_ARRAY_SIZE, "speed.max", NULL,
+     "Error when reading array \"speed.max\" from file \"%s\"\n"},
+    {"json no such array", VALUE_REAL_ARRAY, "pump.curves", NULL,
+     "Error when reading element \"pump.curves\" from file \"%s\"\n"},
+    {"json value there", VALUE_HAS, "tank.area", NULL, "1"},
+    {"json value left out", VALUE_HAS, "tank.loss", NULL, "0"},
+    {"json text as boolean", VALUE_BOOLEAN, "name", NULL,
+     "Error when reading boolean value \"Feed pump 2\" from file \"%s\"\n"},
+    {"json real after reports", VALUE_REAL, "tank.area", NULL, "2"},
+};
+
+static const Reading INI_SWITCH_ROWS[] = {
+    {"ini boolean yes", VALUE_BOOLEAN, "thermostat", "heater", "1"},
+    {"ini key there", VALUE_HAS, "power", "heater", "1"},
+    {"ini key commented out", VALUE_HAS, "loss", "tank", "0"},
+    {"ini key in no such section", VALUE_HAS, "power", "Heater", "0"},
+    {"ini section there", VALUE_HAS_SECTION, "tank", NULL, "1"},
+    {"ini section left out", VALUE_HAS_SECTION, "cooler", NULL, "0"},
+    {"ini number as boolean", VALUE_BOOLEAN, "power", "heater",
+     "Error when reading boolean value \"3000.0\" from file \"%s\"\n"},
+    {"ini value as a list of one", VALUE_REAL_ARRAY, "setpoint", "heater", "{60}"},
+    {"ini real after reports", VALUE_REAL, "band", "heater", "4"},
 };
 
 typedef struct {
@@ -257,11 +480,29 @@ static int checkExamples(const char* examples)
     return failures;
 }
 
+/* One example file through its rows. */
+static int checkExampleFile(const char* examples, const char* name, FileFormat format,
+                            const Reading* rows, size_t count)
+{
+    char fileName[TEXT_SIZE];
+    void* handle;
+    int failures;
+    snprintf(fileName, sizeof fileName, "%s/%s", examples, name);
+    handle = openFile(format, fileName);
+    if (handle == NULL) {
+        printf("FAIL opening %s: %s", fileName, lastReport);
+        return 1;
+    }
+    failures = checkRows(format, handle, fileName, rows, count);
+    closeFile(format, handle);
+    return failures;
+}
+
 /* read FORMAT FILE KIND NAME [SECTION]: prints the value, or the report on standard error.
-   FORMAT is json (the dialect), standard-json or ini. */
+   FORMAT is json (the dialect), standard-json or ini; KIND one of KIND_NAMES (for has-section
+   NAME is the section). An array prints as {a, b}, a table as {{a, b}, {c, d}}. */
 static int readOne(int count, char** arguments)
 {
-    static const char* const KINDS[] = {"real", "integer", "string"};
     FileFormat format = strcmp(arguments[0], "json") == 0            ? FORMAT_JSON
                         : strcmp(arguments[0], "standard-json") == 0 ? FORMAT_STANDARD_JSON
                                                                      : FORMAT_INI;
@@ -270,9 +511,11 @@ static int readOne(int count, char** arguments)
     void* handle;
     int kind;
     int read;
-    for (kind = 0; kind < 3 && strcmp(arguments[2], KINDS[kind]) != 0; ++kind) {
+    for (kind = 0; kind < VALUE_KIND_COUNT && strcmp(arguments[2], KIND_NAMES[kind]) != 0;
+         ++kind) {
     }
-    if (kind == 3 || (format == FORMAT_INI && strcmp(arguments[0], "ini") != 0)) {
+    if (kind == VALUE_KIND_COUNT || (format == FORMAT_INI && strcmp(arguments[0], "ini") != 0) ||
+        !readerHas(format != FORMAT_INI, (ValueKind)kind)) {
         fprintf(stderr, "cannot read %s values from %s files\n", arguments[2], arguments[0]);
         return 2;
     }
@@ -300,11 +543,16 @@ int main(int argc, char** argv)
     }
     if (argc != 2) {
         fputs("usage: package_c_host EXAMPLES_DIR\n"
-              "       package_c_host read json|ini FILE real|integer|string NAME [SECTION]\n",
+              "       package_c_host read json|standard-json|ini FILE KIND NAME [SECTION]\n",
               stderr);
         return 2;
     }
     failures = checkExamples(argv[1]) + checkFailedOpens();
+    failures += checkExampleFile(argv[1], "pump_curve.json", FORMAT_STANDARD_JSON,
+                                 STANDARD_JSON_ROWS,
+                                 sizeof STANDARD_JSON_ROWS / sizeof STANDARD_JSON_ROWS[0]);
+    failures += checkExampleFile(argv[1], "water_heater.ini", FORMAT_INI, INI_SWITCH_ROWS,
+                                 sizeof INI_SWITCH_ROWS / sizeof INI_SWITCH_ROWS[0]);
     releaseStrings();
     if (failures == 0) {
         puts("every call ended as expected");

@@ -7,11 +7,13 @@ syntax     the class structure of every .mo file, within clauses, package.order,
            the documentation, the uses annotation
 externals  every external "C" call against the public headers that its Include names and the
            library that its Library names (declared, same argument types, exported, or a
-           wrapper of the generated-code header that passes on to an export); constructors of
-           external objects call the wrappers
+           wrapper of the generated-code header that passes on to an export, arguments in the
+           header's order); constructors of external objects call the wrappers; every getter
+           and existence check of the headers is called by the package
 tree       the installed tree holds what a tool looks for (the shared and the static libraries,
            the headers, kvread), and every modelica:// address names an existing file or class
-examples   every value that an example model reads can be read from its file through the C host
+examples   every reading of an example model works on its file through the C host, with the
+           function the model calls (a name read with useDefault=true may be missing)
 
 Each fault is printed on a line of its own; the exit code is 1 when there was one."""
 
@@ -418,7 +420,8 @@ def check_syntax(options):
 
 def header_declarations(path):
     """The functions that a C header declares or defines: name -> (result type, [argument
-    types], None for a declaration or the names a definition's body calls)."""
+    types], None for a declaration or the names a definition's body calls, [argument
+    names])."""
     text = open(path, encoding="utf-8").read()
     text = re.sub(r"/\*.*?\*/|//[^\n]*", " ", text, flags=re.S)
     text = re.sub(r"^\s*#(?:[^\n]*\\\n)*[^\n]*", " ", text, flags=re.M)
@@ -435,7 +438,9 @@ def header_declarations(path):
                 depth += {"{": 1, "}": -1}.get(text[at], 0)
                 at += 1
             calls = set(re.findall(r"\b(\w+)\s*\(", text[match.end():at]))
-        declared[match.group(2)] = (c_type(match.group(1)), arguments, calls)
+        names = [] if not arguments else [
+            (re.findall(r"\w+", argument) or [""])[-1] for argument in match.group(3).split(",")]
+        declared[match.group(2)] = (c_type(match.group(1)), arguments, calls, names)
     return declared
 
 
@@ -477,6 +482,51 @@ def resolve(classes, scope, type_name):
     return type_name
 
 
+def array_dimensions(after_name):
+    """The number of dimensions of a component from the tokens after its name: 0 for a
+    scalar."""
+    if not after_name or after_name[0].text != "[" or after_name[0].kind != "op":
+        return 0
+    return len(split_arguments(after_name, 0))
+
+
+def external_argument(tokens):
+    """An argument of an explicit external call: a component's name, ("size", name, k) for
+    size(name, k), or None for anything else."""
+    if len(tokens) == 1 and tokens[0].kind == "ident":
+        return tokens[0].text
+    if len(tokens) == 6 and tokens[0].text == "size" and tokens[1].text == "(" and \
+            tokens[2].kind == "ident" and tokens[3].text == "," and \
+            tokens[4].kind == "number" and tokens[5].text == ")":
+        return ("size", tokens[2].text, int(tokens[4].text))
+    return None
+
+
+def result_type(declaration):
+    """The C type of the value an external function returns: a scalar of its own type."""
+    if declaration is None or declaration[0] != "output" or declaration[2] != 0:
+        return None
+    return declaration[1]
+
+
+def argument_type(declarations, argument):
+    """The C type that the external interface passes for an argument: a scalar input by
+    value, a scalar output by pointer, an array by a pointer to its first element (const for
+    an input; a String array as const char** either way), size(array, k) as an int."""
+    if isinstance(argument, tuple):
+        declaration = declarations.get(argument[1])
+        return "int" if declaration and 1 <= argument[2] <= declaration[2] else None
+    declaration = declarations.get(argument)
+    if declaration is None or declaration[1] is None:
+        return None
+    causality, base, dimensions = declaration
+    if dimensions == 0:
+        return base if causality == "input" else base + "*"
+    if base == "const char*":
+        return "const char**"
+    return f"const {base}*" if causality == "input" else base + "*"
+
+
 def check_externals(options):
     installed = os.path.join(options.prefix, options.package_dir)
     classes, _ = load_package(installed)
@@ -484,7 +534,7 @@ def check_externals(options):
     library_dir = os.path.join(installed, "Resources", "Library", options.platform)
     objects = external_object_names(classes)
     headers, exports = {}, {}
-    calls = 0
+    calls, called = 0, set()
     for defined in classes.values():
         externals = [tokens for section, tokens in defined.elements if section == "external"]
         if defined.kind != "function" or not externals:
@@ -504,8 +554,7 @@ def check_externals(options):
         if function is None or at + 1 >= len(element) or element[at + 1].text != "(":
             fault(where, f"{defined.full_name()}: no explicit external call")
             continue
-        arguments = [a[0].text if len(a) == 1 and a[0].kind == "ident" else None
-                     for a in split_arguments(element, at + 1)]
+        arguments = [external_argument(a) for a in split_arguments(element, at + 1)]
         annotation = annotation_arguments(element[matching(element, at + 1) + 1:])
         for name in ("LibraryDirectory", "IncludeDirectory"):
             if name in annotation:
@@ -537,6 +586,7 @@ def check_externals(options):
         if shared not in exports:
             exports[shared] = exported_symbols(options.nm, shared) if os.path.exists(shared) \
                 else set()
+        called.add(function)
         if header is None:
             fault(where, f"{function} is declared in none of {', '.join(names)}")
             continue
@@ -552,21 +602,40 @@ def check_externals(options):
                          f"wrapper of {options.wrapper_header} that hands on the model's "
                          "utility functions")
         # the types the tool passes, from the declarations of the function's components
-        types = {}
+        declarations = {}
         for _, tokens in defined.elements:
             declared = component(tokens)
             if declared and declared[0]:
                 full = resolve(classes, defined, declared[1])
-                types[declared[2]] = "void*" if full in objects else \
+                base = "void*" if full in objects else \
                     "int" if is_enumeration(classes.get(full)) else C_TYPES.get(declared[1])
-        wanted = (types.get(result) if result else "void", [types.get(a) for a in arguments])
+                declarations[declared[2]] = (declared[0], base, array_dimensions(declared[3]))
+        wanted = (result_type(declarations.get(result)) if result else "void",
+                  [argument_type(declarations, a) for a in arguments])
+        unfilled = [name for name, declaration in declarations.items()
+                    if declaration[0] == "output" and name != result and name not in arguments]
+        if unfilled:
+            fault(where, f"{function}: the call fills no output {', '.join(unfilled)}")
         if None in wanted[1] or wanted[0] is None:
             fault(where, f"{function}: an argument or result with a type that C cannot take")
         elif wanted != headers[header][function][:2]:
             fault(where, f"{function}: the package passes {wanted}, {header} declares "
                          f"{headers[header][function][:2]}")
+        # arguments of one type in another order: a name that both sides use stands at the
+        # same place (key and section, rows and columns)
+        c_names = headers[header][function][3]
+        for index, argument in enumerate(arguments):
+            if isinstance(argument, str) and argument in c_names and \
+                    c_names.index(argument) != index:
+                fault(where, f"{function}: {argument} is passed as argument {index + 1}, "
+                             f"{header} takes it as argument {c_names.index(argument) + 1}")
     if calls == 0:
         fault(installed, "no external \"C\" function found")
+    # every getter and existence check of the libraries is reachable from the package
+    for header, declared in sorted(headers.items()):
+        for name in sorted(n for n, d in declared.items() if d[2] is None and
+                           re.match(r"KV_(get|has)[A-Z]", n) and n not in called):
+            fault(header, f"{name} is called by no external function of the package")
     check_external_objects(classes, objects)
 
 
@@ -674,7 +743,28 @@ def check_static_library(options, archive, library, exports):
 # ---------------------------------------------------------------------------------------------
 # examples
 
-GETTER = re.compile(rf"{PACKAGE}\.(JSON|INI)\.get(Real|Integer|String)")
+# the reading functions of KVReader.JSON and KVReader.INI, and what the C host calls read them
+READS = {"getReal": "real", "getInteger": "integer", "getString": "string",
+         "getBoolean": "boolean", "hasValue": "has", "hasSection": "has-section",
+         "getArraySize": "array-size", "getRealArray": "real-array",
+         "getIntegerArray": "integer-array", "getBooleanArray": "boolean-array",
+         "getStringArray": "string-array", "getMatrixSize": "matrix-size",
+         "getRealMatrix": "real-matrix", "getIntegerMatrix": "integer-matrix"}
+GETTER = re.compile(rf"{PACKAGE}\.(JSON|INI)\.({'|'.join(READS)})")
+
+
+def read_parameters(reader, function):
+    """The inputs of a reading function after the file, in order: the names it reads by, then
+    the default, the size or the table's size."""
+    names = ["path"] if reader == "JSON" else ["section"] if function == "hasSection" \
+        else ["key", "section"]
+    if function in ("getReal", "getInteger", "getString", "getBoolean"):
+        return names + ["default", "useDefault"]
+    if function.endswith("Array"):
+        return names + ["n"]
+    if function.endswith("Matrix"):
+        return names + ["rows", "columns"]
+    return names
 
 
 def binding(tokens):
@@ -719,11 +809,23 @@ def check_examples(options):
 
 def check_example_read(options, installed, model, declared, match, arguments, line):
     where = f"{model.path}:{line}"
-    literal = [a[0].text if len(a) == 1 and a[0].kind == "string" else None
-               for a in arguments[1:]]
+    reader, function = match.group(1), match.group(2)
+    # the arguments after the file by input, given in order or by name
+    parameters, given_inputs = read_parameters(reader, function), {}
+    for index, argument in enumerate(arguments[1:]):
+        if len(argument) >= 2 and argument[0].kind == "ident" and argument[1].text == "=":
+            given_inputs[argument[0].text] = argument[2:]
+        elif index < len(parameters):
+            given_inputs[parameters[index]] = argument
+    names = [p for p in parameters if p in ("path", "key", "section")]
+    literal = [given_inputs[p][0].text if len(given_inputs[p]) == 1 and
+               given_inputs[p][0].kind == "string" else None
+               for p in names if p in given_inputs]
+    optional = given_inputs.get("useDefault")
     handle = declared.get(arguments[0][0].text) if arguments and len(arguments[0]) == 1 else None
-    if handle is None or None in literal:
-        fault(where, "a read whose file or names are not plain: cannot check it")
+    if handle is None or None in literal or names[0] != "section" and not literal or \
+            optional is not None and (len(optional) != 1 or optional[0].kind != "keyword"):
+        fault(where, "a read whose file, names or useDefault are not plain: cannot check it")
         return
     # the handle's binding KVReader.JSONFile(fileName), and fileName's loadResource("...")
     constructor = binding(handle[3])
@@ -737,13 +839,23 @@ def check_example_read(options, installed, model, declared, match, arguments, li
         fault(where, f"the file of {handle[2]} is not a modelica://{PACKAGE}/ address")
         return
     path = os.path.join(installed, address[0][len(f"modelica://{PACKAGE}/"):])
-    form = match.group(1).lower()
+    form = reader.lower()
     if form == "json":
         # KVReader.JSONFile reads standard JSON unless its form names the dialect
         form = "json" if any(token.text == "Dialect" for argument in given[1:]
                              for token in argument) else "standard-json"
-    command = [options.host, "read", form, path, match.group(2).lower()]
-    command += literal[:2] if match.group(1) == "INI" else literal[:1]
+    if function == "hasSection" and not literal:
+        literal = [""]
+    if optional is not None and optional[0].text == "true":
+        # a name that the file leaves out gives the default; one that is there must be read
+        command = [options.host, "read", form, path, "has"] + literal
+        run = subprocess.run(command, capture_output=True, text=True)
+        if run.returncode != 0:
+            fault(where, f"{' '.join(command[2:])}: {run.stderr.strip()}")
+            return
+        if run.stdout.strip() == "0":
+            return
+    command = [options.host, "read", form, path, READS[function]] + literal
     run = subprocess.run(command, capture_output=True, text=True)
     if run.returncode != 0:
         fault(where, f"{' '.join(command[2:])}: {run.stderr.strip()}")
