@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +47,7 @@ struct DialectWalk {
     std::map<NamePath, int32_t> lastLevel; // the last named level with those names
     std::vector<DialectPair> pairs;        // in file order
     std::map<const char*, int32_t> pairOfValue;  // the tree's copy of a value: its pair
+    std::set<int32_t> colonsBeforeValue;   // lines whose colon has its value on the next line
 };
 
 // A name as standard JSON reads it: the dialect keeps escape sequences, so a name with a
@@ -122,6 +124,9 @@ void walkPair(void* userData, const char* key, int32_t keyLength, const char* va
 void walkNote(void* userData, ScanNote note, int32_t line, const char*)
 {
     auto* walk = static_cast<DialectWalk*>(userData);
+    if (note == NOTE_VALUE_ON_NEXT_LINE) {
+        walk->colonsBeforeValue.insert(line + 1);
+    }
     if (note == NOTE_DROPPED_TEXT && !walk->open.empty()) {
         walk->levels[walk->open.back()].droppedLines.push_back(line + 1);
     }
@@ -240,6 +245,12 @@ void compareValue(const Comparison& comparison, const StandardValue* value, cons
         if (pair.rawValue.find('\\') != std::string::npos) {
             warn(comparison, pair.line, path, "\"" + pair.rawValue + "\" is " + standard,
                  "would read " + pair.rawValue);
+        } else if (found[0] == '\0') {
+            bool valueOnNextLine = comparison.walk->colonsBeforeValue.contains(pair.line);
+            warn(comparison, pair.line, path, "it is " + standard,
+                 valueOnNextLine ? "would read it as empty: it takes a value only on its "
+                                   "colon's line"
+                                 : "would read it as empty");
         } else {
             warn(comparison, pair.line, path, "it is " + standard,
                  std::string("would read ") + found);

@@ -2,6 +2,8 @@
 #include "file_report.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string_view>
 #include <cstdio>
 
 namespace {
@@ -38,6 +40,68 @@ std::string messageOf(const ReadOutcome& outcome, const char* file)
                          outcome.count, outcome.expected);
     }
     return form.format;
+}
+
+namespace {
+
+// Whether text, which strtol reads whole, writes an integer beyond the 32-bit range: its
+// digits, leading zeros aside, are more than the limit's or, as many, sort after them.
+bool writesIntegerBeyondRange(const char* text)
+{
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) {
+        ++text;
+    }
+    bool negative = *text == '-';
+    if (*text == '+' || *text == '-') {
+        ++text;
+    }
+    while (*text == '0') {
+        ++text;
+    }
+    std::string_view digits(text);
+    std::string_view limit = negative ? "2147483648" : "2147483647";
+    return digits.size() > limit.size() || (digits.size() == limit.size() && digits > limit);
+}
+
+// Whether the digits before the exponent of a decimal text hold one that is not 0.
+bool writesNonZeroMantissa(const char* text)
+{
+    for (; *text != '\0' && *text != 'e' && *text != 'E'; ++text) {
+        if (*text >= '1' && *text <= '9') {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string describeNumberRange(const char* value, NumericLocale locale)
+{
+    std::string described;
+    int32_t integer = 0;
+    if (value[0] != '\0' && readInt32(value, locale, &integer) &&
+        writesIntegerBeyondRange(value)) {
+        described = std::string(value) +
+                    " lies beyond the 32-bit range of an Integer: getInteger reads it as " +
+                    std::to_string(integer);
+    }
+    double real = 0.0;
+    if (value[0] == '\0' || !readDouble(value, locale, &real)) {
+        return described;
+    }
+    const char* readAs = std::isinf(real) ? (real < 0 ? "-infinity" : "infinity")
+                         : real == 0.0 && writesNonZeroMantissa(value) ? "0"
+                                                                      : nullptr;
+    if (readAs == nullptr) {
+        return described;
+    }
+    if (!described.empty()) {
+        return described + ", and getReal as " + readAs;  // digits beyond both ranges
+    }
+    return std::string(value) +
+           (std::isinf(real) ? " lies beyond the range of a Real" : " is too small for a Real") +
+           ": getReal reads it as " + readAs;
 }
 
 void sortWarnings(std::vector<FileWarning>* warnings)

@@ -6,6 +6,7 @@
 #include "ini_reader.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -16,24 +17,111 @@ struct EntrySeen {
     std::string key;         // as the scanner delivered it
     int32_t line;            // the line of the entry
     const char* storeValue;  // the store's copy: what the getters return
+    std::string lineText;    // the line as read, before the scanner cleaned it
 };
 
 struct IniWalk {
     std::vector<EntrySeen> entries;  // every entry, in file order
     std::vector<int32_t> ignored;    // lines the scanner ignores
+    std::string entryLine;           // the text of the latest entry line, until its entry
 };
 
-void walkLine(void* userData, int64_t line, IniLineKind kind)
+void walkLine(void* userData, int64_t line, IniLineKind kind, const char* text)
 {
+    auto* walk = static_cast<IniWalk*>(userData);
     if (kind == INI_LINE_IGNORED) {
-        static_cast<IniWalk*>(userData)->ignored.push_back(static_cast<int32_t>(line));
+        walk->ignored.push_back(static_cast<int32_t>(line));
+    } else if (kind == INI_LINE_ENTRY) {
+        walk->entryLine = text;
     }
 }
 
 void walkEntry(void* userData, const IniEntryText* text, const char* storedValue, int64_t line)
 {
-    static_cast<IniWalk*>(userData)->entries.push_back(
-        {text->section, text->key, static_cast<int32_t>(line), storedValue});
+    auto* walk = static_cast<IniWalk*>(userData);
+    walk->entries.push_back({text->section, text->key, static_cast<int32_t>(line), storedValue,
+                             std::move(walk->entryLine)});
+}
+
+// Bytes 1 to 32 are blanks to the scanner.
+bool isBlank(char character)
+{
+    auto byte = static_cast<unsigned char>(character);
+    return byte >= 1 && byte <= 32;
+}
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// An inline comment of an entry line: where it starts and whether the value before it ends in
+// a blank or a closing quote, as a comment after a value is written.
+struct InlineComment {
+    size_t start;          // offset in the line of its ";" or "#"; npos for none
+    bool afterValue;       // a blank or a quote stands before it, and a value before that
+};
+
+// Where the scanner cuts the value of an entry line: at the first ";" or "#" after the
+// separator (the first "=", else the first ":") that stands outside double quotes, where ""
+// and \" neither open nor close quotes.
+InlineComment findInlineComment(std::string_view line)
+{
+    line = line.substr(0, line.find('\n'));
+    size_t separator = line.find('=');
+    if (separator == std::string_view::npos) {
+        separator = line.find(':');
+    }
+    if (separator == std::string_view::npos) {
+        return {std::string_view::npos, false};
+    }
+    size_t valueStart = separator + 1;
+    while (valueStart < line.size() && isBlank(line[valueStart])) {
+        ++valueStart;
+    }
+    bool inQuotes = false;
+    for (size_t at = valueStart; at < line.size(); ++at) {
+        char byte = line[at];
+        if ((byte == ';' || byte == '#') && !inQuotes) {
+            bool valueBefore = at > valueStart;  // the blanks after the separator are skipped
+            char before = line[at - 1];
+            return {at, valueBefore && (isBlank(before) || before == '"')};
+        }
+        if ((byte == '"' || byte == '\\') && at + 1 < line.size() && line[at + 1] == '"') {
+            ++at;
+        } else if (byte == '"') {
+            inQuotes = !inQuotes;
+        }
+    }
+    return {std::string_view::npos, false};
+}
+
+// A warning where an inline comment cuts what looks like part of the value: the comment
+// starts right after the separator or inside the value's text (Color = #ff8800,
+// url = http://host/page#part). A comment after a blank that follows the value is meant as one.
+void warnAboutCutValue(const EntrySeen& entry, const std::string& subject,
+                       std::vector<FileWarning>* warnings)
+{
+    InlineComment comment = findInlineComment(entry.lineText);
+    if (comment.start == std::string_view::npos || comment.afterValue) {
+        return;
+    }
+    std::string_view line = entry.lineText;
+    std::string_view dropped = trimmed(line.substr(comment.start, line.find('\n') - comment.start));
+    std::string readAs = entry.storeValue[0] == '\0' ? std::string("empty (0 as a number)")
+                                                      : std::string(entry.storeValue);
+    warnings->push_back({entry.line, subject + " reads as " + readAs + ": \"" +
+                                         line[comment.start] +
+                                         "\" starts a comment there, so \"" +
+                                         std::string(dropped) +
+                                         "\" is not read (in double quotes the whole value is "
+                                         "read)"});
 }
 
 // The value text that the getters read for key in section, or none: the reader's two lookup
@@ -53,7 +141,7 @@ std::string describeKey(const EntrySeen& entry)
     return "\"" + entry.key + "\" in [" + entry.section + "]";
 }
 
-void reportWalk(const IniWalk& walk, IniHandle* store, FileReport* report)
+void reportWalk(const IniWalk& walk, IniHandle* store, NumericLocale locale, FileReport* report)
 {
     std::unordered_map<const char*, size_t> entryOfValue;
     for (size_t i = 0; i < walk.entries.size(); ++i) {
@@ -84,6 +172,11 @@ void reportWalk(const IniWalk& walk, IniHandle* store, FileReport* report)
             const char* found = lookUpValue(store, entry.section, entry.key);
             if (found == entry.storeValue) {
                 report->dump.push_back(line);
+                warnAboutCutValue(entry, describeKey(entry), &report->warnings);
+                std::string range = describeNumberRange(entry.storeValue, locale);
+                if (!range.empty()) {
+                    report->warnings.push_back({entry.line, describeKey(entry) + ": " + range});
+                }
                 continue;
             }
             // every stored key is found in its section, so found is one of the entries
@@ -116,8 +209,14 @@ void reportIniFile(const char* file, FileReport* report)
         outcome = loadIniFile(store, file, &inspector);
     }
     report->loaded = outcome.kind == OUTCOME_OK;
+    NumericLocale locale = report->loaded ? createNumericLocale() : nullptr;
+    if (report->loaded && locale == nullptr) {
+        report->loaded = false;
+        outcome = failedWith(OUTCOME_NO_MEMORY);
+    }
     if (report->loaded) {
-        reportWalk(walk, store, report);
+        reportWalk(walk, store, locale, report);
+        releaseNumericLocale(locale);
     } else {
         report->failure = messageOf(outcome, file);
     }

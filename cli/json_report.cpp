@@ -3,10 +3,13 @@
 // every pair whether a model can read it.
 #include "file_report.h"
 
+#include "allocation.h"
+#include "file_read.h"
 #include "json_reader.h"
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -44,9 +47,10 @@ struct PairSeen {
 };
 
 struct NoteSeen {
-    ScanNote note;     // what the scanner passed over
-    int32_t line;      // where
-    std::string path;  // the pending key's path
+    ScanNote note;      // what the scanner passed over
+    int32_t line;       // where
+    std::string path;   // the pending key's path
+    size_t pairsBefore; // the pairs delivered before it: the index of the pending key's pair
 };
 
 struct JsonWalk {
@@ -115,7 +119,8 @@ void walkNote(void* userData, ScanNote note, int32_t line, const char* key)
 {
     auto* walk = static_cast<JsonWalk*>(userData);
     int32_t level = walk->open.empty() ? -1 : walk->open.back();
-    walk->notes.push_back({note, editorLine(line), joinPath(pathOfLevel(*walk, level), key)});
+    walk->notes.push_back(
+        {note, editorLine(line), joinPath(pathOfLevel(*walk, level), key), walk->pairs.size()});
 }
 
 // The value text that the reader's lookup returns for path, or none.
@@ -292,18 +297,148 @@ void warnAboutLevels(const JsonWalk& walk, const WalkIndex& index,
     }
 }
 
-void reportWalk(const JsonWalk& walk, FileReport* report)
+// What the dialect reads for a key whose value stands on the line after the colon: the key's
+// pair is delivered empty, and the string on the next line becomes the key of the pair after
+// it, in the same level.
+std::string describeValueOnNextLine(const JsonWalk& walk, const NoteSeen& note)
 {
+    std::string text = "\"" + note.path +
+                       "\" reads as empty (0 as a number): the dialect takes a value only on "
+                       "its colon's line";
+    size_t own = note.pairsBefore;
+    size_t next = own + 1;
+    if (next >= walk.pairs.size() || walk.pairs[next].level != walk.pairs[own].level) {
+        return text + ", so the value on the next line is not read as its value";
+    }
+    const PairSeen& name = walk.pairs[next];
+    return text + ", and reads the \"" + name.key + "\" on the next line as a name of its own, " +
+           pathOfPair(walk, name);
+}
+
+// A string in an array, which the dialect delivers as a key with an empty value.
+bool isStringElement(const JsonWalk& walk, const PairSeen& pair)
+{
+    return pair.level >= 0 && walk.levels[pair.level].kind == KIND_ARRAY &&
+           pair.treeValue != nullptr && pair.treeValue[0] == '\0';
+}
+
+std::string describeStringElement(const JsonWalk& walk, const PairSeen& pair)
+{
+    std::string array = walk.levels[pair.level].parent >= 0
+                            ? "the array \"" + pathOfLevel(walk, pair.level) + "\""
+                            : std::string("the top-level array");
+    return "the string \"" + pair.key + "\" in " + array + " is read as a name, " +
+           pathOfPair(walk, pair) + ", with an empty value";
+}
+
+// A comment that starts where a bare value stands or inside its text, and what it cuts off.
+struct CuttingComment {
+    size_t start;         // offset of its "#" or "//" in the file's text
+    std::string mark;     // "#" or "//"
+    std::string dropped;  // the comment, without the blanks at its end
+};
+
+bool isLineBlank(char byte) { return byte == ' ' || byte == '\t'; }
+
+// The comments of text, by their line from 1, as the loader blanks them before the scan:
+// each from a "#" or "//" outside quotes to the end of its line.
+std::map<int32_t, CuttingComment> findComments(const std::string& text)
+{
+    std::string blanked = text;
+    blankJsonComments(blanked.data(), blanked.size());
+    std::map<int32_t, CuttingComment> comments;
+    int32_t line = 1;
+    for (size_t at = 0; at < text.size() && text[at] != '\0'; ++at) {
+        if (text[at] == '\n') {
+            ++line;
+        } else if (text[at] != blanked[at]) {
+            size_t end = text.find('\n', at);
+            end = end == std::string::npos ? text.size() : end;
+            size_t kept = end;
+            while (kept > at && static_cast<unsigned char>(text[kept - 1]) <= ' ') {
+                --kept;
+            }
+            comments[line] = {at, text[at] == '#' ? "#" : "//", text.substr(at, kept - at)};
+            at = end - 1;  // its line feed counts the line
+        }
+    }
+    return comments;
+}
+
+// Whether comment cuts the bare value of pair, which the scanner delivered as value: the
+// comment follows its colon after blanks alone (the value is empty), or the value's text with
+// no blank between.
+bool cutsValue(const std::string& text, const CuttingComment& comment, const PairSeen& pair,
+               const char* value)
+{
+    size_t before = comment.start;
+    size_t valueLength = std::strlen(value);
+    if (valueLength > 0) {
+        return before >= valueLength && text.compare(before - valueLength, valueLength, value) == 0;
+    }
+    while (before > 0 && isLineBlank(text[before - 1])) {
+        --before;
+    }
+    if (before == 0 || text[before - 1] != ':') {
+        return false;
+    }
+    --before;
+    while (before > 0 && isLineBlank(text[before - 1])) {
+        --before;
+    }
+    std::string quotedKey = "\"" + pair.key + "\"";
+    return before >= quotedKey.size() &&
+           text.compare(before - quotedKey.size(), quotedKey.size(), quotedKey) == 0;
+}
+
+void reportWalk(const JsonWalk& walk, const std::string& text, NumericLocale locale,
+                FileReport* report)
+{
+    std::map<int32_t, CuttingComment> comments = findComments(text);
+    std::set<int32_t> cutLines;  // lines where a comment cuts a value
     WalkIndex index = indexWalk(walk);
     std::map<int32_t, size_t> unnamed;
     std::map<int32_t, size_t> overriddenLevels;
     std::map<int32_t, size_t> replaced;
+    // what a model that asks for one of these arrays is told, and why
+    for (size_t level = 0; level < walk.levels.size(); ++level) {
+        const LevelSeen& seen = walk.levels[level];
+        std::string path = pathOfLevel(walk, static_cast<int32_t>(level));
+        if (seen.kind == KIND_ARRAY && path.find("[]") == std::string::npos) {
+            std::string subject =
+                seen.parent >= 0 ? "\"" + path + "\"" : std::string("the top-level value");
+            report->warnings.push_back(
+                {seen.line, subject +
+                                " is an array, which the dialect does not keep: the array "
+                                "getters report an error for it (read as standard JSON, it is "
+                                "an array)"});
+        }
+    }
     for (const PairSeen& pair : walk.pairs) {
         PairVerdict verdict = judgePair(walk, index, pair);
         std::string value = pair.treeValue != nullptr ? pair.treeValue : pair.value;
         std::string path = pathOfPair(walk, pair);
         if (verdict.fate == FATE_READ) {
             report->dump.push_back(path + " = " + value);
+            if (isStringElement(walk, pair)) {
+                report->warnings.push_back({pair.line, describeStringElement(walk, pair)});
+            }
+            std::string range = describeNumberRange(pair.treeValue, locale);
+            if (!range.empty()) {
+                report->warnings.push_back({pair.line, "\"" + path + "\": " + range});
+            }
+            auto comment = comments.find(pair.line);
+            if (comment != comments.end() &&
+                cutsValue(text, comment->second, pair, pair.treeValue)) {
+                std::string readAs =
+                    value.empty() ? std::string("empty (0 as a number)") : value;
+                cutLines.insert(pair.line);
+                report->warnings.push_back(
+                    {pair.line, "\"" + path + "\" reads as " + readAs + ": \"" +
+                                    comment->second.mark + "\" starts a comment there, so \"" +
+                                    comment->second.dropped +
+                                    "\" is not read (in double quotes the whole value is read)"});
+            }
             continue;
         }
         std::string phrase = describeFate(walk, index, verdict);
@@ -333,9 +468,10 @@ void reportWalk(const JsonWalk& walk, FileReport* report)
     int32_t droppedLine = 0;
     for (const NoteSeen& note : walk.notes) {
         if (note.note == NOTE_VALUE_ON_NEXT_LINE) {
-            report->warnings.push_back({note.line, "\"" + note.path +
-                                                       "\" has its value on the next line: it "
-                                                       "reads as empty, and that value as a name"});
+            // after a comment that took the value, the next line holds no value of this name
+            if (!cutLines.contains(note.line)) {
+                report->warnings.push_back({note.line, describeValueOnNextLine(walk, note)});
+            }
         } else if (note.line != droppedLine) {
             droppedLine = note.line;  // one warning for a line, however many runs it drops
             report->warnings.push_back(
@@ -385,6 +521,21 @@ void reportJsonFile(const char* file, FileReport* report)
         }
         return;
     }
-    reportWalk(walk, report);
+    // the text again, as read, for the comments that the loader blanked
+    char* read = nullptr;
+    size_t length = 0;
+    std::string text;
+    if (readWholeParameterFile(file, INT32_MAX, &read, &length) == FILE_OK) {
+        text.assign(read, length);
+        releaseMemory(read);
+    }
+    NumericLocale locale = createNumericLocale();
+    if (locale == nullptr) {
+        report->loaded = false;
+        report->failure = messageOf(failedWith(OUTCOME_NO_MEMORY), file);
+    } else {
+        reportWalk(walk, text, locale, report);
+        releaseNumericLocale(locale);
+    }
     releaseHandleStorage(&walk.builder.storage);  // the tree with it
 }

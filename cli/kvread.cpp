@@ -10,11 +10,14 @@
 #include <cstring>
 #include <strings.h>
 
+#include <vector>
+
 namespace {
 
 const char USAGE[] =
-    "usage: kvread get FILE NAME [SECTION] [--real | --integer | --string]\n"
-    "                  [--json | --dialect | --ini]\n"
+    "usage: kvread get FILE NAME [SECTION] [--real | --integer | --string | --boolean]\n"
+    "                  [--array | --matrix] [--json | --dialect | --ini]\n"
+    "       kvread has FILE NAME [SECTION] [--json | --dialect | --ini]\n"
     "       kvread dump FILE [--json | --dialect | --ini]\n"
     "       kvread check FILE [--json | --dialect | --ini]\n"
     "       kvread FILE NAME [SECTION] [...]   the same as get\n";
@@ -22,87 +25,150 @@ const char USAGE[] =
 const char HELP[] =
     "\n"
     "get    reads one value as a model reads it and prints it: the text (--string, the\n"
-    "       default), a real number (--real) or an integer (--integer). In a JSON file NAME\n"
-    "       is a dotted path such as pump.speed, with [n] for element n of an array counted\n"
-    "       from 0 (pump.curve[1][0]), or a JSON Pointer such as /pump/curve/1/0, which\n"
-    "       reaches names that hold a dot or a bracket; in the dialect NAME is a dotted path\n"
-    "       only. In an INI file NAME is the key and SECTION its section (without SECTION:\n"
-    "       the lines before the first header).\n"
+    "       default), a real number (--real), an integer (--integer) or true or false\n"
+    "       (--boolean). In a JSON file NAME is a dotted path such as pump.speed, with [n]\n"
+    "       for element n of an array counted from 0 (pump.curve[1][0]), or a JSON Pointer\n"
+    "       such as /pump/curve/1/0, which reaches names that hold a dot or a bracket; in\n"
+    "       the dialect NAME is a dotted path only. In an INI file NAME is the key and\n"
+    "       SECTION its section (without SECTION: the lines before the first header).\n"
+    "       --array reads an array (in INI a list: the elements of one value, separated by\n"
+    "       commas, or by blanks where it has no comma) as a model does, its size first,\n"
+    "       and prints one element a line, read as the type says. --matrix reads a JSON\n"
+    "       table, an array of rows of numbers (--real, the default, or --integer), and\n"
+    "       prints one row a line, its elements separated by a space.\n"
+    "has    answers whether the file holds NAME (in SECTION), as KV_hasElementInJSON and\n"
+    "       KV_hasKeyInINI do: exit code 0 when it does, 1 when not; it prints nothing. A\n"
+    "       JSON path may name a value (null too), an object or an array.\n"
     "dump   prints every value a model can read, in file order, as the getters return it:\n"
     "       pump.speed = 1450.5 and pump.curve[1][0] = 10 for JSON (a name that a dotted path\n"
     "       cannot hold gives the whole path as a JSON Pointer; of a name given twice only\n"
     "       the later one shows); [pump] and then speed = 1450.5 for INI, where the\n"
     "       lines before the first header come first, under no header, and the lines under\n"
-    "       a repeated header join the first. A value that no lookup returns is shown as a\n"
-    "       comment: in the dialect # NAME = VALUE   [line N: why], such as a duplicate\n"
-    "       that a later one overrides or a value inside an array element, which no path\n"
-    "       reaches; in JSON # NAME   [why], for a string that holds a NUL character.\n"
+    "       a repeated header join the first; an INI list is one value, shown as stored. A\n"
+    "       value that no lookup returns is shown as a comment: in the dialect\n"
+    "       # NAME = VALUE   [line N: why], such as a duplicate that a later one overrides\n"
+    "       or a value inside an array element, which no path reaches; in JSON\n"
+    "       # NAME   [why], for a string that holds a NUL character, and for an empty array\n"
+    "       or object, which holds no value.\n"
     "check  loads the file as a model does and lists on standard output what loads but is\n"
     "       probably not meant: in the dialect a name given twice (the later one is read),\n"
-    "       a value on the line after its colon, text outside quotes that is dropped,\n"
-    "       values that no path reaches; INI lines that are neither entry nor header. On\n"
-    "       standard JSON check reads the same text in the dialect too and warns where a\n"
-    "       model that chose the dialect (KVReader.Types.JSONForm.Dialect) gets otherwise:\n"
-    "       a string with an escape sequence, which the dialect keeps (C:\\\\data for\n"
-    "       C:\\data), an array element that it drops (numbers, true, false, null) or\n"
-    "       turns into a name (strings), a value that no path of the dialect reaches, and\n"
-    "       once, with its parser error, a file that the dialect rejects. A warning\n"
-    "       reads FILE:LINE: warning: ..., its LINE counted from 1 as an editor counts; a\n"
-    "       last line sums up.\n"
+    "       a value on the line after its colon (the name reads as empty), an unquoted\n"
+    "       value that a # or // comment takes or cuts (\"url\": http://host reads as\n"
+    "       http:), an array, which the dialect does not keep, and a string in one, which\n"
+    "       becomes a name, text outside quotes that is dropped, values that no path\n"
+    "       reaches; INI lines that are neither entry nor header, and a value that\n"
+    "       an inline ; or # cuts to nothing or to a part (Color = #ff8800 reads as\n"
+    "       empty, url = http://host/page#part as http://host/page). In every form: a\n"
+    "       number that getInteger reads as a 32-bit limit (3000000000 as 2147483647) or\n"
+    "       getReal as infinity (1e400) or as 0 (1e-400). On standard JSON check reads the\n"
+    "       same text in the dialect too and warns where a model that chose the dialect\n"
+    "       (KVReader.Types.JSONForm.Dialect) gets otherwise: a string with an escape\n"
+    "       sequence, which the dialect keeps (C:\\\\data for C:\\data), an array element that\n"
+    "       it drops (numbers, true, false, null) or turns into a name (strings), a value\n"
+    "       that it reads as empty or that no path of the dialect reaches, and once, with\n"
+    "       its parser error, a file that the dialect rejects. A warning reads\n"
+    "       FILE:LINE: warning: ..., its LINE counted from 1 as an editor counts; a last\n"
+    "       line sums up.\n"
     "\n"
     "Files ending in .json are read as standard JSON (what JSON tools write, as\n"
     "KV_createStandardJSON reads it), all others as INI; --json, --dialect and --ini\n"
     "choose. --dialect reads JSON as KV_createJSON does: the reader's own dialect, for files\n"
-    "written for it (single backslashes kept, text outside quotes).\n"
+    "written for it (single backslashes kept, text outside quotes, no array elements).\n"
     "Values, dumps and warnings go to standard output. When the file or the value fails,\n"
     "the library's message goes to standard error as it stands. A file that is not JSON is\n"
     "reported with its line and column, counted from 1. A parser error of the dialect\n"
     "counts its line from 0, so dump and check add FILE:LINE and what the error means, LINE\n"
     "counted from 1.\n"
     "\n"
-    "exit codes: 0 done (for check: the file loads, with or without warnings); 1 the file\n"
-    "  or the value failed; 2 the command line was not understood.\n";
+    "exit codes: 0 done (for check: the file loads, with or without warnings; for has: the\n"
+    "  name is there); 1 the file or the value failed (for has: the name is not there);\n"
+    "  2 the command line was not understood (for has also: the file failed, with the\n"
+    "  library's message).\n";
 
-enum Command { COMMAND_GET, COMMAND_DUMP, COMMAND_CHECK };
-enum ValueType { VALUE_STRING, VALUE_REAL, VALUE_INTEGER };
+enum Command { COMMAND_GET, COMMAND_HAS, COMMAND_DUMP, COMMAND_CHECK };
+enum ValueType { VALUE_STRING, VALUE_REAL, VALUE_INTEGER, VALUE_BOOLEAN };
+enum ValueShape { SHAPE_SINGLE, SHAPE_ARRAY, SHAPE_MATRIX };
 enum FileFormat { FORMAT_BY_NAME, FORMAT_JSON, FORMAT_DIALECT, FORMAT_INI };
 enum ParseOutcome { PARSE_RUN, PARSE_HELP, PARSE_USAGE };
 
-// One reader library as the tool calls it; the JSON getters ignore the section.
+// kvread's exit status for has when the file does not load: 1 is the answer "not there".
+constexpr int HAS_FILE_FAILED = 2;
+
+// One reader library as the tool calls it; the JSON functions ignore the section.
 struct ReaderFunctions {
     void* (*create)(const char* file);
     void (*destroy)(void* handle);
+    int (*has)(void* handle, const char* name, const char* section);
     double (*getDouble)(void* handle, const char* name, const char* section);
     int (*getInteger)(void* handle, const char* name, const char* section);
     const char* (*getString)(void* handle, const char* name, const char* section);
+    int (*getBoolean)(void* handle, const char* name, const char* section);
+    int (*getArraySize)(void* handle, const char* name, const char* section);
+    void (*getDoubleArray)(void* handle, const char* name, const char* section, double* values,
+                           int n);
+    void (*getIntegerArray)(void* handle, const char* name, const char* section, int* values,
+                            int n);
+    void (*getBooleanArray)(void* handle, const char* name, const char* section, int* values,
+                            int n);
+    void (*getStringArray)(void* handle, const char* name, const char* section,
+                           const char** values, int n);
 };
 
-const ReaderFunctions INI_READER = {KV_createINI, KV_destroyINI, KV_getDoubleFromINI,
-                                    KV_getIntFromINI, KV_getStringFromINI};
-
-const ReaderFunctions JSON_READER = {
-    KV_createStandardJSON,
-    KV_destroyJSON,
-    [](void* handle, const char* name, const char*) { return KV_getDoubleFromJSON(handle, name); },
-    [](void* handle, const char* name, const char*) { return KV_getIntFromJSON(handle, name); },
-    [](void* handle, const char* name, const char*) { return KV_getStringFromJSON(handle, name); },
+const ReaderFunctions INI_READER = {
+    KV_createINI,          KV_destroyINI,          KV_hasKeyInINI,
+    KV_getDoubleFromINI,   KV_getIntFromINI,       KV_getStringFromINI,
+    KV_getBooleanFromINI,  KV_getArraySizeFromINI, KV_getDoubleArrayFromINI,
+    KV_getIntArrayFromINI, KV_getBooleanArrayFromINI, KV_getStringArrayFromINI,
 };
 
-const ReaderFunctions DIALECT_READER = {
-    KV_createJSON,
-    KV_destroyJSON,
-    [](void* handle, const char* name, const char*) { return KV_getDoubleFromJSON(handle, name); },
-    [](void* handle, const char* name, const char*) { return KV_getIntFromJSON(handle, name); },
-    [](void* handle, const char* name, const char*) { return KV_getStringFromJSON(handle, name); },
-};
+// The JSON functions, alike for both forms but for the one that makes the handle.
+constexpr ReaderFunctions jsonReader(void* (*create)(const char* file))
+{
+    return {
+        create,
+        KV_destroyJSON,
+        [](void* handle, const char* name, const char*) {
+            return KV_hasElementInJSON(handle, name);
+        },
+        [](void* handle, const char* name, const char*) {
+            return KV_getDoubleFromJSON(handle, name);
+        },
+        [](void* handle, const char* name, const char*) { return KV_getIntFromJSON(handle, name); },
+        [](void* handle, const char* name, const char*) {
+            return KV_getStringFromJSON(handle, name);
+        },
+        [](void* handle, const char* name, const char*) {
+            return KV_getBooleanFromJSON(handle, name);
+        },
+        [](void* handle, const char* name, const char*) {
+            return KV_getArraySizeFromJSON(handle, name);
+        },
+        [](void* handle, const char* name, const char*, double* values, int n) {
+            KV_getDoubleArrayFromJSON(handle, name, values, n);
+        },
+        [](void* handle, const char* name, const char*, int* values, int n) {
+            KV_getIntArrayFromJSON(handle, name, values, n);
+        },
+        [](void* handle, const char* name, const char*, int* values, int n) {
+            KV_getBooleanArrayFromJSON(handle, name, values, n);
+        },
+        [](void* handle, const char* name, const char*, const char** values, int n) {
+            KV_getStringArrayFromJSON(handle, name, values, n);
+        },
+    };
+}
+
+const ReaderFunctions JSON_READER = jsonReader(KV_createStandardJSON);
+const ReaderFunctions DIALECT_READER = jsonReader(KV_createJSON);
 
 struct Request {
     Command command;     // what to do
     const char* file;    // the parameter file
-    const char* name;    // get: INI key or JSON element path
-    const char* section; // get: INI section; "" when not given
+    const char* name;    // get, has: INI key or JSON element path
+    const char* section; // get, has: INI section; "" when not given
     ValueType type;      // get: how the value is read
-    bool typeGiven;      // --real, --integer or --string was given
+    bool typeGiven;      // --real, --integer, --string or --boolean was given
+    ValueShape shape;    // get: one value, --array or --matrix
     FileFormat format;   // --json, --dialect, --ini, or by the file's name
 };
 
@@ -126,9 +192,14 @@ ParseOutcome parseArguments(int argc, char** argv, Request* request)
     request->command = COMMAND_GET;
     request->type = VALUE_STRING;
     request->typeGiven = false;
+    request->shape = SHAPE_SINGLE;
     request->format = FORMAT_BY_NAME;
+    bool shapeGiven = false;
     int first = 1;
     if (argc > 1 && std::strcmp(argv[1], "get") == 0) {
+        first = 2;
+    } else if (argc > 1 && std::strcmp(argv[1], "has") == 0) {
+        request->command = COMMAND_HAS;
         first = 2;
     } else if (argc > 1 && std::strcmp(argv[1], "dump") == 0) {
         request->command = COMMAND_DUMP;
@@ -150,6 +221,16 @@ ParseOutcome parseArguments(int argc, char** argv, Request* request)
         } else if (std::strcmp(argument, "--string") == 0) {
             request->type = VALUE_STRING;
             request->typeGiven = true;
+        } else if (std::strcmp(argument, "--boolean") == 0) {
+            request->type = VALUE_BOOLEAN;
+            request->typeGiven = true;
+        } else if (std::strcmp(argument, "--array") == 0 ||
+                   std::strcmp(argument, "--matrix") == 0) {
+            if (shapeGiven) {
+                return PARSE_USAGE;  // one shape
+            }
+            request->shape = argument[2] == 'a' ? SHAPE_ARRAY : SHAPE_MATRIX;
+            shapeGiven = true;
         } else if (std::strcmp(argument, "--json") == 0) {
             request->format = FORMAT_JSON;
         } else if (std::strcmp(argument, "--dialect") == 0) {
@@ -165,14 +246,30 @@ ParseOutcome parseArguments(int argc, char** argv, Request* request)
     request->file = positional[0];
     request->name = positional[1];
     request->section = positional[2] != nullptr ? positional[2] : "";
-    if (request->command != COMMAND_GET) {
-        return positionalCount == 1 && !request->typeGiven ? PARSE_RUN : PARSE_USAGE;
+    if (request->command == COMMAND_DUMP || request->command == COMMAND_CHECK) {
+        return positionalCount == 1 && !request->typeGiven && !shapeGiven ? PARSE_RUN
+                                                                          : PARSE_USAGE;
     }
     if (positionalCount < 2 || (positional[2] != nullptr && isJsonRequest(request))) {
         return PARSE_USAGE;  // a JSON path names its sections itself
     }
+    if (request->command == COMMAND_HAS) {
+        return request->typeGiven || shapeGiven ? PARSE_USAGE : PARSE_RUN;
+    }
+    if (request->shape == SHAPE_MATRIX) {
+        // a table of numbers, which only JSON holds; real numbers unless --integer
+        if (!isJsonRequest(request) ||
+            (request->typeGiven && request->type != VALUE_REAL && request->type != VALUE_INTEGER)) {
+            return PARSE_USAGE;
+        }
+        if (!request->typeGiven) {
+            request->type = VALUE_REAL;
+        }
+    }
     return PARSE_RUN;
 }
+
+const char* booleanWord(int value) { return value != 0 ? "true" : "false"; }
 
 void printValue(void* handle, const Request* request, const ReaderFunctions* reader)
 {
@@ -186,20 +283,128 @@ void printValue(void* handle, const Request* request, const ReaderFunctions* rea
     case VALUE_STRING:
         std::printf("%s\n", reader->getString(handle, request->name, request->section));
         break;
+    case VALUE_BOOLEAN:
+        std::printf("%s\n",
+                    booleanWord(reader->getBoolean(handle, request->name, request->section)));
+        break;
     }
+}
+
+// One element a line, read as a model reads an array: its size first, then the elements into
+// storage of that size.
+void printArray(void* handle, const Request* request, const ReaderFunctions* reader)
+{
+    const char* name = request->name;
+    const char* section = request->section;
+    int size = reader->getArraySize(handle, name, section);
+    auto count = static_cast<size_t>(size > 0 ? size : 0);
+    switch (request->type) {
+    case VALUE_REAL: {
+        std::vector<double> values(count);
+        reader->getDoubleArray(handle, name, section, values.data(), size);
+        for (double value : values) {
+            std::printf("%.17g\n", value);
+        }
+        break;
+    }
+    case VALUE_INTEGER:
+    case VALUE_BOOLEAN: {
+        std::vector<int> values(count);
+        if (request->type == VALUE_INTEGER) {
+            reader->getIntegerArray(handle, name, section, values.data(), size);
+        } else {
+            reader->getBooleanArray(handle, name, section, values.data(), size);
+        }
+        for (int value : values) {
+            if (request->type == VALUE_INTEGER) {
+                std::printf("%d\n", value);
+            } else {
+                std::printf("%s\n", booleanWord(value));
+            }
+        }
+        break;
+    }
+    case VALUE_STRING: {
+        std::vector<const char*> values(count);
+        reader->getStringArray(handle, name, section, values.data(), size);
+        for (const char* value : values) {
+            std::printf("%s\n", value);
+        }
+        break;
+    }
+    }
+}
+
+// One row a line, its elements separated by a space, read as a model reads a table: its size
+// first, then the elements row after row into storage of that size.
+void printMatrix(void* handle, const Request* request)
+{
+    int rows = 0;
+    int columns = 0;
+    KV_getMatrixSizeFromJSON(handle, request->name, &rows, &columns);
+    auto rowCount = static_cast<size_t>(rows > 0 ? rows : 0);
+    auto columnCount = static_cast<size_t>(columns > 0 ? columns : 0);
+    std::vector<double> reals;
+    std::vector<int> integers;
+    if (request->type == VALUE_INTEGER) {
+        integers.resize(rowCount * columnCount);
+        KV_getIntMatrixFromJSON(handle, request->name, integers.data(), rows, columns);
+    } else {
+        reals.resize(rowCount * columnCount);
+        KV_getDoubleMatrixFromJSON(handle, request->name, reals.data(), rows, columns);
+    }
+    for (size_t row = 0; row < rowCount; ++row) {
+        for (size_t column = 0; column < columnCount; ++column) {
+            size_t at = row * columnCount + column;
+            const char* separator = column == 0 ? "" : " ";
+            if (request->type == VALUE_INTEGER) {
+                std::printf("%s%d", separator, integers[at]);
+            } else {
+                std::printf("%s%.17g", separator, reals[at]);
+            }
+        }
+        std::printf("\n");
+    }
+}
+
+const ReaderFunctions* readerOf(const Request* request)
+{
+    return request->format == FORMAT_DIALECT ? &DIALECT_READER
+           : isJsonRequest(request)          ? &JSON_READER
+                                             : &INI_READER;
 }
 
 // Prints the value. When the library reports, its message goes to standard error and kvread
 // ends there with exit status 1 (tool_host.cpp), as a model's simulation would.
 void readValue(const Request* request)
 {
-    const ReaderFunctions* reader = request->format == FORMAT_DIALECT ? &DIALECT_READER
-                                    : isJsonRequest(request)          ? &JSON_READER
-                                                                      : &INI_READER;
+    const ReaderFunctions* reader = readerOf(request);
     void* handle = reader->create(request->file);
-    printValue(handle, request, reader);
+    switch (request->shape) {
+    case SHAPE_SINGLE:
+        printValue(handle, request, reader);
+        break;
+    case SHAPE_ARRAY:
+        printArray(handle, request, reader);
+        break;
+    case SHAPE_MATRIX:
+        printMatrix(handle, request);
+        break;
+    }
     reader->destroy(handle);
     releaseToolStrings();
+}
+
+// The exit status of has: 0 when the name is there, 1 when not. A file that does not load
+// ends kvread with its message and HAS_FILE_FAILED, an answer of neither kind.
+int lookForName(const Request* request)
+{
+    const ReaderFunctions* reader = readerOf(request);
+    setToolFailureStatus(HAS_FILE_FAILED);
+    void* handle = reader->create(request->file);
+    int found = reader->has(handle, request->name, request->section);
+    reader->destroy(handle);
+    return found != 0 ? 0 : 1;
 }
 
 // Dump or check; returns the exit code.
@@ -259,6 +464,9 @@ int main(int argc, char** argv)
     if (request.command == COMMAND_GET) {
         readValue(&request);
         return 0;
+    }
+    if (request.command == COMMAND_HAS) {
+        return lookForName(&request);
     }
     return reportFile(&request);
 }

@@ -1,7 +1,7 @@
 // kvread's stand-in for a simulation tool's Modelica utility functions, through which `get`
 // reads a value exactly as a model does: a report goes to the standard error stream as the
-// library made it and ends kvread with exit status 1; strings come from the C heap and are
-// released when kvread is done with them.
+// library made it and ends kvread with exit status 1 (has: 2); strings come from the C heap
+// and are released when kvread is done with them.
 #include "tool_host.h"
 
 #include "modelica_utilities.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int VALUE_FAILED = 1;  // kvread's exit status when the file or the value failed
+int failureStatus = 1;  // kvread's exit status when the file or the value failed
 
 // The strings handed out, chained through a header in front of each.
 struct ToolString {
@@ -23,7 +23,7 @@ ToolString* toolStrings = nullptr;
 [[noreturn]] void endKvread()
 {
     std::fflush(stdout);
-    std::exit(VALUE_FAILED);
+    std::exit(failureStatus);
 }
 
 }  // namespace
@@ -65,4 +65,9 @@ void releaseToolStrings()
         std::free(toolStrings);
         toolStrings = next;
     }
+}
+
+void setToolFailureStatus(int status)
+{
+    failureStatus = status;
 }

@@ -4,3 +4,6 @@
 // Releases every string that ModelicaAllocateString has handed out, as a tool does when the
 // model is done with them.
 void releaseToolStrings();
+
+// The exit status with which a report ends kvread from now on; 1 until it is set.
+void setToolFailureStatus(int status);

@@ -65,13 +65,13 @@ struct InspectedLoad {
     int64_t line;                   // the line being handled
 };
 
-void inspectLine(int64_t lineNumber, IniLineKind kind, const char* /*line*/, void* userData)
+void inspectLine(int64_t lineNumber, IniLineKind kind, const char* line, void* userData)
 {
     auto* inspected = static_cast<InspectedLoad*>(userData);
     inspected->line = lineNumber;
     const IniInspector* inspector = inspected->inspector;
     if (inspector->onLine != nullptr) {
-        inspector->onLine(inspector->userData, lineNumber, kind);
+        inspector->onLine(inspector->userData, lineNumber, kind, line);
     }
 }
 

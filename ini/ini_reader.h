@@ -75,8 +75,9 @@ bool joinRepeatedSections(IniHandle* handle);
 // work. Lines count from 1, as editors count.
 struct IniInspector {
     void* userData;  // handed to every callback
-    // every line of the file, with what it is to the scanner, before it is handled
-    void (*onLine)(void* userData, int64_t line, IniLineKind kind);
+    // every line of the file, with what it is to the scanner and its text as read (line feed
+    // included, up to its first NUL), before it is handled
+    void (*onLine)(void* userData, int64_t line, IniLineKind kind, const char* text);
     // an entry of line was stored; storedValue is the store's copy of its value, what a getter
     // returns
     void (*onEntry)(void* userData, const IniEntryText* entry, const char* storedValue,

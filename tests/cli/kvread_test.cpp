@@ -113,9 +113,32 @@ speed = 1450.5
 stages = 3
 )";
 
+// "gain": on one line, "2" on the next: what check says the dialect reads.
+const std::string VALUE_ON_NEXT_LINE =
+    "warning: \"gain\" reads as empty (0 as a number): the dialect takes a value only on its "
+    "colon's line, and reads the \"2\" on the next line as a name of its own, 2\n";
+
+// The warning for a string in an array that the dialect reads as a name.
+std::string stringElementWarning(const char* file, int line, const std::string& string,
+                                 const std::string& array, const std::string& path)
+{
+    return std::string(file) + ":" + std::to_string(line) + ": warning: the string \"" + string +
+           "\" in " + array + " is read as a name, " + path + ", with an empty value\n";
+}
+
+// The warning for an array in the dialect, which the array getters cannot read.
+std::string dialectArrayWarning(const char* file, int line, const std::string& path)
+{
+    std::string subject = path.empty() ? std::string("the top-level value") : "\"" + path + "\"";
+    return std::string(file) + ":" + std::to_string(line) + ": warning: " + subject +
+           " is an array, which the dialect does not keep: the array getters report an error "
+           "for it (read as standard JSON, it is an array)\n";
+}
+
 const char USAGE[] =
-    "usage: kvread get FILE NAME [SECTION] [--real | --integer | --string]\n"
-    "                  [--json | --dialect | --ini]\n"
+    "usage: kvread get FILE NAME [SECTION] [--real | --integer | --string | --boolean]\n"
+    "                  [--array | --matrix] [--json | --dialect | --ini]\n"
+    "       kvread has FILE NAME [SECTION] [--json | --dialect | --ini]\n"
     "       kvread dump FILE [--json | --dialect | --ini]\n"
     "       kvread check FILE [--json | --dialect | --ini]\n"
     "       kvread FILE NAME [SECTION] [...]   the same as get\n"
@@ -143,6 +166,176 @@ TEST(KvreadTest, GetReadsOneValueAsAModelDoes)
         {"INI text that is no real", "p.ini", PUMP_INI, "get p.ini title --real", "",
          doubleError("Rig; bench 2", "p.ini"), 1},
         {"missing file", nullptr, "", "get gone.json a", "", cannotRead("gone.json"), 1},
+    };
+    expectRuns(cases);
+}
+
+// Arrays, tables and booleans as a JSON tool writes them.
+const char TABLE_JSON[] = R"({
+  "pump": {
+    "curve": [[0, 1.2], [10, 3.5], [20, 5.25]],
+    "speeds": [1450.5, -0.25, 3],
+    "stages": [1, 2, 3000000000],
+    "flags": [true, false, "true", "false"],
+    "names": ["a", "b c", ""],
+    "none": [],
+    "ragged": [[1, 2], [3]],
+    "mixed": [1, [2]],
+    "on": true,
+    "off": "false",
+    "yes": "yes",
+    "spaced": "true ",
+    "nothing": null
+  }
+})";
+
+// INI lists: commas, or blanks where the value has no comma.
+const char LIST_INI[] = R"(title = rig
+[pump]
+speeds = 1450.5, 0.25 ,3
+stages = 1 2  3
+flags = yes, Off,TRUE , 0
+names = a b, c
+none =
+on = On
+bad = yes!
+spaced = "True "
+)";
+
+TEST(KvreadTest, GetReadsBooleansArraysAndTablesAsAModelDoes)
+{
+    static const ToolCase cases[] = {
+        {"a boolean word", "t.json", TABLE_JSON, "get t.json pump.on --boolean", "true\n", "", 0},
+        {"a string that holds a boolean word", "t.json", TABLE_JSON,
+         "get t.json pump.off --boolean", "false\n", "", 0},
+        {"a word that is no boolean", "t.json", TABLE_JSON, "get t.json pump.yes --boolean", "",
+         booleanError("yes", "t.json"), 1},
+        {"a boolean word with a trailing blank", "t.json", TABLE_JSON,
+         "get t.json pump.spaced --boolean", "", booleanError("true ", "t.json"), 1},
+        {"null is no boolean", "t.json", TABLE_JSON, "get t.json pump.nothing --boolean", "",
+         booleanError("null", "t.json"), 1},
+        {"reals, printed as get --real prints one", "t.json", TABLE_JSON,
+         "get t.json pump.speeds --array --real", "1450.5\n-0.25\n3\n", "", 0},
+        {"integers, the large one at the limit", "t.json", TABLE_JSON,
+         "get t.json pump.stages --array --integer", "1\n2\n2147483647\n", "", 0},
+        {"booleans, words and strings", "t.json", TABLE_JSON,
+         "get t.json pump.flags --array --boolean", "true\nfalse\ntrue\nfalse\n", "", 0},
+        {"strings, the text the default", "t.json", TABLE_JSON, "get t.json pump.names --array",
+         "a\nb c\n\n", "", 0},
+        {"an empty array prints nothing", "t.json", TABLE_JSON,
+         "get t.json pump.none --array --real", "", "", 0},
+        {"a row of a table", "t.json", TABLE_JSON, "get t.json pump.curve[1] --array --real",
+         "10\n3.5\n", "", 0},
+        {"an element that does not convert", "t.json", TABLE_JSON,
+         "get t.json pump.speeds --array --integer", "", intError("1450.5", "t.json"), 1},
+        {"an element that is an array", "t.json", TABLE_JSON,
+         "get t.json pump.curve --array --real", "", elementError("pump.curve[0]", "t.json"), 1},
+        {"a value that is no array", "t.json", TABLE_JSON, "get t.json pump.on --array", "",
+         arrayError("pump.on", "t.json"), 1},
+        {"an array that is not there", "t.json", TABLE_JSON,
+         "get t.json pump.gone --array --real", "", elementError("pump.gone", "t.json"), 1},
+        {"a table, one row a line", "t.json", TABLE_JSON, "get t.json pump.curve --matrix",
+         "0 1.2\n10 3.5\n20 5.25\n", "", 0},
+        {"a table of integers whose elements are reals", "t.json", TABLE_JSON,
+         "get t.json pump.curve --matrix --integer", "", intError("1.2", "t.json"), 1},
+        {"a ragged table", "t.json", TABLE_JSON, "get t.json pump.ragged --matrix --integer", "",
+         arrayLengthError("pump.ragged[1]", "t.json", 1, 2), 1},
+        {"a table whose row is no array", "t.json", TABLE_JSON, "get t.json pump.mixed --matrix",
+         "", arrayError("pump.mixed[0]", "t.json"), 1},
+        {"an empty table prints nothing", "t.json", TABLE_JSON, "get t.json pump.none --matrix",
+         "", "", 0},
+        {"an array in the dialect, which keeps no elements", "d.json",
+         "{\n  \"speeds\": [\n    \"1\",\n    \"2\"\n  ],\n  \"on\": \"true\"\n}\n",
+         "get d.json speeds --array --real --dialect", "", arrayError("speeds", "d.json"), 1},
+        {"a boolean in the dialect", "d.json", "{\n  \"on\": true\n}\n",
+         "get d.json on --boolean --dialect", "true\n", "", 0},
+        {"an INI boolean in any case", "l.ini", LIST_INI, "get l.ini on pump --boolean",
+         "true\n", "", 0},
+        {"an INI word that is no boolean", "l.ini", LIST_INI, "get l.ini bad pump --boolean", "",
+         booleanError("yes!", "l.ini"), 1},
+        {"an INI boolean with a trailing blank inside quotes", "l.ini", LIST_INI,
+         "get l.ini spaced pump --boolean", "", booleanError("True ", "l.ini"), 1},
+        {"an INI list separated by commas", "l.ini", LIST_INI,
+         "get l.ini speeds pump --array --real", "1450.5\n0.25\n3\n", "", 0},
+        {"an INI list separated by blanks", "l.ini", LIST_INI,
+         "get l.ini stages pump --array --integer", "1\n2\n3\n", "", 0},
+        {"INI booleans in a list", "l.ini", LIST_INI, "get l.ini flags pump --array --boolean",
+         "true\nfalse\ntrue\nfalse\n", "", 0},
+        // with a comma in the value the blanks stay inside an element
+        {"INI strings in a list", "l.ini", LIST_INI, "get l.ini names pump --array",
+         "a b\nc\n", "", 0},
+        {"an empty INI value is a list of none", "l.ini", LIST_INI,
+         "get l.ini none pump --array --real", "", "", 0},
+        {"an INI element that does not convert", "l.ini", LIST_INI,
+         "get l.ini speeds pump --array --integer", "", intError("1450.5", "l.ini"), 1},
+        {"an INI list in a section that is not there", "l.ini", LIST_INI,
+         "get l.ini speeds motor --array --real", "", sectionError("motor", "l.ini"), 1},
+        {"an INI list that is not there", "l.ini", LIST_INI, "get l.ini gone pump --array", "",
+         keyError("gone", "l.ini"), 1},
+    };
+    expectRuns(cases);
+}
+
+TEST(KvreadTest, HasAnswersByItsExitCode)
+{
+    static const ToolCase cases[] = {
+        {"a JSON value", "t.json", TABLE_JSON, "has t.json pump.on", "", "", 0},
+        {"a JSON null", "t.json", TABLE_JSON, "has t.json pump.nothing", "", "", 0},
+        {"a JSON object", "t.json", TABLE_JSON, "has t.json pump", "", "", 0},
+        {"an empty JSON array", "t.json", TABLE_JSON, "has t.json pump.none", "", "", 0},
+        {"an element of a table", "t.json", TABLE_JSON, "has t.json pump.curve[2][1]", "", "",
+         0},
+        {"an element past the end", "t.json", TABLE_JSON, "has t.json /pump/curve/3", "", "", 1},
+        {"a JSON name that is not there", "t.json", TABLE_JSON, "has t.json pump.speed", "", "",
+         1},
+        {"a dialect value", "d.json", "{\n  \"a\": {\n    \"b\": 1\n  }\n}\n",
+         "has d.json a.b --dialect", "", "", 0},
+        {"a dialect name that is not there", "d.json", "{\n  \"a\": 1\n}\n",
+         "has d.json b --dialect", "", "", 1},
+        {"an INI key in its section", "l.ini", LIST_INI, "has l.ini speeds pump", "", "", 0},
+        {"an INI key before the first header", "l.ini", LIST_INI, "has l.ini title", "", "", 0},
+        {"an INI key in another section", "l.ini", LIST_INI, "has l.ini speeds", "", "", 1},
+        {"an INI section that is not there", "l.ini", LIST_INI, "has l.ini speeds motor", "", "",
+         1},
+        {"an INI file that is missing", nullptr, "", "has gone.ini k", "", cannotRead("gone.ini"),
+         2},
+        // a failed load must not read as "not there"
+        {"a JSON file that is missing", nullptr, "", "has gone.json a", "",
+         cannotRead("gone.json"), 2},
+        {"a JSON file that does not parse", "e.json", "{\n  \"a\": 1,\n}\n", "has e.json a", "",
+         "Error: \"e.json\" is not valid JSON: line 3, column 1: expected a member name in "
+         "double quotes\n",
+         2},
+        {"a dialect file that does not parse", "e.json", "{\n  \"a\": \"x\n}\n",
+         "has e.json a --dialect", "", parserError(1, 2), 2},
+    };
+    expectRuns(cases);
+}
+
+TEST(KvreadTest, DumpShowsArrayElementsByTheirPaths)
+{
+    static const ToolCase cases[] = {
+        {"arrays, tables and empty ones", "a.json",
+         R"({"pump": {"curve": [[0, 1.2], [10, 3.4]], "none": [], "empty": {},
+          "servers": [{"host": "a", "ports": [80]}]}, "last": [[]]})",
+         "dump a.json",
+         "pump.curve[0][0] = 0\n"
+         "pump.curve[0][1] = 1.2\n"
+         "pump.curve[1][0] = 10\n"
+         "pump.curve[1][1] = 3.4\n"
+         "# pump.none   [an empty array]\n"
+         "# pump.empty   [an empty object]\n"
+         "pump.servers[0].host = a\n"
+         "pump.servers[0].ports[0] = 80\n"
+         "# last[0]   [an empty array]\n",
+         "", 0},
+        {"a top-level array", "t.json", "[1, [\"x\"]]", "dump t.json", "[0] = 1\n[1][0] = x\n",
+         "", 0},
+        {"INI lists as stored, one value each", "l.ini",
+         "[pump]\nspeeds = 1450.5, 0.1 ,3\nstages = 1 2 3\nnames = \"a, b\", c\nnone =\n",
+         "dump l.ini",
+         "[pump]\nspeeds = 1450.5, 0.1 ,3\nstages = 1 2 3\nnames = \"a, b\", c\nnone = \n", "",
+         0},
     };
     expectRuns(cases);
 }
@@ -391,8 +584,7 @@ d.json: loads, 2 warnings
          "", 0},
         {"a JSON value on the line after its colon", "n.json", "{\n  \"gain\":\n    \"2\"\n}\n",
          "check n.json --dialect",
-         "n.json:2: warning: \"gain\" has its value on the next line: it reads as empty, and "
-         "that value as a name\n"
+         "n.json:2: " + VALUE_ON_NEXT_LINE +
          "n.json: loads, 1 warning\n",
          "", 0},
         {"JSON text outside quotes, one warning a line", "t.json", R"({
@@ -403,13 +595,14 @@ d.json: loads, 2 warnings
   "a": "v" x, "b": "w" y
 })",
          "check t.json --dialect",
+         dialectArrayWarning("t.json", 2, "gains") +
          "t.json:3: warning: text outside quotes is dropped; unquoted, only a value right after "
          "its colon is read\n"
          "t.json:4: warning: text outside quotes is dropped; unquoted, only a value right after "
          "its colon is read\n"
          "t.json:6: warning: text outside quotes is dropped; unquoted, only a value right after "
          "its colon is read\n"
-         "t.json: loads, 3 warnings\n",
+         "t.json: loads, 4 warnings\n",
          "", 0},
         {"JSON values that no path reaches, one warning for what holds them", "u.json", R"({
   "a.b": 1,
@@ -428,9 +621,10 @@ d.json: loads, 2 warnings
          "u.json:2: warning: \"a.b\" is not read: a name on its path contains a dot\n"
          "u.json:3: warning: a later \"pump\" on line 10 takes its paths: 1 value in this one "
          "is not read\n"
+         + dialectArrayWarning("u.json", 6, "servers") +
          "u.json:6: warning: \"servers\" holds objects or arrays without a name: 3 values in "
          "them are not read\n"
-         "u.json: loads, 3 warnings\n",
+         "u.json: loads, 4 warnings\n",
          "", 0},
         {"an INI key given twice and a line without a separator", "d.ini", R"(k = 0
 [pump]
@@ -625,6 +819,19 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
         {"a document that is one number", "n.json", "// a count\n42\n", "check n.json",
          "n.json:1" + rejects + "it holds no object or array\nn.json: loads, 1 warning\n", "",
          0},
+        {"values on the line after their colon, which the dialect reads as empty", "n.json",
+         "{\n"                   // 1
+         "  \"gain\":\n"         // 2
+         "    2,\n"              // 3
+         "  \"name\":\n"         // 4
+         "    \"P1\"\n"          // 5
+         "}\n",                  // 6
+         "check n.json",
+         dialectWarning("n.json", 2, "gain", "it is 2", "would read it as empty") +
+             dialectWarning("n.json", 4, "name", "it is P1",
+                            "would read it as empty: it takes a value only on its colon's line") +
+             "n.json: loads, 2 warnings\n",
+         "", 0},
     };
     expectRuns(cases);
 }
@@ -703,8 +910,7 @@ TEST(KvreadTest, CheckNamesTheLineOfEachFinding)
          "// after\n"                 // 9
          "\n",                        // 10
          "check n.json --dialect",
-         "n.json:4: warning: \"gain\" has its value on the next line: it reads as empty, and "
-         "that value as a name\n"
+         "n.json:4: " + VALUE_ON_NEXT_LINE +
          "n.json: loads, 1 warning\n",
          "", 0},
         {"JSON text outside quotes after a value and in an array", "t.json",
@@ -721,8 +927,8 @@ TEST(KvreadTest, CheckNamesTheLineOfEachFinding)
          "  ]\n"                      // 11
          "}\n",                       // 12
          "check t.json --dialect",
-         "t.json:3: " + DROPPED_TEXT + "t.json:8: " + DROPPED_TEXT + "t.json:10: " + DROPPED_TEXT +
-             "t.json: loads, 3 warnings\n",
+         "t.json:3: " + DROPPED_TEXT + dialectArrayWarning("t.json", 6, "gains") + "t.json:8: " +
+             DROPPED_TEXT + "t.json:10: " + DROPPED_TEXT + "t.json: loads, 4 warnings\n",
          "", 0},
         // the warning names the array that holds the elements
         {"JSON values inside array elements", "a.json",
@@ -738,9 +944,10 @@ TEST(KvreadTest, CheckNamesTheLineOfEachFinding)
          "  ]\n"                      // 10
          "}\n",                       // 11
          "check a.json --dialect",
-         "a.json:5: warning: \"servers\" holds objects or arrays without a name: 2 values in "
-         "them are not read\n"
-         "a.json: loads, 1 warning\n",
+         dialectArrayWarning("a.json", 5, "servers") +
+             "a.json:5: warning: \"servers\" holds objects or arrays without a name: 2 values "
+             "in them are not read\n"
+             "a.json: loads, 2 warnings\n",
          "", 0},
         {"an INI duplicate key between comments and blank lines", "k.ini",
          "; settings\n"               // 1
@@ -837,6 +1044,253 @@ TEST(KvreadTest, CheckNamesTheLineOfEachFinding)
     }
 }
 
+// Runs each case as written and again with CR LF line ends, which must give the same output.
+template <size_t count>
+void expectRunsWithBothLineEnds(const ToolCase (&cases)[count])
+{
+    for (const ToolCase& row : cases) {
+        for (bool carriageReturns : {false, true}) {
+            SCOPED_TRACE(testing::Message() << row.id << (carriageReturns ? ", CR LF" : ", LF"));
+            expectRun(row, carriageReturns ? withCarriageReturns(row.fileText) : row.fileText);
+        }
+    }
+}
+
+// The warning for an INI value that an inline comment cuts.
+std::string cutWarning(const char* file, int line, const std::string& subject,
+                       const std::string& readAs, char mark, const std::string& dropped)
+{
+    return std::string(file) + ":" + std::to_string(line) + ": warning: " + subject +
+           " reads as " + readAs + ": \"" + mark + "\" starts a comment there, so \"" + dropped +
+           "\" is not read (in double quotes the whole value is read)\n";
+}
+
+TEST(KvreadTest, CheckSaysWhereAnInlineCommentCutsAnIniValue)
+{
+    const std::string empty = "empty (0 as a number)";
+    const ToolCase cases[] = {
+        {"a comment right after the separator leaves nothing", "e.ini",
+         "; placeholders\n"        // 1
+         "[pump]\n"                // 2
+         "Offset = #TODO\n"        // 3
+         "\n"                      // 4
+         "Color = #ff8800\n"       // 5
+         "gain =;later\n"          // 6
+         "mode: # none yet\n",     // 7
+         "check e.ini",
+         cutWarning("e.ini", 3, "\"Offset\" in [pump]", empty, '#', "#TODO") +
+             cutWarning("e.ini", 5, "\"Color\" in [pump]", empty, '#', "#ff8800") +
+             cutWarning("e.ini", 6, "\"gain\" in [pump]", empty, ';', ";later") +
+             cutWarning("e.ini", 7, "\"mode\" in [pump]", empty, '#', "# none yet") +
+             "e.ini: loads, 4 warnings\n",
+         "", 0},
+        {"a comment inside the value's text leaves a part", "p.ini",
+         "url = http://host/page#part\n"       // 1
+         "# the pump\n"                        // 2
+         "[pump]\n"                            // 3
+         "name = Main pump;primary  \n"        // 4
+         "link: http://host:80/a#b\n"          // 5
+         "partly = a \"b\"c;d\n",              // 6
+         "check p.ini",
+         cutWarning("p.ini", 1, "\"url\" without a section", "http://host/page", '#', "#part") +
+             cutWarning("p.ini", 4, "\"name\" in [pump]", "Main pump", ';', ";primary") +
+             cutWarning("p.ini", 5, "\"link\" in [pump]", "http://host:80/a", '#', "#b") +
+             cutWarning("p.ini", 6, "\"partly\" in [pump]", "a \"b\"c", ';', ";d") +
+             "p.ini: loads, 4 warnings\n",
+         "", 0},
+        // the scanner's quote rule: "" and \" inside quotes neither open nor close them
+        {"comments meant as such, and marks inside quotes", "q.ini",
+         "[q]\n"                               // 1
+         "speed = 1450.5 ; rpm\n"              // 2
+         "name = \"Main pump\";primary\n"      // 3
+         "color = \"#ff8800\"\n"               // 4
+         "title = \"Rig \"\"A\"\"; bench\"\n"  // 5
+         "escaped = \"a \\\"b; c\\\"\" # ok\n" // 6
+         "inside = a \"b;c\" d\n"              // 7
+         "a#b = 1\n"                           // 8
+         "open = \"x;y\n",                     // 9
+         "check q.ini", "q.ini: loads, no warnings\n", "", 0},
+        // what a lookup does not return is warned about as overridden only
+        {"an overridden entry", "o.ini", "[p]\nk = #1\nk = 2\n", "check o.ini",
+         "o.ini:2: warning: \"k\" in [p] is overridden by line 3\no.ini: loads, 1 warning\n", "",
+         0},
+    };
+    expectRunsWithBothLineEnds(cases);
+}
+
+TEST(KvreadTest, CheckSaysWhatTheDialectReadsForAValueItTakesOtherwise)
+{
+    const ToolCase cases[] = {
+        {"lists of strings, one to a line and on one line", "l.json",
+         "{\n"                          // 1
+         "  # sensors\n"                // 2
+         "  \"pump\": {\n"              // 3
+         "    \"tags\": [\n"            // 4
+         "      \"hot\",\n"             // 5
+         "\n"                           // 6
+         "      \"wet\"\n"              // 7
+         "    ]\n"                      // 8
+         "  },\n"                       // 9
+         "  \"modes\": [\"on\", \"off\"]\n" // 10
+         "}\n",                         // 11
+         "check l.json --dialect",
+         dialectArrayWarning("l.json", 4, "pump.tags") +
+             stringElementWarning("l.json", 5, "hot", "the array \"pump.tags\"", "pump.tags.hot") +
+             stringElementWarning("l.json", 7, "wet", "the array \"pump.tags\"", "pump.tags.wet") +
+             dialectArrayWarning("l.json", 10, "modes") +
+             stringElementWarning("l.json", 10, "on", "the array \"modes\"", "modes.on") +
+             stringElementWarning("l.json", 10, "off", "the array \"modes\"", "modes.off") +
+             "l.json: loads, 6 warnings\n",
+         "", 0},
+        {"a top-level list of strings", "t.json", "[\n  \"a\",\n  \"b\"\n]\n",
+         "check t.json --dialect",
+         dialectArrayWarning("t.json", 1, "") +
+             stringElementWarning("t.json", 2, "a", "the top-level array", "a") +
+             stringElementWarning("t.json", 3, "b", "the top-level array", "b") +
+             "t.json: loads, 3 warnings\n",
+         "", 0},
+        // the second "x" overrides the first, which is warned about as such
+        {"a string given twice in a list", "d.json",
+         "{\n  \"l\": [\n    \"x\",\n    \"x\"\n  ]\n}\n",
+         "check d.json --dialect",
+         dialectArrayWarning("d.json", 2, "l") +
+             "d.json:3: warning: \"l.x\" is overridden by line 4\n" +
+             stringElementWarning("d.json", 4, "x", "the array \"l\"", "l.x") +
+             "d.json: loads, 3 warnings\n",
+         "", 0},
+        // the loader blanks comments before the scan, bare values included
+        {"a comment that takes a bare value or cuts it", "c.json",
+         "{\n"                                 // 1
+         "  \"url\": http://host/page,\n"      // 2
+         "  # colours\n"                       // 3
+         "  \"color\": #ff8800\n"              // 4
+         "  \"next\": \"a#b\",\n"              // 5
+         "  \"speed\": 1450.5, // rpm\n"       // 6
+         "  \"gain\": 2,# as meant\n"          // 7
+         "  \"stages\": 3//four\n"             // 8
+         "}\n",                                // 9
+         "check c.json --dialect",
+         "c.json:2: warning: \"url\" reads as http:: \"//\" starts a comment there, so "
+         "\"//host/page,\" is not read (in double quotes the whole value is read)\n"
+         "c.json:4: warning: \"color\" reads as empty (0 as a number): \"#\" starts a comment "
+         "there, so \"#ff8800\" is not read (in double quotes the whole value is read)\n"
+         "c.json:8: warning: \"stages\" reads as 3: \"//\" starts a comment there, so "
+         "\"//four\" is not read (in double quotes the whole value is read)\n"
+         "c.json: loads, 3 warnings\n",
+         "", 0},
+        {"a value on the line after its colon, inside an object", "n.json",
+         "{\n"                          // 1
+         "  \"pump\": {\n"              // 2
+         "    \"speed\":\n"             // 3
+         "      \"1450\",\n"            // 4
+         "    \"name\":\n"              // 5
+         "      \"P1\": \"x\"\n"        // 6
+         "  },\n"                       // 7
+         "  \"last\":\n"                // 8
+         "    \"end\"\n"                // 9
+         "}\n",                         // 10
+         "check n.json --dialect",
+         "n.json:3: warning: \"pump.speed\" reads as empty (0 as a number): the dialect takes a "
+         "value only on its colon's line, and reads the \"1450\" on the next line as a name of "
+         "its own, pump.1450\n"
+         "n.json:5: warning: \"pump.name\" reads as empty (0 as a number): the dialect takes a "
+         "value only on its colon's line, and reads the \"P1\" on the next line as a name of "
+         "its own, pump.P1\n"
+         "n.json:8: warning: \"last\" reads as empty (0 as a number): the dialect takes a "
+         "value only on its colon's line, and reads the \"end\" on the next line as a name of "
+         "its own, end\n"
+         "n.json: loads, 3 warnings\n",
+         "", 0},
+    };
+    expectRunsWithBothLineEnds(cases);
+}
+
+const std::string INT_MAX_READ =
+    " lies beyond the 32-bit range of an Integer: getInteger reads it as 2147483647\n";
+const std::string INT_MIN_READ =
+    " lies beyond the 32-bit range of an Integer: getInteger reads it as -2147483648\n";
+const std::string INFINITY_READ =
+    " lies beyond the range of a Real: getReal reads it as infinity\n";
+const std::string ZERO_READ = " is too small for a Real: getReal reads it as 0\n";
+
+TEST(KvreadTest, CheckWarnsAboutNumbersThatAGetterReadsOtherwise)
+{
+    const std::string digits400(400, '9');
+    const ToolCase cases[] = {
+        {"INI values", "n.ini",
+         "[limits]\n"                     // 1
+         "count = 3000000000\n"           // 2
+         "low = -2147483649\n"            // 3
+         "max = 2147483647\n"             // 4
+         "min = -2147483648\n"            // 5
+         "padded = +0002147483647\n"      // 6
+         "huge = 1e400\n"                 // 7
+         "tiny = 1e-400\n"                // 8
+         "zero = 0.000e-999\n"            // 9
+         "small = 1e-310\n"               // 10
+         "text = 3000000000 rpm\n"        // 11
+         "quoted = \"2147483648\"\n"      // 12
+         "all = " + digits400 + "\n",     // 13
+         "check n.ini",
+         "n.ini:2: warning: \"count\" in [limits]: 3000000000" + INT_MAX_READ +
+             "n.ini:3: warning: \"low\" in [limits]: -2147483649" + INT_MIN_READ +
+             "n.ini:7: warning: \"huge\" in [limits]: 1e400" + INFINITY_READ +
+             "n.ini:8: warning: \"tiny\" in [limits]: 1e-400" + ZERO_READ +
+             "n.ini:12: warning: \"quoted\" in [limits]: 2147483648" + INT_MAX_READ +
+             "n.ini:13: warning: \"all\" in [limits]: " + digits400 +
+             " lies beyond the 32-bit range of an Integer: getInteger reads it as 2147483647, "
+             "and getReal as infinity\n"
+             "n.ini: loads, 6 warnings\n",
+         "", 0},
+        {"dialect values, bare and quoted", "n.json",
+         "{\n"                            // 1
+         "  # limits\n"                   // 2
+         "  \"count\": 3000000000,\n"     // 3
+         "  \"pump\": {\n"                // 4
+         "    \"huge\": \"-1e400\",\n"    // 5
+         "    \"max\": 2147483647\n"      // 6
+         "  }\n"                          // 7
+         "}\n",                           // 8
+         "check n.json --dialect",
+         "n.json:3: warning: \"count\": 3000000000" + INT_MAX_READ +
+             "n.json:5: warning: \"pump.huge\": -1e400 lies beyond the range of a Real: getReal "
+             "reads it as -infinity\n"
+             "n.json: loads, 2 warnings\n",
+         "", 0},
+        // the dialect drops the array's numbers, which the comparison says beside
+        {"standard JSON numbers and numeric strings, in arrays and under odd names", "s.json",
+         "{\n"                            // 1
+         "  \"count\": 3000000000,\n"     // 2
+         "  \"curve\": [\n"               // 3
+         "    1e400,\n"                   // 4
+         "\n"                             // 5
+         "    1e-400\n"                   // 6
+         "  ],\n"                         // 7
+         "  \"a.b\": {\"c\": \"-3000000000\"},\n" // 8
+         "  \"d\": 1e400,\n"              // 9
+         "  \"d\": 1\n"                   // 10
+         "}\n",                           // 11
+         "check s.json",
+         "s.json:2: warning: count: 3000000000" + INT_MAX_READ +
+             "s.json:4: warning: curve[0]: 1e400" + INFINITY_READ +
+             dialectWarning("s.json", 4, "curve[0]", "it is 1e400", "drops it") +
+             "s.json:6: warning: curve[1]: 1e-400" + ZERO_READ +
+             dialectWarning("s.json", 6, "curve[1]", "it is 1e-400", "drops it") +
+             "s.json:8: warning: /a.b/c: -3000000000" + INT_MIN_READ +
+             dialectWarning("s.json", 8, "/a.b/c", "it is -3000000000",
+                            "cannot reach it: a name on its path holds a dot, where a path is "
+                            "split") +
+             "s.json: loads, 7 warnings\n",
+         "", 0},
+        {"a standard document that is one number", "t.json", "\n1e400\n", "check t.json",
+         "t.json:1: warning: the dialect (KVReader.Types.JSONForm.Dialect) rejects this "
+         "file: it holds no object or array\n"
+         "t.json:2: warning: \"\": 1e400" + INFINITY_READ + "t.json: loads, 2 warnings\n",
+         "", 0},
+    };
+    expectRunsWithBothLineEnds(cases);
+}
+
 TEST(KvreadTest, AnswersAtOnceForFilesThatAreNoPlainText)
 {
     // files that once made a reader wait, read without end or misjudge a size
@@ -894,6 +1348,18 @@ TEST(KvreadTest, CommandLineErrorsGiveTheUsage)
          2},
         {"a value type for dump", "p.ini", PUMP_INI, "dump p.ini --real", "", USAGE, 2},
         {"a name for check", "p.ini", PUMP_INI, "check p.ini speed", "", USAGE, 2},
+        {"an array for dump", "p.ini", PUMP_INI, "dump p.ini --array", "", USAGE, 2},
+        {"two shapes", "p.json", PUMP_JSON, "get p.json pump --array --matrix", "", USAGE, 2},
+        {"a table of strings", "p.json", PUMP_JSON, "get p.json pump --matrix --string", "",
+         USAGE, 2},
+        {"a table of booleans", "p.json", PUMP_JSON, "get p.json pump --matrix --boolean", "",
+         USAGE, 2},
+        {"a table in an INI file", "p.ini", PUMP_INI, "get p.ini speed pump --matrix", "", USAGE,
+         2},
+        {"a value type for has", "p.ini", PUMP_INI, "has p.ini speed pump --real", "", USAGE, 2},
+        {"has without a name", "p.ini", PUMP_INI, "has p.ini", "", USAGE, 2},
+        {"a section for a JSON path in has", "p.json", PUMP_JSON, "has p.json speed pump", "",
+         USAGE, 2},
     };
     expectRuns(cases);
 }
