@@ -211,26 +211,7 @@ const ArrayRow STANDARD_ROWS[] = {
     {"integer table a real", INTEGER_TABLE, "curve", 3, 2, intError("1.5", FILE_NAME)},
 };
 
-std::string withFile(std::string text, const std::string& path)
-{
-    for (size_t at = text.find("\"FILE\""); at != std::string::npos;
-         at = text.find("\"FILE\"", at + path.size())) {
-        text.replace(at + 1, 4, path);
-    }
-    return text;
-}
-
-class JsonArraysTest : public testing::Test {
-protected:
-    void SetUp() override { allocationsBefore = outstandingAllocations(); }
-    void TearDown() override
-    {
-        releaseHostStrings();
-        EXPECT_EQ(outstandingAllocations(), allocationsBefore) << "the test left memory allocated";
-    }
-
-    long allocationsBefore = 0;
-};
+using JsonArraysTest = NothingLeftAllocatedTest;
 
 TEST_F(JsonArraysTest, EachGetterGivesItsValuesOrReport)
 {

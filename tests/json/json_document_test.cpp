@@ -74,17 +74,7 @@ std::string notJson(const std::string& file, int line, int column, const std::st
            ", column " + std::to_string(column) + ": " + reason + "\n";
 }
 
-class StandardDocumentTest : public testing::Test {
-protected:
-    void SetUp() override { allocationsBefore = outstandingAllocations(); }
-    void TearDown() override
-    {
-        releaseHostStrings();
-        EXPECT_EQ(outstandingAllocations(), allocationsBefore) << "the test left memory allocated";
-    }
-
-    long allocationsBefore = 0;
-};
+using StandardDocumentTest = NothingLeftAllocatedTest;
 
 struct LookupRow {
     const char* id;
@@ -193,15 +183,6 @@ const LookupRow LOOKUP_ROWS[] = {
 };
 
 // FILE in an expected report stands for the file's path.
-std::string withFile(std::string text, const std::string& path)
-{
-    for (size_t at = text.find("\"FILE\""); at != std::string::npos;
-         at = text.find("\"FILE\"", at + path.size())) {
-        text.replace(at + 1, 4, path);
-    }
-    return text;
-}
-
 TEST_F(StandardDocumentTest, EachPathGivesItsValueOrReport)
 {
     std::string path = writeTestFile(LOOKUP_FILE, LOOKUP_TEXT);

@@ -120,17 +120,7 @@ std::string withCarriageReturns(std::string_view text)
 }
 
 // Every test ends with no handle, tree, text or locale object left allocated.
-class JsonReaderTest : public testing::Test {
-protected:
-    void SetUp() override { allocationsBefore = outstandingAllocations(); }
-    void TearDown() override
-    {
-        releaseHostStrings();
-        EXPECT_EQ(outstandingAllocations(), allocationsBefore) << "the test left memory allocated";
-    }
-
-    long allocationsBefore = 0;
-};
+using JsonReaderTest = NothingLeftAllocatedTest;
 
 TEST_F(JsonReaderTest, CreateReportsFilesThatCannotBeRead)
 {
