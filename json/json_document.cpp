@@ -1,7 +1,8 @@
 // The standard JSON document, built without recursion: every value the parser delivers goes
 // onto one pending stack, and each open object or array is an entry on it with its index on a
 // second stack. When it closes, its entries, which lie above it, are copied into its own array
-// in the storage (an object's sorted, each name once) and taken off.
+// in the storage, in file order (an object of many members followed by an index of its names)
+// and taken off; the outermost level takes the stack itself.
 #include "json_document.h"
 
 #include "allocation.h"
