@@ -113,12 +113,18 @@ const char* nameMemoryHolder(MemoryHolder holder)
     return "?";
 }
 
-MemoryFigure measureMemory(MemoryHolder holder, const char* file, double limitSeconds)
+ChildReply runFreshChild(const std::vector<std::string>& arguments, double limitSeconds)
 {
-    MemoryFigure figure{TRIAL_FAILED, 0, 0};
+    ChildReply reply{TRIAL_FAILED, ""};
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>("kvbench"));
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) {
-        return figure;
+        return reply;
     }
     std::fflush(nullptr);
     auto start = std::chrono::steady_clock::now();
@@ -126,25 +132,36 @@ MemoryFigure measureMemory(MemoryHolder holder, const char* file, double limitSe
     if (child < 0) {
         close(pipeEnds[0]);
         close(pipeEnds[1]);
-        return figure;
+        return reply;
     }
     if (child == 0) {
         dup2(pipeEnds[1], STDOUT_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
-        execl("/proc/self/exe", "kvbench", "--memory-child", nameMemoryHolder(holder), file,
-              static_cast<char*>(nullptr));
+        execv("/proc/self/exe", argv.data());
         _exit(127);
     }
     close(pipeEnds[1]);
-    figure.end = awaitChild(child, limitSeconds, start);
-    char reply[128] = {};
-    ssize_t length = read(pipeEnds[0], reply, sizeof reply - 1);
+    reply.end = awaitChild(child, limitSeconds, start);
+    char text[256] = {};
+    ssize_t length = read(pipeEnds[0], text, sizeof text - 1);
     close(pipeEnds[0]);
+    if (length > 0) {
+        reply.text.assign(text, static_cast<size_t>(length));
+    }
+    return reply;
+}
+
+MemoryFigure measureMemory(MemoryHolder holder, const char* file, double limitSeconds)
+{
+    MemoryFigure figure{TRIAL_FAILED, 0, 0};
+    ChildReply reply = runFreshChild({"--memory-child", nameMemoryHolder(holder), file},
+                                     limitSeconds);
+    figure.end = reply.end;
     long long peak = 0;
     long long held = 0;
     if (figure.end == TRIAL_DONE &&
-        (length <= 0 || std::sscanf(reply, "%lld %lld", &peak, &held) != 2)) {
+        std::sscanf(reply.text.c_str(), "%lld %lld", &peak, &held) != 2) {
         figure.end = TRIAL_FAILED;
     }
     figure.peakKiB = peak;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 enum TrialEnd {
     TRIAL_DONE,       // work returned true within the limit
@@ -40,3 +42,13 @@ MemoryFigure measureMemory(MemoryHolder holder, const char* file, double limitSe
 
 // The --memory-child side: loads the file, prints "peak held" in KiB; returns the exit code.
 int runMemoryChild(const char* holder, const char* file);
+
+// What a fresh child printed first, once it has ended.
+struct ChildReply {
+    TrialEnd end;      // TRIAL_DONE when the child exited with 0 within the limit
+    std::string text;  // the start of its standard output
+};
+
+// Starts this executable afresh (fork and exec) with arguments, so that it shares no heap with
+// this process, and kills it once limitSeconds have passed.
+ChildReply runFreshChild(const std::vector<std::string>& arguments, double limitSeconds);

@@ -70,6 +70,7 @@ struct Figure {
 std::vector<Figure> figures;
 std::vector<Figure> standardFigures;  // printed after the dialect's memory rows, keeping numbers
 std::vector<Figure> arrayFigures;     // printed after the standard memory rows, keeping numbers
+std::vector<Figure> freshFigures;     // printed after the array rows, keeping numbers
 std::vector<void*> arrayHandles;      // standard JSON handles of the array cases, destroyed last
 std::vector<void*> iniArrayHandles;   // INI handles of the array cases, destroyed last
 
@@ -289,6 +290,162 @@ void addStandardCreateFigure(const JsonInput* input)
     std::string peer = registerPeerJsonCreate(input, PEER_RAPIDJSON);
     standardFigures.push_back(Figure{"JSON standard create " + input->name + " vs rapidjson",
                                      ours, peer, input->bytes});
+}
+
+// ---- standard JSON creates, each timed alone in a fresh process ----
+
+// In one process the nested creates' times depend on the heap that the cases before them left;
+// a fresh image of kvbench per create (or per peer parse) starts each from the same state.
+constexpr const char* FRESH_OURS = "ours_standard";
+constexpr const char* FRESH_PEER = "rapidjson";
+
+// The --create-child side: times one create and destroy of ours, or one RapidJSON parse of a
+// copy of the text, and prints "seconds sample-sum sample-count every-sum every-count"; with
+// a paths file it reads those paths afterwards, untimed, from a document made once more.
+int runCreateChild(const char* reader, const char* file, const char* pathsFile)
+{
+    bool ours = std::strcmp(reader, FRESH_OURS) == 0;
+    if (!ours && std::strcmp(reader, FRESH_PEER) != 0) {
+        return 2;
+    }
+    auto start = std::chrono::steady_clock::now();
+    if (ours) {
+        if (!reportsNothing([&] { KV_destroyJSON(KV_createStandardJSON(file)); })) {
+            return 1;
+        }
+    } else {
+        benchmark::DoNotOptimize(parseWithPeer(PEER_RAPIDJSON, file));
+    }
+    double seconds = secondsSince(start);
+    Checksum sample;
+    Checksum every;
+    if (pathsFile[0] != '\0') {
+        JsonInput input;
+        input.file = file;
+        std::ifstream paths(pathsFile);
+        for (std::string path; std::getline(paths, path);) {
+            input.paths.push_back(path);
+        }
+        if (ours) {
+            void* handle = nullptr;
+            if (!reportsNothing([&] { handle = KV_createStandardJSON(file); })) {
+                return 1;
+            }
+            for (const std::string& path : input.paths) {
+                double value = 0.0;
+                if (!reportsNothing([&] { value = KV_getDoubleFromJSON(handle, path.c_str()); })) {
+                    KV_destroyJSON(handle);
+                    return 1;
+                }
+                sample.addValue(value);
+            }
+            KV_destroyJSON(handle);
+        } else {
+            checkWithPeer(PEER_RAPIDJSON, input, &sample, &every);
+        }
+    }
+    std::printf("%.9f %llu %lld %llu %lld\n", seconds, static_cast<unsigned long long>(sample.sum),
+                static_cast<long long>(sample.count), static_cast<unsigned long long>(every.sum),
+                static_cast<long long>(every.count));
+    std::fflush(stdout);
+    return 0;
+}
+
+struct FreshRound {
+    bool done = false;  // the child ran within the limit and replied
+    double seconds = 0.0;
+    Checksum sample;
+    Checksum every;
+};
+
+FreshRound runFreshCreate(const char* reader, const JsonInput* input, const std::string& paths)
+{
+    FreshRound round;
+    ChildReply reply = runFreshChild({"--create-child", reader, input->file, paths},
+                                     options.limitSeconds);
+    unsigned long long sampleSum = 0;
+    long long sampleCount = 0;
+    unsigned long long everySum = 0;
+    long long everyCount = 0;
+    round.done = reply.end == TRIAL_DONE &&
+                 std::sscanf(reply.text.c_str(), "%lf %llu %lld %llu %lld", &round.seconds,
+                             &sampleSum, &sampleCount, &everySum, &everyCount) == 5;
+    round.sample = Checksum{sampleSum, sampleCount};
+    round.every = Checksum{everySum, everyCount};
+    return round;
+}
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// One case per file: the rounds alternate ours and the peer, each in its own child, and the two
+// medians stand under the names <case>/ours_standard and <case>/rapidjson for the figure.
+void addFreshStandardCreateFigure(const JsonInput* input)
+{
+    std::string name = "json_standard_create_fresh/" + input->name;
+    std::string oursName = name + "/" + FRESH_OURS;
+    std::string peerName = name + "/" + FRESH_PEER;
+    Checksum expected = sumValues(input->values, input->values.size());
+    CaseCheck* oursCheck = addCheck(oursName, expected);
+    CaseCheck* peerCheck = addCheck(peerName, expected);
+    if (oursCheck == nullptr || peerCheck == nullptr) {
+        return;
+    }
+    std::string pathsFile = options.scratch + "/" + input->name + ".paths";
+    {
+        std::ofstream paths(pathsFile, std::ios::binary | std::ios::trunc);
+        for (const std::string& path : input->paths) {
+            paths << path << '\n';
+        }
+        if (!paths) {
+            std::fprintf(stderr, "kvbench: cannot write %s\n", pathsFile.c_str());
+            std::exit(2);
+        }
+    }
+    auto* benchmark = benchmark::RegisterBenchmark(
+        name.c_str(), [input, oursCheck, peerCheck, oursName, peerName,
+                       pathsFile](benchmark::State& state) {
+            for (auto _ : state) {
+                std::vector<double> ours;
+                std::vector<double> peer;
+                for (int round = 0; round < options.rounds; ++round) {
+                    // the first round of each also reads the sample; its time counts alike
+                    std::string paths = round == 0 ? pathsFile : "";
+                    FreshRound mine = runFreshCreate(FRESH_OURS, input, paths);
+                    FreshRound theirs = runFreshCreate(FRESH_PEER, input, paths);
+                    if (!mine.done || !theirs.done) {
+                        oursCheck->failed = oursCheck->failed || !mine.done;
+                        peerCheck->failed = peerCheck->failed || !theirs.done;
+                        oursCheck->note = "a child failed or outlasted the limit";
+                        state.SkipWithError("a child failed or outlasted the limit");
+                        return;
+                    }
+                    if (round == 0) {
+                        noteRound(oursCheck, mine.sample);
+                        noteRound(peerCheck, theirs.sample);
+                        bool allRight = theirs.every == input->every;
+                        peerCheck->failed = peerCheck->failed || !allRight;
+                        peerCheck->note = "every value " + describeChecksum(theirs.every) +
+                                          (allRight ? " ok" : " WRONG");
+                    }
+                    ours.push_back(mine.seconds);
+                    peer.push_back(theirs.seconds);
+                }
+                medianSeconds[oursName] = medianOf(ours);
+                medianSeconds[peerName] = medianOf(peer);
+                state.SetIterationTime(medianSeconds[oursName]);
+                state.counters["rapidjson_ms"] = medianSeconds[peerName] * 1e3;
+                state.counters["ratio"] = medianSeconds[oursName] / medianSeconds[peerName];
+            }
+        });
+    benchmark->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+    freshFigures.push_back(Figure{"JSON standard create fresh process " + input->name +
+                                      " vs rapidjson",
+                                  oursName, peerName, input->bytes});
 }
 
 // ---- the common case: a small parameter file made, read six times and dropped ----
@@ -1025,6 +1182,9 @@ int main(int argc, char** argv)
     if (argc == 4 && std::strcmp(argv[1], "--memory-child") == 0) {
         return runMemoryChild(argv[2], argv[3]);
     }
+    if (argc == 5 && std::strcmp(argv[1], "--create-child") == 0) {
+        return runCreateChild(argv[2], argv[3], argv[4]);
+    }
     takeOptions(&argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
@@ -1075,6 +1235,13 @@ int main(int argc, char** argv)
     ArrayInput arrays = makeArrayInput(options.scratch, options.smoke ? 10000 : 100000, 10);
     addJsonArrayFigures(&arrays);
     addIniArrayFigures(&arrays);
+    // the standard creates again, one create a fresh process, free of the heap the cases leave
+    for (bool quoted : {true, false}) {
+        addFreshStandardCreateFigure(jsonInput(SHAPE_NESTED, quoted, 20, 0, true));
+    }
+    for (bool quoted : {true, false}) {
+        addFreshStandardCreateFigure(jsonInput(SHAPE_WIDE, quoted, 100, 0, true));
+    }
 
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -1121,6 +1288,7 @@ int main(int argc, char** argv)
     printFigures(standardFigures);
     number = printMemoryFigures(number, bare, standardMemoryRows);
     printFigures(arrayFigures);
+    printFigures(freshFigures);
 
     for (void* handle : arrayHandles) {
         KV_destroyJSON(handle);
