@@ -3,6 +3,7 @@
 // from the input itself, then released. It aborts when a call reports what it must not, or
 // when the getters disagree about an entry.
 #include "KV_IniReader.h"
+#include "input_file.h"
 #include "modelica_host.h"
 #include "report_texts.h"
 
@@ -10,13 +11,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 
@@ -35,48 +33,11 @@ struct EntryName {
     bool quoteFree;       // no quote after the separator: the list splits without grouping
 };
 
-std::string inputFolder;  // this process's folder for the input file; removed at exit
-
-void removeInputFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(inputFolder, ignored);
-}
-
 [[noreturn]] void stop(const char* what, const char* key, const char* section)
 {
     std::fprintf(stderr, "fuzz_ini_reader: %s (key \"%s\", section \"%s\")\nlast report: %s\n",
                  what, key, section, lastHostReport());
     std::abort();
-}
-
-// The path of the one input file of this process, in a fresh folder below the temporary one.
-const std::string& inputPath()
-{
-    static const std::string path = [] {
-        std::error_code error;
-        auto folder = std::filesystem::temp_directory_path(error) /
-                      ("kvreader-fuzz-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder, error);
-        if (error) {
-            std::fprintf(stderr, "fuzz_ini_reader: cannot create %s\n", folder.string().c_str());
-            std::abort();
-        }
-        inputFolder = folder.string();
-        std::atexit(removeInputFolder);
-        return (folder / "input.ini").string();
-    }();
-    return path;
-}
-
-void writeInput(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    bool written = file != nullptr && std::fwrite(data, 1, size, file) == size;
-    if (file == nullptr || std::fclose(file) != 0 || !written) {
-        std::fprintf(stderr, "fuzz_ini_reader: cannot write %s\n", path.c_str());
-        std::abort();
-    }
 }
 
 // Bytes 1 to 32 are blanks, as the reader counts them.
@@ -359,8 +320,8 @@ void readWithAllGetters(void* handle, const char* key, const char* section, bool
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = inputPath();
-    writeInput(path, data, size);
+    const std::string& path = fuzzInputPath("fuzz_ini_reader", "input.ini");
+    writeFuzzInput("fuzz_ini_reader", path, data, size);
     std::string_view text(reinterpret_cast<const char*>(data), size);
 
     // a byte-order mark may or may not begin the first line: nothing about entries is sure

@@ -5,6 +5,7 @@
 #include "KV_JsonReader.h"
 #include "diagnostic_capture.h"
 #include "json_reader.h"
+#include "input_file.h"
 #include "modelica_host.h"
 #include "reference_numbers.h"
 #include "report_texts.h"
@@ -13,16 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <locale.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,48 +28,11 @@ constexpr size_t PICKED_PATHS = 24;  // paths read from each end of a list of th
 constexpr size_t PICKED_PIECES = 6;  // quoted and unquoted pieces of the input as paths
 constexpr size_t VARIED_PATHS = 4;   // values also read by paths spelled otherwise
 
-std::string inputFolder;  // this process's folder for the input file; removed at exit
-
-void removeInputFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(inputFolder, ignored);
-}
-
 [[noreturn]] void stop(const char* what, const std::string& path = std::string())
 {
     std::fprintf(realStderr(), "fuzz_json_reader: %s (path \"%s\")\nlast report: %s\n", what,
                  path.c_str(), lastHostReport());
     std::abort();
-}
-
-// The path of the one input file of this process, in a fresh folder below the temporary one.
-const std::string& inputPath()
-{
-    static const std::string path = [] {
-        std::error_code error;
-        auto folder = std::filesystem::temp_directory_path(error) /
-                      ("kvreader-fuzz-json-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder, error);
-        if (error) {
-            std::fprintf(stderr, "fuzz_json_reader: cannot create %s\n", folder.string().c_str());
-            std::abort();
-        }
-        inputFolder = folder.string();
-        std::atexit(removeInputFolder);
-        return (folder / "input.json").string();
-    }();
-    return path;
-}
-
-void writeInput(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    bool written = file != nullptr && std::fwrite(data, 1, size, file) == size;
-    if (file == nullptr || std::fclose(file) != 0 || !written) {
-        std::fprintf(stderr, "fuzz_json_reader: cannot write %s\n", path.c_str());
-        std::abort();
-    }
 }
 
 // A node of a tree as plain values, taken before any lookup reorders its arrays.
@@ -539,8 +500,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size >= INT32_MAX) {
         return 0;  // beyond any file the reader takes
     }
-    const std::string& file = inputPath();
-    writeInput(file, data, size);
+    const std::string& file = fuzzInputPath("fuzz_json_reader", "input.json");
+    writeFuzzInput("fuzz_json_reader", file, data, size);
 
     // what create must give: the scanner's events on the file's bytes up to the first NUL,
     // blanked, built into a tree by the builder's rules

@@ -8,6 +8,7 @@
 #include "KV_JsonReader.h"
 #include "json_reader.h"
 #include "json_standard.h"
+#include "input_file.h"
 #include "modelica_host.h"
 #include "reference_numbers.h"
 #include "report_texts.h"
@@ -17,16 +18,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include <locale.h>
-#include <unistd.h>
 
 namespace {
 
@@ -37,49 +35,11 @@ constexpr size_t PICKED_ENDS = 16;           // values read from each end of tha
 constexpr size_t PICKED_MIDDLE = 16;         // and from its middle, as the chooser says
 constexpr size_t MISSED_VALUES = 6;          // values whose paths are also varied
 
-std::string inputFolder;  // this process's folder for the input file; removed at exit
-
-void removeInputFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(inputFolder, ignored);
-}
-
 [[noreturn]] void stop(const char* what, const std::string& path = std::string())
 {
     std::fprintf(stderr, "fuzz_standard_reader: %s (path \"%s\")\nlast report: %s\n", what,
                  path.c_str(), lastHostReport());
     std::abort();
-}
-
-// The path of the one input file of this process, in a fresh folder below the temporary one.
-const std::string& inputPath()
-{
-    static const std::string path = [] {
-        std::error_code error;
-        auto folder = std::filesystem::temp_directory_path(error) /
-                      ("kvreader-fuzz-standard-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder, error);
-        if (error) {
-            std::fprintf(stderr, "fuzz_standard_reader: cannot create %s\n",
-                         folder.string().c_str());
-            std::abort();
-        }
-        inputFolder = folder.string();
-        std::atexit(removeInputFolder);
-        return (folder / "input.json").string();
-    }();
-    return path;
-}
-
-void writeInput(const std::string& path, const char* data, size_t size)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    bool written = file != nullptr && std::fwrite(data, 1, size, file) == size;
-    if (file == nullptr || std::fclose(file) != 0 || !written) {
-        std::fprintf(stderr, "fuzz_standard_reader: cannot write %s\n", path.c_str());
-        std::abort();
-    }
 }
 
 std::string notJson(const std::string& file, size_t line, size_t column, const char* reason)
@@ -774,8 +734,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     // the text in a block of its own with the NUL the parser needs after it
     std::string text(reinterpret_cast<const char*>(data) + chooserSize, size - chooserSize);
-    const std::string& file = inputPath();
-    writeInput(file, text.data(), text.size());
+    const std::string& file = fuzzInputPath("fuzz_standard_reader", "input.json");
+    writeFuzzInput("fuzz_standard_reader", file, text.data(), text.size());
 
     Model model;
     StandardJsonSink sink = MODEL_SINK;

@@ -57,15 +57,21 @@ int booleanOrReport(const JsonHandle* json, const char* text)
     return truth;
 }
 
-// The array at path; reports where there is none, and on a dialect handle, whose tree keeps no
-// array elements.
-const StandardValue* arrayOrReport(const JsonHandle* json, const char* path)
+// The standard document, in which arrays are looked for; on a dialect handle, whose tree keeps
+// no array elements, reports the array message for path.
+const StandardValue* arrayDocumentOrReport(const JsonHandle* json, const char* path)
 {
     if (json->form != JSON_FORM_STANDARD) {
         reportOutcome(json->host, failedWith(OUTCOME_NOT_ARRAY, path), json->fileName);
     }
+    return &json->document;
+}
+
+// The array at path; reports where there is none.
+const StandardValue* arrayOrReport(const JsonHandle* json, const char* path)
+{
     const StandardValue* array = nullptr;
-    ReadOutcome outcome = findStandardArray(&json->document, path, &array);
+    ReadOutcome outcome = findStandardArray(arrayDocumentOrReport(json, path), path, &array);
     if (outcome.kind != OUTCOME_OK) {
         reportOutcome(json->host, outcome, json->fileName);
     }
@@ -326,12 +332,10 @@ void KV_getMatrixSizeFromJSON(void* handle, const char* path, int* rows, int* co
         return;
     }
     auto* json = static_cast<JsonHandle*>(handle);
-    if (json->form != JSON_FORM_STANDARD) {
-        arrayOrReport(json, path);
-    }
     int32_t tableRows = 0;
     int32_t tableColumns = 0;
-    ReadOutcome outcome = findStandardTableShape(&json->document, path, &tableRows, &tableColumns);
+    ReadOutcome outcome = findStandardTableShape(arrayDocumentOrReport(json, path), path,
+                                                 &tableRows, &tableColumns);
     if (outcome.kind != OUTCOME_OK) {
         reportOutcome(json->host, outcome, json->fileName);
     }

@@ -2,7 +2,6 @@
 #include "c_numeric.h"
 
 #include <cstdlib>
-#include <cstring>
 
 NumericLocale createNumericLocale()
 {
@@ -45,20 +44,13 @@ bool startsDecimal(const char* text)
     return (*at >= '0' && *at <= '9') || *at == '.';
 }
 
-}  // namespace
-
-// The conversions stop at the first byte that no number takes in; they succeed when that is at
-// end.
-bool readDoubleUpTo(const char* text, const char* end, NumericLocale locale, double* number)
+// Converts the number that starts text and returns where the conversion stopped: text itself
+// for a text that does not start like a decimal number, which then reads as 0.
+const char* convertDouble(const char* text, NumericLocale locale, double* number)
 {
-    // an empty text is 0, as strtod reads ""
-    if (text == end) {
-        *number = 0.0;
-        return true;
-    }
     if (!startsDecimal(text)) {
         *number = 0.0;
-        return false;
+        return text;
     }
     char* stop = nullptr;
 #if defined(_WIN32)
@@ -66,15 +58,12 @@ bool readDoubleUpTo(const char* text, const char* end, NumericLocale locale, dou
 #else
     *number = strtod_l(text, &stop, locale);
 #endif
-    return stop == end;
+    return stop;
 }
 
-bool readInt32UpTo(const char* text, const char* end, NumericLocale locale, int32_t* number)
+// As convertDouble for a base-10 integer, saturated at the 32-bit limits.
+const char* convertInt32(const char* text, NumericLocale locale, int32_t* number)
 {
-    if (text == end) {
-        *number = 0;
-        return true;
-    }
     char* stop = nullptr;
 #if defined(_WIN32)
     long value = _strtol_l(text, &stop, 10, locale);
@@ -87,15 +76,38 @@ bool readInt32UpTo(const char* text, const char* end, NumericLocale locale, int3
         value = INT32_MIN;
     }
     *number = static_cast<int32_t>(value);
-    return stop == end;
+    return stop;
 }
 
+}  // namespace
+
+// An empty text reads as 0, as strtod reads "": a NUL stops the conversion where it starts.
 bool readDouble(const char* text, NumericLocale locale, double* number)
 {
-    return readDoubleUpTo(text, text + std::strlen(text), locale, number);
+    return *convertDouble(text, locale, number) == '\0';
 }
 
 bool readInt32(const char* text, NumericLocale locale, int32_t* number)
 {
-    return readInt32UpTo(text, text + std::strlen(text), locale, number);
+    return *convertInt32(text, locale, number) == '\0';
+}
+
+// The conversions stop at the first byte that no number takes in; they succeed when that is at
+// end, and an empty text reads as 0.
+bool readDoubleUpTo(const char* text, const char* end, NumericLocale locale, double* number)
+{
+    if (text == end) {
+        *number = 0.0;
+        return true;
+    }
+    return convertDouble(text, locale, number) == end;
+}
+
+bool readInt32UpTo(const char* text, const char* end, NumericLocale locale, int32_t* number)
+{
+    if (text == end) {
+        *number = 0;
+        return true;
+    }
+    return convertInt32(text, locale, number) == end;
 }
