@@ -207,7 +207,9 @@ FileOutcome readWholeOpenedFile(OpenedFile* file, size_t limit, char** text, siz
             std::memcpy(bytes + held, probe, taken);
         }
         held += taken;
-        if (nul != nullptr) {
+        // a regular file is taken at the size it claimed: one more read to learn that it
+        // ends there would cost a small file's create as much as its parse
+        if (nul != nullptr || (kind.regular && claimed > 0 && held == claimed)) {
             break;
         }
     }

@@ -1,6 +1,6 @@
 // Reading a parameter file by its UTF-8 name, on every platform: opened in binary mode without
-// waiting for a writer, then read chunk by chunk or whole. Whatever size the file claims, it is
-// read to its end, so pipes, devices and files that tell no size read like any other.
+// waiting for a writer, then read chunk by chunk or whole. Pipes, devices and files that tell
+// no size are read to their end, so they read like any other file.
 #pragma once
 
 #include "read_outcome.h"
@@ -42,9 +42,11 @@ void closeParameterFile(OpenedFile* file);
 // NUL after the bytes held and their count in length; the caller releases it. A NUL among the
 // bytes ends the text for every reader of it, so the reading stops at the first NUL that comes
 // after the size the file claims: an endless device of NULs reads as the empty text. A regular
-// file of more than limit bytes is refused without reading, any other file once it delivers
-// more than limit bytes before a NUL; both are FILE_CANNOT_READ, as is a directory. On any
-// outcome but FILE_OK, text and length are unchanged and nothing is left allocated.
+// file that claims a size is read up to that size, as it stood when the file was opened, with
+// no further read to learn that it ends there. A regular file of more than limit bytes is
+// refused without reading, any other file once it delivers more than limit bytes before a NUL;
+// both are FILE_CANNOT_READ, as is a directory. On any outcome but FILE_OK, text and length are
+// unchanged and nothing is left allocated.
 FileOutcome readWholeParameterFile(const char* path, size_t limit, char** text, size_t* length);
 
 // A failed reading as a reader's core tells it: OUTCOME_NO_MEMORY or OUTCOME_CANNOT_READ.
