@@ -47,23 +47,52 @@ const char* findByte(const char* from, char wanted, const char* end)
     return found != nullptr ? static_cast<const char*>(found) : end;
 }
 
+// Arrays of up to this many records are read from their end, one comparison a record, and
+// never sorted: for the few values of a parameter file's object that costs less than a sort.
+constexpr int32_t LONGEST_UNSORTED_SEARCH = 15;
+
+// The last record of records named as the segment, reading back from the end; none when none is.
+template <typename Record, typename NameOf>
+Record* findLastNamedFromEnd(Record* records, int32_t count, const SoughtName& segment,
+                             NameOf nameOf)
+{
+    for (int32_t i = count - 1; i >= 0; --i) {
+        if (nameOf(records[i], segment) == 0) {
+            return &records[i];
+        }
+    }
+    return nullptr;
+}
+
 // The last child of node named as the segment, or none.
 JsonNode* findChild(JsonNode* node, const SoughtName& segment)
 {
+    auto compareName = [](const JsonNode& child, const SoughtName& sought) {
+        return compareWithRecordName(sought, child.name, child.namePrefix);
+    };
+    if (node->children->count <= LONGEST_UNSORTED_SEARCH) {
+        return findLastNamedFromEnd(static_cast<JsonNode*>(node->children->items),
+                                    node->children->count, segment, compareName);
+    }
     sortRecordArray(node->children, compareByName);
     return static_cast<JsonNode*>(searchLastEqual(node->children, [&](const void* record) {
-        const auto* child = static_cast<const JsonNode*>(record);
-        return compareWithRecordName(segment, child->name, child->namePrefix);
+        return compareName(*static_cast<const JsonNode*>(record), segment);
     }));
 }
 
 // The last pair of node keyed as the segment, or none.
 JsonPair* findPair(JsonNode* node, const SoughtName& segment)
 {
+    auto compareKey = [](const JsonPair& pair, const SoughtName& sought) {
+        return compareWithRecordName(sought, pair.key, pair.keyPrefix);
+    };
+    if (node->pairs->count <= LONGEST_UNSORTED_SEARCH) {
+        return findLastNamedFromEnd(static_cast<JsonPair*>(node->pairs->items), node->pairs->count,
+                                    segment, compareKey);
+    }
     sortRecordArray(node->pairs, compareByKey);
     return static_cast<JsonPair*>(searchLastEqual(node->pairs, [&](const void* record) {
-        const auto* pair = static_cast<const JsonPair*>(record);
-        return compareWithRecordName(segment, pair->key, pair->keyPrefix);
+        return compareKey(*static_cast<const JsonPair*>(record), segment);
     }));
 }
 

@@ -19,52 +19,36 @@ void fail(JsonScanner* scanner, int32_t code)
     scanner->errorLine = scanner->lineCount;
 }
 
-char* allocateTextStorage()
+// An empty text without storage.
+void initTextBuffer(TextBuffer* buffer)
 {
-    auto* storage = static_cast<char*>(allocateMemory(NEW_TEXT_CAPACITY));
-    if (storage != nullptr) {
-        std::memset(storage, 0, NEW_TEXT_CAPACITY);
-    }
-    return storage;
-}
-
-TextBuffer* createTextBuffer()
-{
-    auto* buffer = static_cast<TextBuffer*>(allocateMemory(sizeof(TextBuffer)));
-    if (buffer == nullptr) {
-        return nullptr;
-    }
-    buffer->text = allocateTextStorage();
-    if (buffer->text == nullptr) {
-        releaseMemory(buffer);
-        return nullptr;
-    }
+    buffer->text = nullptr;
     buffer->length = 0;
-    buffer->capacity = NEW_TEXT_CAPACITY;
+    buffer->capacity = 0;
     buffer->view = nullptr;
-    return buffer;
 }
 
-void releaseTextBuffer(TextBuffer* buffer)
+void releaseTextStorage(TextBuffer* buffer)
 {
-    if (buffer != nullptr) {
-        releaseMemory(buffer->text);
-        releaseMemory(buffer);
-    }
+    releaseMemory(buffer->text);
+    initTextBuffer(buffer);
 }
 
 void emptyText(TextBuffer* buffer)
 {
     buffer->length = 0;
-    buffer->text[0] = '\0';
+    if (buffer->text != nullptr) {
+        buffer->text[0] = '\0';
+    }
     buffer->view = nullptr;
 }
 
 // Makes room for needed characters and the NUL; false when the storage cannot grow. The
-// capacity doubles as often as appending the bytes one at a time would double it.
+// capacity starts at NEW_TEXT_CAPACITY and doubles as often as appending the bytes one at a
+// time would double it.
 bool growText(TextBuffer* buffer, int64_t needed)
 {
-    int64_t capacity = buffer->capacity;
+    int64_t capacity = buffer->capacity > 0 ? buffer->capacity : NEW_TEXT_CAPACITY;
     while (needed >= capacity) {
         capacity *= 2;
     }
@@ -93,10 +77,13 @@ bool copyViewToStorage(TextBuffer* buffer)
     return true;
 }
 
-// The characters, wherever they are.
+// The characters, wherever they are; the empty text when there are none and no storage.
 const char* charactersOf(const TextBuffer* buffer)
 {
-    return buffer->view != nullptr ? buffer->view : buffer->text;
+    if (buffer->view != nullptr) {
+        return buffer->view;
+    }
+    return buffer->text != nullptr ? buffer->text : "";
 }
 
 // Appends the count bytes at bytes, which lie in the scanned text; false when the storage
@@ -138,9 +125,14 @@ void appendTo(JsonScanner* scanner, TextBuffer* buffer, const char* bytes, int32
 // them so: a level's name outlives the stretch of text it was seen in.
 bool terminateInStorage(JsonScanner* scanner, TextBuffer* buffer)
 {
-    if (buffer->view != nullptr && !copyViewToStorage(buffer)) {
+    bool stored = buffer->view != nullptr ? copyViewToStorage(buffer)
+                                          : buffer->text != nullptr || growText(buffer, 0);
+    if (!stored) {
         fail(scanner, SCAN_ERR_NO_MEMORY);
         return false;
+    }
+    if (buffer->length == 0) {
+        buffer->text[0] = '\0';  // storage that has just been made holds no terminator yet
     }
     return true;
 }
@@ -210,7 +202,7 @@ void flushPair(JsonScanner* scanner)
                (characters[value->length - 1] == ' ' || characters[value->length - 1] == '\t')) {
             value->length -= 1;
         }
-        if (value->view == nullptr) {
+        if (value->view == nullptr && value->text != nullptr) {
             value->text[value->length] = '\0';
         }
     }
@@ -233,18 +225,8 @@ void openBracket(JsonScanner* scanner, CharacterClass bracketClass)
     // a level's slot keeps the storage of the last level closed at that depth (a removed last
     // record stays where the next append finds it), so nesting costs an allocation only once
     auto* slot = static_cast<TextBuffer*>(appendRecord(stack));
-    if (slot->text == nullptr) {
-        slot->text = allocateTextStorage();
-        slot->length = 0;
-        slot->capacity = NEW_TEXT_CAPACITY;
-        slot->view = nullptr;
-        if (slot->text == nullptr) {
-            removeRecord(stack, stack->count - 1);
-            fail(scanner, SCAN_ERR_NO_MEMORY);
-            return;
-        }
-    }
-    // the key text becomes the level's name without a copy, and the slot's storage the key's
+    // the key text becomes the level's name without a copy, and the slot's storage, if it has
+    // any yet, the key's
     if (!terminateInStorage(scanner, scanner->keyText)) {
         removeRecord(stack, stack->count - 1);
         return;
@@ -425,12 +407,19 @@ void initJsonScanner(JsonScanner* scanner)
     scanner->inValue = 0;
     scanner->inBareValue = 0;
     scanner->valueStarted = 0;
-    scanner->keyText = createTextBuffer();
-    scanner->valueText = createTextBuffer();
-    bool stackReady = initRecordArray(&scanner->nameStack, MAX_JSON_DEPTH, sizeof(TextBuffer));
-    if (scanner->keyText == nullptr || scanner->valueText == nullptr || !stackReady) {
-        fail(scanner, SCAN_ERR_NO_MEMORY);
+    initTextBuffer(&scanner->keyBuffer);
+    initTextBuffer(&scanner->valueBuffer);
+    scanner->keyText = &scanner->keyBuffer;
+    scanner->valueText = &scanner->valueBuffer;
+    for (TextBuffer& slot : scanner->nameSlots) {
+        initTextBuffer(&slot);
     }
+    // the stack never grows: its records are the scanner's own slots
+    scanner->nameStack.count = 0;
+    scanner->nameStack.capacity = MAX_JSON_DEPTH;
+    scanner->nameStack.items = scanner->nameSlots;
+    scanner->nameStack.recordSize = sizeof(TextBuffer);
+    scanner->nameStack.sortedBy = nullptr;
     scanner->onBegin = nullptr;
     scanner->onEnd = nullptr;
     scanner->onPair = nullptr;
@@ -486,14 +475,14 @@ int32_t scanJsonText(JsonScanner* scanner, const char* text, int32_t length)
 
 void releaseJsonScanner(JsonScanner* scanner)
 {
-    // every slot, open or not, may hold storage; those never used hold none
-    auto* names = static_cast<TextBuffer*>(scanner->nameStack.items);
-    for (int32_t i = 0; i < scanner->nameStack.capacity; ++i) {
-        releaseMemory(names[i].text);
+    // every slot, open or not, may hold storage; those never used hold none. A slot's storage
+    // may be any of them after the swaps of openBracket: each is released once, where it lies
+    for (TextBuffer& slot : scanner->nameSlots) {
+        if (slot.text != nullptr) {
+            releaseTextStorage(&slot);
+        }
     }
-    releaseTextBuffer(scanner->keyText);
-    releaseTextBuffer(scanner->valueText);
-    scanner->keyText = nullptr;
-    scanner->valueText = nullptr;
-    releaseRecordStorage(&scanner->nameStack);
+    releaseTextStorage(&scanner->keyBuffer);
+    releaseTextStorage(&scanner->valueBuffer);
+    scanner->nameStack.count = 0;
 }

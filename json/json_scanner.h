@@ -27,12 +27,14 @@ constexpr int32_t MAX_JSON_DEPTH = 32;
 
 // A growable text. While its characters are one stretch of the scanned text, they stay there
 // and are not copied: view points to them. The first append that does not continue that
-// stretch copies them into the storage, which then holds them followed by a NUL.
+// stretch copies them into the storage, which then holds them followed by a NUL. The storage
+// is allocated when first needed: most texts are views and never need it.
 struct TextBuffer {
-    char* text;        // storage, owned; the characters and a NUL when there is no view
+    char* text;        // storage, owned, or none yet; the characters and a NUL when there
+                       // is no view and there is storage
     int32_t length;    // characters
-    int32_t capacity;  // what the growth rule reckons with: storage holds capacity bytes
-                       // when new, capacity + 1 after a growth
+    int32_t capacity;  // what the growth rule reckons with: storage holds capacity + 1
+                       // bytes; 0 while there is none
     const char* view;  // the characters in the scanned text, or none
 };
 
@@ -61,19 +63,25 @@ struct JsonScanner {
     int32_t inValue;       // 1 after a colon outside quotes, until the pair or level ends
     int32_t inBareValue;   // 1 while an unquoted value after a colon is being collected
     int32_t valueStarted;  // 1 once a quoted or bare value has begun after the colon
-    TextBuffer* keyText;   // the key being collected (also an array element's text), owned
-    TextBuffer* valueText; // the value being collected, owned
-    RecordArray nameStack; // TextBuffer records, the names of the open levels innermost last;
-                           // every slot owns its storage, kept for the next level at its depth
+    TextBuffer* keyText;   // the key being collected (also an array element's text): keyBuffer
+    TextBuffer* valueText; // the value being collected: valueBuffer
+    RecordArray nameStack; // TextBuffer records, the names of the open levels innermost last,
+                           // in nameSlots; every slot owns its storage, kept for the next level
+                           // at its depth
     void* userData;        // handed to every callback, set by the owner
     BeginCallback onBegin; // an object or array opened, or none
     EndCallback onEnd;     // the innermost level closed, or none
     PairCallback onPair;   // a pair is complete, or none
     NoteCallback onNote;   // something was passed over, or none
+    // the scanner's own records, so that setting it up allocates nothing; it must not be
+    // copied while they are in use
+    TextBuffer keyBuffer;
+    TextBuffer valueBuffer;
+    TextBuffer nameSlots[MAX_JSON_DEPTH];
 };
 
 // Sets the scanner up for one text with no callbacks; userData is left as the owner set it.
-// When its storage cannot be allocated, errorCode is SCAN_ERR_NO_MEMORY and a scan does nothing.
+// It allocates nothing: the texts get storage as they need it.
 void initJsonScanner(JsonScanner* scanner);
 
 // Scans length characters of text, which must be followed by a NUL; returns errorCode.

@@ -1,7 +1,8 @@
 // The builder that turns the scanner's events into a tree. An open node collects its pairs and
-// closed children in arrays of its level, reused from node to node; when it closes, they are
-// copied, at their exact size, into the document's storage, so a node costs no allocation of
-// its own and the finished tree is released with the storage.
+// closed children at the end of two pending arrays that every level shares, an inner level's
+// after its parent's; when it closes, they are copied, at their exact size, into the
+// document's storage, so a node costs no allocation of its own and the finished tree is
+// released with the storage.
 #include "json_tree.h"
 
 #include "allocation.h"
@@ -15,58 +16,77 @@ namespace {
 // the storage adopts, instead of being copied: a wide object then never exists twice.
 constexpr size_t ADOPTED_RECORDS_SIZE = size_t{64} << 10;
 
-// The records collected in level, as an array of their own in storage; level is then empty.
-// Every node without records of the level's kind gets the same empty array, *empty, made when
-// the first one closes: most nodes are leaves. None when storage cannot hold them.
-RecordArray* moveRecordsToStorage(HandleStorage* storage, RecordArray* level, RecordArray** empty)
+// The room the pending arrays get when the first level opens: a parameter file of a few dozen
+// values then never grows them.
+constexpr int32_t FIRST_PENDING_PAIRS = 16;
+constexpr int32_t FIRST_PENDING_CHILDREN = 8;
+
+// The records of pending from first on, as an array of their own in storage; pending then ends
+// at first. Every node without records of the kind gets the same empty array, *empty, made
+// when the first one closes: most nodes are leaves. None when storage cannot hold them.
+RecordArray* moveRecordsToStorage(HandleStorage* storage, RecordArray* pending, int32_t first,
+                                  RecordArray** empty)
 {
-    if (level->count == 0 && *empty != nullptr) {
+    int32_t count = pending->count - first;
+    if (count == 0 && *empty != nullptr) {
         return *empty;
     }
-    size_t size = static_cast<size_t>(level->count) * static_cast<size_t>(level->recordSize);
-    bool adopt = size >= ADOPTED_RECORDS_SIZE;
+    size_t size = static_cast<size_t>(count) * static_cast<size_t>(pending->recordSize);
+    // only records that fill the pending block from its start can take the block with them
+    bool adopt = first == 0 && size >= ADOPTED_RECORDS_SIZE;
     auto* kept = static_cast<RecordArray*>(
         allocateInStorage(storage, sizeof(RecordArray) + (adopt ? 0 : size)));
     if (kept == nullptr) {
         return nullptr;
     }
     if (adopt) {
-        if (!adoptIntoStorage(storage, level->items)) {
+        if (!adoptIntoStorage(storage, pending->items)) {
             return nullptr;
         }
-        kept->items = level->items;
-        level->items = nullptr;
-        level->capacity = 0;
+        kept->items = pending->items;
+        pending->items = nullptr;
+        pending->capacity = 0;
     } else {
         kept->items = kept + 1;
         if (size > 0) {
-            std::memcpy(kept->items, level->items, size);
+            std::memcpy(kept->items,
+                        static_cast<char*>(pending->items) +
+                            static_cast<size_t>(first) * static_cast<size_t>(pending->recordSize),
+                        size);
         }
     }
-    kept->count = level->count;
-    kept->capacity = level->count;
-    kept->recordSize = level->recordSize;
+    kept->count = count;
+    kept->capacity = count;
+    kept->recordSize = pending->recordSize;
     kept->sortedBy = nullptr;
-    if (level->count == 0) {
+    if (count == 0) {
         *empty = kept;
     }
-    level->count = 0;
+    pending->count = first;
     return kept;
 }
 
 OpenNode* topNode(JsonBuilder* builder) { return &builder->openNodes[builder->depth - 1]; }
 
-// Gives node its arrays from what open collected; false when storage runs out.
-bool closeNode(JsonBuilder* builder, OpenNode* open, JsonNode* node)
+// Gives the node of open its arrays from what it collected, taking them off the pending
+// arrays; false when storage runs out.
+bool moveContentsToStorage(JsonBuilder* builder, OpenNode* open)
+{
+    JsonNode* node = &open->node;
+    node->pairs = moveRecordsToStorage(&builder->storage, &builder->pendingPairs, open->firstPair,
+                                       &builder->noPairs);
+    node->children = node->pairs != nullptr
+                         ? moveRecordsToStorage(&builder->storage, &builder->pendingChildren,
+                                                open->firstChild, &builder->noChildren)
+                         : nullptr;
+    return node->children != nullptr;
+}
+
+// Puts the node of open, its contents in storage already, into its place; its children then
+// point to it.
+void placeNode(const OpenNode* open, JsonNode* node)
 {
     *node = open->node;
-    node->pairs = moveRecordsToStorage(&builder->storage, &open->pairs, &builder->noPairs);
-    node->children = node->pairs != nullptr
-                         ? moveRecordsToStorage(&builder->storage, &open->children, &builder->noChildren)
-                         : nullptr;
-    if (node->children == nullptr) {
-        return false;
-    }
     node->hasChildren = node->children->count > 0;
     // the children are in their places now, so their own children can point to them
     auto* children = static_cast<JsonNode*>(node->children->items);
@@ -76,6 +96,20 @@ bool closeNode(JsonBuilder* builder, OpenNode* open, JsonNode* node)
             grandchildren[j].parent = &children[i];
         }
     }
+}
+
+// Closes open into a new record of its parent's children, which follow the records it leaves
+// in pendingChildren; false when storage runs out.
+bool closeIntoParent(JsonBuilder* builder, OpenNode* open)
+{
+    if (!moveContentsToStorage(builder, open)) {
+        return false;
+    }
+    auto* node = static_cast<JsonNode*>(appendRecord(&builder->pendingChildren));
+    if (node == nullptr) {
+        return false;
+    }
+    placeNode(open, node);
     return true;
 }
 
@@ -87,9 +121,10 @@ bool closeTopNode(JsonBuilder* builder)
     builder->depth -= 1;
     if (builder->depth == 0) {
         auto* root = static_cast<JsonNode*>(allocateInStorage(&builder->storage, sizeof(JsonNode)));
-        if (root == nullptr || !closeNode(builder, open, root)) {
+        if (root == nullptr || !moveContentsToStorage(builder, open)) {
             return false;
         }
+        placeNode(open, root);
         auto* children = static_cast<JsonNode*>(root->children->items);
         for (int32_t i = 0; i < root->children->count; ++i) {
             children[i].parent = root;
@@ -98,8 +133,7 @@ bool closeTopNode(JsonBuilder* builder)
         builder->root = root;
         return true;
     }
-    auto* node = static_cast<JsonNode*>(appendRecord(&topNode(builder)->children));
-    return node != nullptr && closeNode(builder, open, node);
+    return closeIntoParent(builder, open);
 }
 
 // Gives node a copy of name and its prefix; a node under the empty key has no name. False when
@@ -121,13 +155,13 @@ bool nameNode(JsonBuilder* builder, JsonNode* node, const char* name)
 
 void openNode(JsonBuilder* builder, const char* name, int32_t kind)
 {
-    OpenNode* open = &builder->openNodes[builder->depth];
-    if (builder->depth == builder->levelsReady) {
-        // no storage yet: it comes with the first record
-        initRecordArray(&open->pairs, 0, sizeof(JsonPair));
-        initRecordArray(&open->children, 0, sizeof(JsonNode));
-        builder->levelsReady += 1;
+    if (builder->pendingPairs.capacity == 0 &&
+        (!reserveRecords(&builder->pendingPairs, FIRST_PENDING_PAIRS) ||
+         !reserveRecords(&builder->pendingChildren, FIRST_PENDING_CHILDREN))) {
+        builder->outOfMemory = true;
+        return;
     }
+    OpenNode* open = &builder->openNodes[builder->depth];
     open->node.kind = builder->depth == 0 ? KIND_ROOT : kind;
     open->node.parent = nullptr;  // set once the parent's place is known
     open->node.pairs = nullptr;
@@ -138,8 +172,8 @@ void openNode(JsonBuilder* builder, const char* name, int32_t kind)
         builder->outOfMemory = true;
         return;
     }
-    open->pairs.count = 0;
-    open->children.count = 0;
+    open->firstPair = builder->pendingPairs.count;
+    open->firstChild = builder->pendingChildren.count;
     builder->depth += 1;
 }
 
@@ -150,12 +184,10 @@ void addRefusedNode(JsonBuilder* builder, const char* name, int32_t kind)
 {
     OpenNode refused{};
     refused.node.kind = kind;
-    initRecordArray(&refused.pairs, 0, sizeof(JsonPair));
-    initRecordArray(&refused.children, 0, sizeof(JsonNode));
-    JsonNode* node = nullptr;
-    if (!nameNode(builder, &refused.node, name) ||
-        (node = static_cast<JsonNode*>(appendRecord(&topNode(builder)->children))) == nullptr ||
-        !closeNode(builder, &refused, node)) {
+    // it has received nothing: its records would begin at the ends of the pending arrays
+    refused.firstPair = builder->pendingPairs.count;
+    refused.firstChild = builder->pendingChildren.count;
+    if (!nameNode(builder, &refused.node, name) || !closeIntoParent(builder, &refused)) {
         builder->outOfMemory = true;
     }
 }
@@ -195,7 +227,7 @@ void onPair(void* userData, const char* key, int32_t keyLength, const char* valu
     auto keySize = static_cast<size_t>(keyLength);
     auto valueSize = static_cast<size_t>(valueLength);
     char* keyCopy = reserveInStorage(&builder->storage, keySize + valueSize + 2);
-    auto* pair = keyCopy != nullptr ? static_cast<JsonPair*>(appendRecord(&topNode(builder)->pairs))
+    auto* pair = keyCopy != nullptr ? static_cast<JsonPair*>(appendRecord(&builder->pendingPairs))
                                     : nullptr;
     if (pair == nullptr) {
         builder->outOfMemory = true;
@@ -212,8 +244,9 @@ const JsonPair* lastPairReceived(const JsonBuilder* builder)
     if (builder->outOfMemory || builder->depth == 0) {
         return nullptr;
     }
-    const RecordArray& pairs = builder->openNodes[builder->depth - 1].pairs;
-    return pairs.count > 0 ? &static_cast<const JsonPair*>(pairs.items)[pairs.count - 1] : nullptr;
+    const RecordArray& pairs = builder->pendingPairs;
+    bool received = pairs.count > builder->openNodes[builder->depth - 1].firstPair;
+    return received ? &static_cast<const JsonPair*>(pairs.items)[pairs.count - 1] : nullptr;
 }
 
 void startJsonBuild(JsonBuilder* builder)
@@ -224,7 +257,9 @@ void startJsonBuild(JsonBuilder* builder)
     builder->noPairs = nullptr;
     builder->noChildren = nullptr;
     builder->outOfMemory = false;
-    builder->levelsReady = 0;  // a level's arrays are readied when it first opens
+    // storage comes when the first level opens
+    initRecordArray(&builder->pendingPairs, 0, sizeof(JsonPair));
+    initRecordArray(&builder->pendingChildren, 0, sizeof(JsonNode));
 }
 
 void finishJsonBuild(JsonBuilder* builder, const JsonScanner* scanner, JsonParseOutcome* outcome)
@@ -236,11 +271,8 @@ void finishJsonBuild(JsonBuilder* builder, const JsonScanner* scanner, JsonParse
     outcome->errorCode = builder->outOfMemory ? SCAN_ERR_NO_MEMORY : scanner->errorCode;
     outcome->lineCount = scanner->lineCount;
     outcome->errorLine = scanner->errorCode != SCAN_OK ? scanner->errorLine : scanner->lineCount;
-    for (int32_t level = 0; level < builder->levelsReady; ++level) {
-        releaseRecordStorage(&builder->openNodes[level].pairs);
-        releaseRecordStorage(&builder->openNodes[level].children);
-    }
-    builder->levelsReady = 0;
+    releaseRecordStorage(&builder->pendingPairs);
+    releaseRecordStorage(&builder->pendingChildren);
     builder->depth = 0;
     if (outcome->errorCode != SCAN_OK) {
         releaseHandleStorage(&builder->storage);

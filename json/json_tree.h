@@ -40,24 +40,27 @@ static_assert(offsetof(JsonNode, name) == offsetof(NamedRecordHead, name),
               "children are ordered by compareByName");
 static_assert(isSortableRecordSize(sizeof(JsonNode)) && isSortableRecordSize(sizeof(JsonPair)));
 
-// A node whose object or array is still open, with what it has received so far. Its arrays
-// get their exact size in the document's storage when it closes.
+// A node whose object or array is still open. What it has received so far lies at the end of
+// the builder's pending arrays, from its first record on; it gets its exact size in the
+// document's storage when the node closes.
 struct OpenNode {
-    JsonNode node;         // kind, name and parent; pairs and children are set on closing
-    RecordArray pairs;     // the JsonPair records received
-    RecordArray children;  // the records of the children closed so far
+    JsonNode node;       // kind, name and parent; pairs and children are set on closing
+    int32_t firstPair;   // where its JsonPair records begin in pendingPairs
+    int32_t firstChild;  // where the records of its children closed so far begin in
+                         // pendingChildren
 };
 
 // Everything of a finished tree lies in its handle storage: the node records, their arrays (never
 // grown again, only sorted) and the strings. Releasing the storage releases the tree.
 struct JsonBuilder {
     JsonNode* root;                      // tree of the latest top-level value to close, or none
-    OpenNode openNodes[MAX_JSON_DEPTH];  // the open levels, outermost first; the storage of
-                                         // their arrays is reused from node to node
+    OpenNode openNodes[MAX_JSON_DEPTH];  // the open levels, outermost first
     int32_t depth;                       // levels open
-    int32_t levelsReady;                 // openNodes whose arrays are initialised: those opened
-                                         // at least once
-    HandleStorage storage;                  // the tree's records and strings; handed on with it
+    RecordArray pendingPairs;            // the pairs of the open levels, outermost first; an
+                                         // inner level's lie after its parent's, and leave
+                                         // when it closes, so one storage serves every level
+    RecordArray pendingChildren;         // the same for the closed children of the open levels
+    HandleStorage storage;               // the tree's records and strings; handed on with it
     RecordArray* noPairs;                // the pairs of every node without any, in storage;
                                          // none until one is needed
     RecordArray* noChildren;             // the same for the children

@@ -613,6 +613,32 @@ TEST_F(JsonReaderTest, LookupsGiveTheSameValueAfterReordering)
     }
 }
 
+TEST_F(JsonReaderTest, ObjectsOfEverySizeFindTheirLastNameGiven)
+{
+    // a few records are read from the end, more are sorted first; around that size the last of
+    // two equal names must win either way, for pairs and for children
+    for (int count : {1, 2, 14, 15, 16, 40}) {  // each object holds count + 1 names
+        SCOPED_TRACE(testing::Message() << count << " names");
+        std::string text = "{\n";
+        for (int i = count - 1; i >= 0; --i) {
+            text += "\"p" + std::to_string(i) + "\": \"" + std::to_string(i) + "\",\n";
+            text += "\"c" + std::to_string(i) + "\": {\"v\": \"" + std::to_string(i) + "\"},\n";
+        }
+        // the first name again, in the middle of the object once there are several
+        text += "\"p0\": \"again\",\n\"c0\": {\"v\": \"again\"}\n}";
+        OpenedJson json("sizes.json", text);
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < count; ++i) {
+                std::string expected = i == 0 ? "again" : std::to_string(i);
+                std::string pair = "p" + std::to_string(i);
+                std::string child = "c" + std::to_string(i) + ".v";
+                EXPECT_EQ(readText(json.handle, pair.c_str()), expected) << pair;
+                EXPECT_EQ(readText(json.handle, child.c_str()), expected) << child;
+            }
+        }
+    }
+}
+
 TEST_F(JsonReaderTest, HandleStaysUsableAfterAReport)
 {
     OpenedJson json("usable.json", R"({"a": {"b": "1.5"}, "n": "x"})");

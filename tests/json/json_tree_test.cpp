@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -217,9 +219,10 @@ TEST(JsonTreeTest, BuilderRefusesAThirtyThirdOpenNode)
     EXPECT_EQ(direct.builder.depth, 31);
 
     // the 32nd node closed with the refused one as its child and the pair as its own
-    const OpenNode& level31 = direct.builder.openNodes[30];
-    ASSERT_EQ(level31.children.count, 1);
-    const JsonNode* deepest = static_cast<const JsonNode*>(level31.children.items);
+    const RecordArray& pendingChildren = direct.builder.pendingChildren;
+    ASSERT_EQ(pendingChildren.count - direct.builder.openNodes[30].firstChild, 1);
+    const JsonNode* deepest = static_cast<const JsonNode*>(pendingChildren.items) +
+                              (pendingChildren.count - 1);
     ASSERT_EQ(deepest->children->count, 1);
     JsonNode* extra = childAt(deepest, 0);
     EXPECT_STREQ(extra->name, "extra");
@@ -231,19 +234,48 @@ TEST(JsonTreeTest, BuilderRefusesAThirtyThirdOpenNode)
 
 TEST(JsonTreeTest, WideObjectsKeepEveryPairInOrder)
 {
-    // enough pairs that the records outgrow what is copied and their block is kept instead
-    std::string text = "{";
+    // enough pairs that the records outgrow what is copied and their block is kept instead,
+    // where they fill the pending block from its start; after a parent's pair they do not
+    std::string wide = "{";
     for (int i = 0; i < 5000; ++i) {
-        text += "\"k" + std::to_string(i) + "\": \"" + std::to_string(i) + "\",\n";
+        wide += "\"k" + std::to_string(i) + "\": \"" + std::to_string(i) + "\",\n";
     }
-    ParsedTree tree(text + "\"inner\": {\"a\": \"1\"}}");
-    ASSERT_NE(tree.root, nullptr);
-    ASSERT_EQ(tree.root->pairs->count, 5000);
-    for (int i = 0; i < 5000; i += 499) {
-        EXPECT_EQ(jsonPairValue(&pairAt(tree.root, i)), std::to_string(i));
+    wide += "\"inner\": {\"a\": \"1\"}}";
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<const char*> path;  // the names down to the wide object
+    };
+    const Case cases[] = {
+        {"the outermost object", wide, {}},
+        {"nested, the first pairs pending", "{\"w\": " + wide + ",\n\"after\": \"2\"}", {"w"}},
+        {"nested after a pair of its parent",
+         "{\"before\": \"0\",\n\"x\": {\"y\": \"1\",\n\"w\": " + wide + "}}", {"x", "w"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParsedTree tree(c.text);
+        ASSERT_NE(tree.root, nullptr);
+        const JsonNode* node = tree.root;
+        for (const char* name : c.path) {
+            ASSERT_GT(node->children->count, 0);
+            const JsonNode* found = nullptr;
+            for (int32_t i = 0; i < node->children->count; ++i) {
+                if (std::strcmp(childAt(node, i)->name, name) == 0) {
+                    found = childAt(node, i);
+                }
+            }
+            ASSERT_NE(found, nullptr) << name;
+            node = found;
+        }
+        ASSERT_EQ(node->pairs->count, 5000);
+        for (int i = 0; i < 5000; i += 499) {
+            EXPECT_EQ(jsonPairValue(&pairAt(node, i)), std::to_string(i));
+        }
+        ASSERT_EQ(node->children->count, 1);
+        EXPECT_EQ(childAt(node, 0)->parent, node);
+        EXPECT_EQ(childAt(node, 0)->pairs->count, 1);
     }
-    ASSERT_EQ(tree.root->children->count, 1);
-    EXPECT_EQ(childAt(tree.root, 0)->parent, tree.root);
 }
 
 TEST(JsonTreeTest, ExhaustedMemoryIsReportedWithNothingLeft)
