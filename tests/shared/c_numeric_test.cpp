@@ -10,7 +10,11 @@
 
 #include <clocale>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -70,6 +74,116 @@ TEST(ReadDouble, ConvertsTheCommonFormsAlikeOnEveryPlatform)
         double number = -99.0;
         EXPECT_EQ(readDouble(row.text, c.locale, &number), row.whole);
         EXPECT_EQ(number, row.value);
+    }
+}
+
+// The C runtime's own conversions, which the readers' conversions must equal on every decimal
+// text, where the number ends as well as in every bit of the value.
+double runtimeStrtod(const char* text, char** stop, NumericLocale locale)
+{
+#if defined(_WIN32)
+    return _strtod_l(text, stop, locale);
+#else
+    return strtod_l(text, stop, locale);
+#endif
+}
+
+long runtimeStrtol(const char* text, char** stop, NumericLocale locale)
+{
+#if defined(_WIN32)
+    return _strtol_l(text, stop, 10, locale);
+#else
+    return strtol_l(text, stop, 10, locale);
+#endif
+}
+
+// Decimal texts of every shape a number can take, and some that end early: blanks and signs,
+// up to 21 digits on either side of the point, leading zeros, exponents of 0 to 4 digits
+// (none: "1e"), and bytes after the number. Seeded, so a failure repeats.
+std::string decimalText(std::mt19937_64& random)
+{
+    auto pick = [&](int count) { return static_cast<int>(random() % static_cast<uint64_t>(count)); };
+    auto digits = [&](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            // a few zeros in a row and long runs of nines are where rounding goes wrong
+            int kind = pick(4);
+            text += kind == 0 ? '0' : (kind == 1 ? '9' : static_cast<char>('0' + pick(10)));
+        }
+        return text;
+    };
+    static const char* const BLANKS[] = {"", "", "", " ", "\t "};
+    static const char* const SIGNS[] = {"", "", "-", "+"};
+    static const char* const AFTER[] = {"", "", "", " ", "x", ",", "e", "e+", ".", "E-"};
+    std::string text = BLANKS[pick(5)];
+    text += SIGNS[pick(4)];
+    text += digits(pick(3) == 0 ? pick(22) : pick(8));
+    if (pick(2) == 0) {
+        text += "." + digits(pick(3) == 0 ? pick(22) : pick(8));
+    }
+    if (pick(3) == 0) {
+        text += pick(2) == 0 ? "e" : "E";
+        text += SIGNS[pick(4)];
+        text += std::to_string(pick(5) == 0 ? pick(400) : pick(30)).substr(0, static_cast<size_t>(pick(5)));
+    }
+    return text + AFTER[pick(10)];
+}
+
+uint64_t bitsOf(double number)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &number, sizeof bits);
+    return bits;
+}
+
+TEST(ReadDouble, EqualsTheRuntimeConversionOnEveryDecimalText)
+{
+    CLocale c;
+    ASSERT_NE(c.locale, nullptr);
+    std::mt19937_64 random(20261221);
+    for (int i = 0; i < 300000; ++i) {
+        std::string text = decimalText(random);
+        SCOPED_TRACE("\"" + text + "\"");
+        char* stop = nullptr;
+        double expected = runtimeStrtod(text.c_str(), &stop, c.locale);
+        bool expectedWhole = *stop == '\0';
+        double number = -99.0;
+        ASSERT_EQ(readDouble(text.c_str(), c.locale, &number), expectedWhole);
+        ASSERT_EQ(bitsOf(number), bitsOf(expected)) << number << " against " << expected;
+        // the same text as one element of a list, with more digits after it
+        std::string list = text + ",9";
+        number = -99.0;
+        ASSERT_EQ(readDoubleUpTo(list.c_str(), list.c_str() + text.size(), c.locale, &number),
+                  expectedWhole || text.empty());
+        if (!text.empty()) {
+            ASSERT_EQ(bitsOf(number), bitsOf(expected));
+        }
+    }
+}
+
+TEST(ReadInt32, EqualsTheRuntimeConversionSaturatedOnEveryDecimalText)
+{
+    CLocale c;
+    ASSERT_NE(c.locale, nullptr);
+    std::mt19937_64 random(20261222);
+    for (int i = 0; i < 300000; ++i) {
+        std::string text = decimalText(random);
+        SCOPED_TRACE("\"" + text + "\"");
+        char* stop = nullptr;
+        long converted = runtimeStrtol(text.c_str(), &stop, c.locale);
+        auto expected = static_cast<int32_t>(
+            converted > INT32_MAX ? INT32_MAX : (converted < INT32_MIN ? INT32_MIN : converted));
+        bool expectedWhole = *stop == '\0';
+        int32_t number = -99;
+        ASSERT_EQ(readInt32(text.c_str(), c.locale, &number), expectedWhole);
+        ASSERT_EQ(number, expected);
+        std::string list = text + ",9";
+        number = -99;
+        ASSERT_EQ(readInt32UpTo(list.c_str(), list.c_str() + text.size(), c.locale, &number),
+                  expectedWhole || text.empty());
+        if (!text.empty()) {
+            ASSERT_EQ(number, expected);
+        }
     }
 }
 
