@@ -463,46 +463,75 @@ Checksum readParametersWithOurs(const ParameterInput& input, JsonForm form)
     return sum;
 }
 
-std::string registerParameterRead(const ParameterInput* input, const char* reader,
-                                  const std::function<Checksum()>& read)
-{
-    std::string name = std::string("json_parameters/") + input->name + "/" + reader;
-    CaseCheck* check = addCheck(name, input->expected);
-    if (check == nullptr) {
-        return name;
-    }
-    Checksum first;
-    if (!reportsNothing([&] { first = read(); }) || !(first == input->expected)) {
-        check->read = first;
-        check->done = true;
-        check->failed = true;
-        check->note = "not timed: the first read failed";
-        return name;
-    }
-    auto* benchmark = benchmark::RegisterBenchmark(
-        name.c_str(), [check, read](benchmark::State& state) {
-            for (auto _ : state) {
-                noteRound(check, read());
-            }
-        });
-    configure(benchmark, benchmark::kMicrosecond);
-    return name;
-}
+// The three readers of the parameter file, in the order of their names under the case.
+struct ParameterReader {
+    const char* name;
+    std::function<Checksum()> read;
+};
 
+// Creates of a small file last microseconds, so the state of the machine drifts between
+// readers timed one after the other. The readers therefore take turns: a round times one batch
+// of each, in an order that rotates from round to round, and each reader's figure is the
+// median of its batches. The strings ours hands out are released after each batch, untimed,
+// as a tool releases them after the call.
 void addParameterFigures(const ParameterInput* input)
 {
-    std::string dialect = registerParameterRead(
-        input, "ours", [input] { return readParametersWithOurs(*input, FORM_DIALECT); });
-    std::string standard = registerParameterRead(
-        input, "ours_standard", [input] { return readParametersWithOurs(*input, FORM_STANDARD); });
-    std::string peer = registerParameterRead(
-        input, "rapidjson", [input] { return readParametersWithRapid(*input); });
+    std::string name = std::string("json_parameters/") + input->name;
+    std::vector<ParameterReader> readers = {
+        {"ours", [input] { return readParametersWithOurs(*input, FORM_DIALECT); }},
+        {"ours_standard", [input] { return readParametersWithOurs(*input, FORM_STANDARD); }},
+        {"rapidjson", [input] { return readParametersWithRapid(*input); }},
+    };
+    std::vector<CaseCheck*> checks;
+    for (const ParameterReader& reader : readers) {
+        CaseCheck* check = addCheck(name + "/" + reader.name, input->expected);
+        if (check == nullptr) {
+            return;
+        }
+        Checksum first;
+        if (!reportsNothing([&] { first = reader.read(); }) || !(first == input->expected)) {
+            check->read = first;
+            check->done = true;
+            check->failed = true;
+            check->note = "not timed: the first read failed";
+            return;
+        }
+        releaseHostStrings();
+        checks.push_back(check);
+    }
+    auto* benchmark = benchmark::RegisterBenchmark(
+        name.c_str(), [name, readers, checks](benchmark::State& state) {
+            for (auto _ : state) {
+                // a batch of about a millisecond; a round per reader and per default round
+                int batch = options.smoke ? 1 : 200;
+                int rounds = options.smoke ? 1 : options.rounds * 20;
+                std::vector<std::vector<double>> seconds(readers.size());
+                for (int round = 0; round < rounds; ++round) {
+                    for (size_t turn = 0; turn < readers.size(); ++turn) {
+                        size_t which = (turn + static_cast<size_t>(round)) % readers.size();
+                        auto start = std::chrono::steady_clock::now();
+                        for (int i = 0; i < batch; ++i) {
+                            noteRound(checks[which], readers[which].read());
+                        }
+                        seconds[which].push_back(secondsSince(start) / batch);
+                        releaseHostStrings();
+                    }
+                }
+                for (size_t which = 0; which < readers.size(); ++which) {
+                    medianSeconds[name + "/" + readers[which].name] = medianOf(seconds[which]);
+                }
+                state.SetIterationTime(medianSeconds[name + "/ours"]);
+                state.counters["standard_us"] = medianSeconds[name + "/ours_standard"] * 1e6;
+                state.counters["rapidjson_us"] = medianSeconds[name + "/rapidjson"] * 1e6;
+            }
+        });
+    benchmark->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(1);
     standardFigures.push_back(Figure{"JSON parameters " + input->name +
                                          " create, 6 reads, destroy vs rapidjson",
-                                     dialect, peer, 0});
+                                     name + "/ours", name + "/rapidjson", 0});
     standardFigures.push_back(Figure{"JSON parameters " + input->name +
                                          " standard create, 6 reads, destroy vs rapidjson",
-                                     standard, peer, 0});
+                                     name + "/ours_standard", name + "/rapidjson", 0});
 }
 
 // ---- JSON events: the standard parser against RapidJSON's SAX reader and DOM parse ----
