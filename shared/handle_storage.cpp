@@ -18,7 +18,7 @@ struct AdoptedBlock {
 namespace {
 
 constexpr size_t FIRST_BLOCK_SIZE = 1024;
-constexpr size_t LARGEST_BLOCK_SIZE = size_t{1} << 20;
+constexpr size_t LARGEST_BLOCK_SIZE = size_t{8} << 20;
 constexpr size_t RECORD_ALIGNMENT = alignof(AdoptedBlock);
 
 static_assert(sizeof(StorageBlock) % RECORD_ALIGNMENT == 0, "a block's storage starts aligned");
