@@ -382,6 +382,8 @@ double medianOf(std::vector<double> values)
     return values.size() % 2 != 0 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
+constexpr int FRESH_ROUNDS = 11;
+
 // One case per file: the rounds alternate ours and the peer, each in its own child, and the two
 // medians stand under the names <case>/ours_standard and <case>/rapidjson for the figure.
 void addFreshStandardCreateFigure(const JsonInput* input)
@@ -412,7 +414,11 @@ void addFreshStandardCreateFigure(const JsonInput* input)
             for (auto _ : state) {
                 std::vector<double> ours;
                 std::vector<double> peer;
-                for (int round = 0; round < options.rounds; ++round) {
+                // one child is one sample, and a fresh process's first touch of its memory
+                // varies from run to run with the machine (see bench/README.md): at least
+                // FRESH_ROUNDS of them, unless the smoke run asks for one
+                int rounds = options.smoke ? options.rounds : std::max(options.rounds, FRESH_ROUNDS);
+                for (int round = 0; round < rounds; ++round) {
                     // the first round of each also reads the sample; its time counts alike
                     std::string paths = round == 0 ? pathsFile : "";
                     FreshRound mine = runFreshCreate(FRESH_OURS, input, paths);
