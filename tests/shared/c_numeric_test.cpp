@@ -129,6 +129,8 @@ std::string decimalText(std::mt19937_64& random)
     return text + AFTER[pick(10)];
 }
 
+// What two conversions must agree in: every bit of a double (the sign of a zero too), the
+// value of an integer.
 uint64_t bitsOf(double number)
 {
     uint64_t bits = 0;
@@ -136,24 +138,31 @@ uint64_t bitsOf(double number)
     return bits;
 }
 
-TEST(ReadDouble, EqualsTheRuntimeConversionOnEveryDecimalText)
+int64_t bitsOf(int32_t number) { return number; }
+
+// Checks read, and readUpTo on the same text as one element of a list with more digits after
+// it, against the runtime's conversion (runtime(text, &stop, locale)) on generated texts.
+template <typename Number, typename Runtime>
+void expectAgreementOnDecimalTexts(uint64_t seed, Runtime runtime,
+                                   bool (*read)(const char*, NumericLocale, Number*),
+                                   bool (*readUpTo)(const char*, const char*, NumericLocale,
+                                                    Number*))
 {
     CLocale c;
     ASSERT_NE(c.locale, nullptr);
-    std::mt19937_64 random(20261221);
+    std::mt19937_64 random(seed);
     for (int i = 0; i < 300000; ++i) {
         std::string text = decimalText(random);
         SCOPED_TRACE("\"" + text + "\"");
         char* stop = nullptr;
-        double expected = runtimeStrtod(text.c_str(), &stop, c.locale);
+        Number expected = runtime(text.c_str(), &stop, c.locale);
         bool expectedWhole = *stop == '\0';
-        double number = -99.0;
-        ASSERT_EQ(readDouble(text.c_str(), c.locale, &number), expectedWhole);
+        Number number = -99;
+        ASSERT_EQ(read(text.c_str(), c.locale, &number), expectedWhole);
         ASSERT_EQ(bitsOf(number), bitsOf(expected)) << number << " against " << expected;
-        // the same text as one element of a list, with more digits after it
         std::string list = text + ",9";
-        number = -99.0;
-        ASSERT_EQ(readDoubleUpTo(list.c_str(), list.c_str() + text.size(), c.locale, &number),
+        number = -99;
+        ASSERT_EQ(readUpTo(list.c_str(), list.c_str() + text.size(), c.locale, &number),
                   expectedWhole || text.empty());
         if (!text.empty()) {
             ASSERT_EQ(bitsOf(number), bitsOf(expected));
@@ -161,30 +170,19 @@ TEST(ReadDouble, EqualsTheRuntimeConversionOnEveryDecimalText)
     }
 }
 
+TEST(ReadDouble, EqualsTheRuntimeConversionOnEveryDecimalText)
+{
+    expectAgreementOnDecimalTexts<double>(20261221, runtimeStrtod, readDouble, readDoubleUpTo);
+}
+
 TEST(ReadInt32, EqualsTheRuntimeConversionSaturatedOnEveryDecimalText)
 {
-    CLocale c;
-    ASSERT_NE(c.locale, nullptr);
-    std::mt19937_64 random(20261222);
-    for (int i = 0; i < 300000; ++i) {
-        std::string text = decimalText(random);
-        SCOPED_TRACE("\"" + text + "\"");
-        char* stop = nullptr;
-        long converted = runtimeStrtol(text.c_str(), &stop, c.locale);
-        auto expected = static_cast<int32_t>(
+    auto saturated = [](const char* text, char** stop, NumericLocale locale) {
+        long converted = runtimeStrtol(text, stop, locale);
+        return static_cast<int32_t>(
             converted > INT32_MAX ? INT32_MAX : (converted < INT32_MIN ? INT32_MIN : converted));
-        bool expectedWhole = *stop == '\0';
-        int32_t number = -99;
-        ASSERT_EQ(readInt32(text.c_str(), c.locale, &number), expectedWhole);
-        ASSERT_EQ(number, expected);
-        std::string list = text + ",9";
-        number = -99;
-        ASSERT_EQ(readInt32UpTo(list.c_str(), list.c_str() + text.size(), c.locale, &number),
-                  expectedWhole || text.empty());
-        if (!text.empty()) {
-            ASSERT_EQ(number, expected);
-        }
-    }
+    };
+    expectAgreementOnDecimalTexts<int32_t>(20261222, saturated, readInt32, readInt32UpTo);
 }
 
 struct IntegerRow {
