@@ -48,9 +48,14 @@ if [ "$needed" != "$expected" ]; then
 fi
 
 listed() {  # NAME LIST...: whether NAME is one of LIST
-    local name=$1
+    # a loop, not a pipe into grep -q: under pipefail, grep leaving at the first match could
+    # make the writer's broken pipe fail the test
+    local name=$1 item
     shift
-    printf '%s\n' "$@" | grep -qxF "$name"
+    for item in "$@"; do
+        [ "$item" = "$name" ] && return 0
+    done
+    return 1
 }
 while read -r binding symbol; do
     [ -n "$symbol" ] || continue
