@@ -5,9 +5,6 @@
 #include "host_report.h"
 #include "json_reader.h"
 
-#include <cstring>
-#include <string_view>
-
 namespace {
 
 // The value text at elementPath, in either form; reports the lookup's failure.
@@ -91,10 +88,10 @@ void checkLength(const JsonHandle* json, const char* path, int32_t row, uint32_t
 }
 
 // The text of element, element index (and within it innerIndex, when 0 or more) of the array
-// at path; reports an object, an array or a string that holds U+0000.
-// The text is NUL-terminated after the view.
-std::string_view elementTextOrReport(const JsonHandle* json, const StandardValue& element,
-                                     const char* path, uint32_t index, int32_t innerIndex = -1)
+// at path, as the scalar getters read it; reports an object, an array or a string that holds
+// U+0000.
+const char* elementTextOrReport(const JsonHandle* json, const StandardValue& element,
+                                const char* path, uint32_t index, int32_t innerIndex = -1)
 {
     const char* text = nullptr;
     OutcomeKind kind = standardTextOf(&element, &text);
@@ -103,8 +100,7 @@ std::string_view elementTextOrReport(const JsonHandle* json, const StandardValue
         outcome.innerElement = innerIndex;
         reportOutcome(json->host, outcome, json->fileName);
     }
-    bool keepsLength = element.kind == STANDARD_STRING || element.kind == STANDARD_NUMBER;
-    return {text, keepsLength ? element.length : std::strlen(text)};
+    return text;
 }
 
 // Fills the n values with the elements of the array at path, each text converted by convert,
@@ -149,28 +145,15 @@ void fillFromTable(void* handle, const char* path, Value* values, int rows, int 
     }
 }
 
-// The conversions of an element's text, which needs no second pass for its length.
-double realOf(const JsonHandle* json, std::string_view text)
+// The conversions of an element's text, those of the scalar getters.
+double realOf(const JsonHandle* json, const char* text)
 {
-    double number = 0.0;
-    if (!readDoubleUpTo(text.data(), text.data() + text.size(), json->numericLocale, &number)) {
-        reportOutcome(json->host, failedWith(OUTCOME_NOT_DOUBLE, text.data()), json->fileName);
-    }
-    return number;
+    return realOrReport(json->host, text, json->numericLocale, json->fileName);
 }
 
-int integerOf(const JsonHandle* json, std::string_view text)
+int integerOf(const JsonHandle* json, const char* text)
 {
-    int32_t number = 0;
-    if (!readInt32UpTo(text.data(), text.data() + text.size(), json->numericLocale, &number)) {
-        reportOutcome(json->host, failedWith(OUTCOME_NOT_INT, text.data()), json->fileName);
-    }
-    return number;
-}
-
-int booleanOf(const JsonHandle* json, std::string_view text)
-{
-    return booleanOrReport(json, text.data());
+    return integerOrReport(json->host, text, json->numericLocale, json->fileName);
 }
 
 }  // namespace
@@ -303,23 +286,20 @@ void KV_getIntArrayFromJSON(void* handle, const char* path, int* values, int n)
 
 void KV_getBooleanArrayFromJSON(void* handle, const char* path, int* values, int n)
 {
-    fillFromArray(handle, path, values, n, booleanOf);
+    fillFromArray(handle, path, values, n, booleanOrReport);
 }
 
 void KV_getStringArrayFromJSON(void* handle, const char* path, const char** values, int n)
 {
+    // every element is checked before the first string is allocated, so that a report leaves
+    // none behind
+    fillFromArray(handle, path, values, n,
+                  [](const JsonHandle*, const char* text) { return text; });
     if (handle == nullptr) {
         return;
     }
     auto* json = static_cast<JsonHandle*>(handle);
-    const StandardValue* array = arrayOrReport(json, path);
-    checkLength(json, path, -1, array->length, n);
-    // every element is checked before the first string is allocated, so that a report leaves
-    // none behind
-    for (uint32_t index = 0; index < array->length; ++index) {
-        values[index] = elementTextOrReport(json, array->elements[index], path, index).data();
-    }
-    for (uint32_t index = 0; index < array->length; ++index) {
+    for (int index = 0; index < n; ++index) {
         values[index] = copyToHostString(json->host, values[index]);
     }
 }
