@@ -509,7 +509,17 @@ void reportJsonFile(const char* file, FileReport* report)
 {
     JsonWalk walk{};
     JsonInspector inspector{&walk, walkBegin, walkEnd, walkPair, walkNote};
-    ReadOutcome outcome = loadJsonFile(&walk.builder, file, &inspector);
+    // the file is read once: the text as read stays for the comments that the loader blanks
+    char* read = nullptr;
+    size_t length = 0;
+    FileOutcome reading = readWholeParameterFile(file, INT32_MAX, &read, &length);
+    std::string text;
+    ReadOutcome outcome = outcomeOfFailedReading(reading);
+    if (reading == FILE_OK) {
+        text.assign(read, length);
+        outcome = loadJsonText(&walk.builder, read, length, &inspector);
+        releaseMemory(read);
+    }
     report->loaded = outcome.kind == OUTCOME_OK;
     if (!report->loaded) {
         report->failure = messageOf(outcome, file);
@@ -520,14 +530,6 @@ void reportJsonFile(const char* file, FileReport* report)
             report->failureHint = hint;
         }
         return;
-    }
-    // the text again, as read, for the comments that the loader blanked
-    char* read = nullptr;
-    size_t length = 0;
-    std::string text;
-    if (readWholeParameterFile(file, INT32_MAX, &read, &length) == FILE_OK) {
-        text.assign(read, length);
-        releaseMemory(read);
     }
     NumericLocale locale = createNumericLocale();
     if (locale == nullptr) {

@@ -160,10 +160,17 @@ ReadOutcome loadJsonFile(JsonBuilder* builder, const char* fileName,
     if (read != FILE_OK) {
         return outcomeOfFailedReading(read);
     }
+    ReadOutcome outcome = loadJsonText(builder, text, size, inspector);
+    releaseMemory(text);
+    return outcome;
+}
+
+ReadOutcome loadJsonText(JsonBuilder* builder, char* text, size_t size,
+                         const JsonInspector* inspector)
+{
     size_t length = blankJsonComments(text, size);
     JsonParseOutcome parsed;
     JsonNode* root = parseJsonTextOfLength(builder, text, length, inspector, &parsed);
-    releaseMemory(text);
     ReadOutcome outcome = readOutcomeOf(parsed);
     if (outcome.kind == OUTCOME_OK && root == nullptr) {
         releaseHandleStorage(&builder->storage);

@@ -39,6 +39,11 @@ size_t blankJsonComments(char* text, size_t size);
 ReadOutcome loadJsonFile(JsonBuilder* builder, const char* fileName,
                          const JsonInspector* inspector);
 
+// loadJsonFile for a text already read: size bytes at text with a NUL after them, whose
+// comments are blanked in place. The text stays the caller's.
+ReadOutcome loadJsonText(JsonBuilder* builder, char* text, size_t size,
+                         const JsonInspector* inspector);
+
 // Sets *value to the value text that elementPath names below start, which lives as long as
 // the tree. OUTCOME_NO_ELEMENT, naming elementPath, when the path names no value;
 // OUTCOME_NO_MEMORY when a long path cannot be copied.
