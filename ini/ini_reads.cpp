@@ -25,13 +25,12 @@ char* copyOfElement(const IniListElement& element, const TextAllocator& allocato
     return copy;
 }
 
-// Converts the n elements of the list of key in section with convert(text, end, value), which
-// tells whether the text of an element, which runs on after end, is a value of the kind;
-// notConverted names the first element that is not.
-template <typename Value, typename Convert>
-ReadOutcome convertList(IniStore* store, const char* key, const char* section, Value* values,
-                        int n, OutcomeKind notConverted, const TextAllocator& allocator,
-                        Convert convert)
+// Reads the n elements of the list of key in section with read(element, value), which tells
+// whether the element is a value of the kind; notConverted names the first element that is
+// not, its text copied by allocator.
+template <typename Value, typename Read>
+ReadOutcome readList(IniStore* store, const char* key, const char* section, Value* values, int n,
+                     OutcomeKind notConverted, const TextAllocator& allocator, Read read)
 {
     IniEntry* entry = nullptr;
     ReadOutcome outcome = findList(store, key, section, n, &entry);
@@ -40,17 +39,43 @@ ReadOutcome convertList(IniStore* store, const char* key, const char* section, V
     }
     IniListWalk walk = startIniList(iniEntryValue(entry), entry->quoted);
     IniListElement element{};
-    // an element is converted where it lies: the byte after it is a separator, a quote or the
-    // value's end, which no value takes in; one with a quote pair in it converts in neither
-    // form
     for (int i = 0; i < n && nextIniListElement(&walk, &element); ++i) {
         Value value{};
-        if (!convert(element.text, element.text + element.length, &value)) {
+        if (!read(element, &value)) {
             return failedWith(notConverted, copyOfElement(element, allocator));
         }
         values[i] = value;
     }
     return OUTCOME_DONE;
+}
+
+// readList for a conversion convert(text, end, value) of an element's text, which runs on
+// after end. An element is converted where it lies: the byte after it is a separator, a quote
+// or the value's end, which no value takes in; one with a quote pair in it converts in neither
+// form.
+template <typename Value, typename Convert>
+ReadOutcome convertList(IniStore* store, const char* key, const char* section, Value* values,
+                        int n, OutcomeKind notConverted, const TextAllocator& allocator,
+                        Convert convert)
+{
+    return readList(store, key, section, values, n, notConverted, allocator,
+                    [&convert](const IniListElement& element, Value* value) {
+                        return convert(element.text, element.text + element.length, value);
+                    });
+}
+
+// The value text of key in section converted by convert(text, value), which tells whether it
+// converts; notConverted names the text where it does not.
+template <typename Value, typename Convert>
+ReadOutcome readConverted(IniStore* store, const char* key, const char* section, Value* value,
+                          OutcomeKind notConverted, Convert convert)
+{
+    const char* text = nullptr;
+    ReadOutcome outcome = findIniValue(store, key, section, &text);
+    if (outcome.kind == OUTCOME_OK && !convert(text, value)) {
+        outcome = failedWith(notConverted, text);
+    }
+    return outcome;
 }
 
 }  // namespace
@@ -64,37 +89,33 @@ ReadOutcome readIniText(IniStore* store, const char* key, const char* section,
 ReadOutcome readIniReal(IniStore* store, const char* key, const char* section,
                         NumericLocale locale, double* value)
 {
-    const char* text = nullptr;
-    ReadOutcome outcome = findIniValue(store, key, section, &text);
-    if (outcome.kind == OUTCOME_OK && !readDouble(text, locale, value)) {
-        outcome = failedWith(OUTCOME_NOT_DOUBLE, text);
-    }
-    return outcome;
+    return readConverted(store, key, section, value, OUTCOME_NOT_DOUBLE,
+                         [locale](const char* text, double* real) {
+                             return readDouble(text, locale, real);
+                         });
 }
 
 ReadOutcome readIniInteger(IniStore* store, const char* key, const char* section,
                            NumericLocale locale, int* value)
 {
-    const char* text = nullptr;
-    ReadOutcome outcome = findIniValue(store, key, section, &text);
-    int32_t number = 0;
-    if (outcome.kind == OUTCOME_OK && !readInt32(text, locale, &number)) {
-        outcome = failedWith(OUTCOME_NOT_INT, text);
-    }
-    *value = number;
-    return outcome;
+    return readConverted(store, key, section, value, OUTCOME_NOT_INT,
+                         [locale](const char* text, int* integer) {
+                             int32_t number = 0;
+                             bool converts = readInt32(text, locale, &number);
+                             *integer = number;
+                             return converts;
+                         });
 }
 
 ReadOutcome readIniBoolean(IniStore* store, const char* key, const char* section, int* value)
 {
-    const char* text = nullptr;
-    ReadOutcome outcome = findIniValue(store, key, section, &text);
-    bool truth = false;
-    if (outcome.kind == OUTCOME_OK && !parseIniBooleanWord(text, std::strlen(text), &truth)) {
-        outcome = failedWith(OUTCOME_NOT_BOOLEAN, text);
-    }
-    *value = truth;
-    return outcome;
+    return readConverted(store, key, section, value, OUTCOME_NOT_BOOLEAN,
+                         [](const char* text, int* truth) {
+                             bool word = false;
+                             bool converts = parseIniBooleanWord(text, std::strlen(text), &word);
+                             *truth = word;
+                             return converts;
+                         });
 }
 
 ReadOutcome readIniListSize(IniStore* store, const char* key, const char* section,
@@ -147,15 +168,10 @@ ReadOutcome readIniBooleanList(IniStore* store, const char* key, const char* sec
 ReadOutcome readIniTextList(IniStore* store, const char* key, const char* section,
                             const char** values, int n, const TextAllocator& allocator)
 {
-    IniEntry* entry = nullptr;
-    ReadOutcome outcome = findList(store, key, section, n, &entry);
-    if (outcome.kind != OUTCOME_OK) {
-        return outcome;
-    }
-    IniListWalk walk = startIniList(iniEntryValue(entry), entry->quoted);
-    IniListElement element{};
-    for (int i = 0; i < n && nextIniListElement(&walk, &element); ++i) {
-        values[i] = copyOfElement(element, allocator);
-    }
-    return OUTCOME_DONE;
+    // every element reads as a text: once the length agrees, nothing can fail
+    return readList(store, key, section, values, n, OUTCOME_OK, allocator,
+                    [&allocator](const IniListElement& element, const char** value) {
+                        *value = copyOfElement(element, allocator);
+                        return true;
+                    });
 }

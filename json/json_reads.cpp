@@ -118,6 +118,20 @@ ReadOutcome fillFromTable(const JsonStore* store, const char* path, Value* value
     return OUTCOME_DONE;
 }
 
+// The value text at path converted by convert(text, value), which tells whether it converts;
+// notConverted names the text where it does not.
+template <typename Value, typename Convert>
+ReadOutcome readConverted(const JsonStore* store, const char* path, Value* value,
+                          OutcomeKind notConverted, Convert convert)
+{
+    const char* text = nullptr;
+    ReadOutcome outcome = readJsonText(store, path, &text);
+    if (outcome.kind == OUTCOME_OK && !convert(text, value)) {
+        outcome = failedWith(notConverted, text);
+    }
+    return outcome;
+}
+
 }  // namespace
 
 ReadOutcome readJsonText(const JsonStore* store, const char* path, const char** text)
@@ -129,33 +143,24 @@ ReadOutcome readJsonText(const JsonStore* store, const char* path, const char** 
 ReadOutcome readJsonReal(const JsonStore* store, const char* path, NumericLocale locale,
                          double* value)
 {
-    const char* text = nullptr;
-    ReadOutcome outcome = readJsonText(store, path, &text);
-    if (outcome.kind == OUTCOME_OK && !realOf(text, locale, value)) {
-        outcome = failedWith(OUTCOME_NOT_DOUBLE, text);
-    }
-    return outcome;
+    return readConverted(store, path, value, OUTCOME_NOT_DOUBLE,
+                         [locale](const char* text, double* real) {
+                             return realOf(text, locale, real);
+                         });
 }
 
 ReadOutcome readJsonInteger(const JsonStore* store, const char* path, NumericLocale locale,
                             int* value)
 {
-    const char* text = nullptr;
-    ReadOutcome outcome = readJsonText(store, path, &text);
-    if (outcome.kind == OUTCOME_OK && !integerOf(text, locale, value)) {
-        outcome = failedWith(OUTCOME_NOT_INT, text);
-    }
-    return outcome;
+    return readConverted(store, path, value, OUTCOME_NOT_INT,
+                         [locale](const char* text, int* integer) {
+                             return integerOf(text, locale, integer);
+                         });
 }
 
 ReadOutcome readJsonBoolean(const JsonStore* store, const char* path, int* value)
 {
-    const char* text = nullptr;
-    ReadOutcome outcome = readJsonText(store, path, &text);
-    if (outcome.kind == OUTCOME_OK && !parseJsonBooleanWord(text, value)) {
-        outcome = failedWith(OUTCOME_NOT_BOOLEAN, text);
-    }
-    return outcome;
+    return readConverted(store, path, value, OUTCOME_NOT_BOOLEAN, parseJsonBooleanWord);
 }
 
 ReadOutcome hasJsonElement(const JsonStore* store, const char* path, bool* found)
