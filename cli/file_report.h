@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,16 @@ struct FileReport {
 // Load file once, as the reader library does, and fill report. The library's own diagnostics
 // on the standard error stream appear as they do for a model.
 void reportJsonFile(const char* file, FileReport* report);  // in the dialect
-void reportStandardJsonFile(const char* file, FileReport* report);
+
+// What dump or check of a standard JSON file asks for.
+struct StandardReportRequest {
+    bool dump;              // the lines of dump; else the warnings of check
+    bool compareDialect;    // check: also read the text in the dialect and say where it differs
+    std::FILE* dumpStream;  // dump: where each line goes as it is found (report->dump stays
+                            // empty), since the lines of a deep document are long
+};
+void reportStandardJsonFile(const char* file, const StandardReportRequest& request,
+                            FileReport* report);
 
 // The members of a standard object that lookups reach, in the order the file gives them: of a
 // name given twice only the later member.

@@ -4,12 +4,16 @@
 #include "KV_IniReader.h"
 #include "KV_JsonReader.h"
 #include "file_report.h"
+#include "shown_text.h"
 #include "tool_host.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
+#include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -89,11 +93,16 @@ enum Command { COMMAND_GET, COMMAND_HAS, COMMAND_DUMP, COMMAND_CHECK };
 enum ValueType { VALUE_STRING, VALUE_REAL, VALUE_INTEGER, VALUE_BOOLEAN };
 enum ValueShape { SHAPE_SINGLE, SHAPE_ARRAY, SHAPE_MATRIX };
 enum FileFormat { FORMAT_BY_NAME, FORMAT_JSON, FORMAT_DIALECT, FORMAT_INI };
-enum ParseOutcome { PARSE_RUN, PARSE_HELP, PARSE_USAGE };
+enum ParseOutcome { PARSE_RUN, PARSE_HELP, PARSE_VERSION, PARSE_USAGE };
 
 // kvread's exit status for has when the file does not load: 1 is the answer "not there".
 constexpr int HAS_FILE_FAILED = 2;
+// kvread's exit status for a command line it does not understand.
+constexpr int USAGE_FAILED = 2;
 
+// The file name that stands for standard input, and the file the readers then open.
+const char STANDARD_INPUT_NAME[] = "-";
+const char STANDARD_INPUT_FILE[] = "/dev/stdin";
 // One reader library as the tool calls it; the JSON functions ignore the section.
 struct ReaderFunctions {
     void* (*create)(const char* file);
@@ -162,14 +171,19 @@ const ReaderFunctions JSON_READER = jsonReader(KV_createStandardJSON);
 const ReaderFunctions DIALECT_READER = jsonReader(KV_createJSON);
 
 struct Request {
-    Command command;     // what to do
-    const char* file;    // the parameter file
-    const char* name;    // get, has: INI key or JSON element path
-    const char* section; // get, has: INI section; "" when not given
-    ValueType type;      // get: how the value is read
-    bool typeGiven;      // --real, --integer, --string or --boolean was given
-    ValueShape shape;    // get: one value, --array or --matrix
-    FileFormat format;   // --json, --dialect, --ini, or by the file's name
+    Command command;       // what to do
+    const char* file;      // the parameter file, as the readers open it
+    bool fromInput;        // the file is standard input, given as "-"
+    const char* name;      // get, has: INI key or JSON element path
+    const char* section;   // get, has: INI section; "" when not given
+    ValueType type;        // get: how the value is read
+    const char* typeFlag;  // the option that gave type, or none
+    ValueShape shape;      // get: one value, --array or --matrix
+    const char* shapeFlag; // the option that gave shape, or none
+    FileFormat format;     // --json, --dialect, --ini, or by the file's name
+    const char* formatFlag;  // the option that gave format, or none
+    bool strict;           // check: warnings make the exit status 1
+    bool compareDialect;   // check of standard JSON: also compare with the dialect
 };
 
 bool endsWithJson(const char* file)
@@ -181,92 +195,173 @@ bool endsWithJson(const char* file)
 bool isJsonRequest(const Request* request)
 {
     return request->format == FORMAT_JSON || request->format == FORMAT_DIALECT ||
-           (request->format == FORMAT_BY_NAME && endsWithJson(request->file));
+           (request->format == FORMAT_BY_NAME && !request->fromInput &&
+            endsWithJson(request->file));
 }
 
-// The first argument names the command; without one the arguments are those of get.
-ParseOutcome parseArguments(int argc, char** argv, Request* request)
+// Why the command line is not understood, for the line before the usage.
+struct ParseResult {
+    ParseOutcome outcome;  // what main does
+    std::string problem;   // for PARSE_USAGE: what was not understood
+};
+
+ParseResult usageProblem(std::string problem) { return {PARSE_USAGE, std::move(problem)}; }
+
+const char* commandWord(Command command)
+{
+    switch (command) {
+    case COMMAND_GET: return "get";
+    case COMMAND_HAS: return "has";
+    case COMMAND_DUMP: return "dump";
+    case COMMAND_CHECK: return "check";
+    }
+    return "";
+}
+
+// Takes one of a group of options that exclude each other (--real and --integer); a problem
+// when another of the group was given before.
+bool takeExclusive(const char* argument, const char** given, std::string* problem)
+{
+    if (*given != nullptr && std::strcmp(*given, argument) != 0) {
+        *problem = std::string(*given) + " and " + argument + " cannot be given together";
+        return false;
+    }
+    *given = argument;
+    return true;
+}
+
+// The first argument names the command; without one the arguments are those of get. After
+// "--" every argument is a file, name or section, even one that starts with "-".
+ParseResult parseArguments(int argc, char** argv, Request* request)
 {
     const char* positional[3] = {nullptr, nullptr, nullptr};
     int positionalCount = 0;
-    request->command = COMMAND_GET;
-    request->type = VALUE_STRING;
-    request->typeGiven = false;
-    request->shape = SHAPE_SINGLE;
-    request->format = FORMAT_BY_NAME;
-    bool shapeGiven = false;
+    *request = Request{COMMAND_GET, nullptr, false, nullptr, "", VALUE_STRING, nullptr,
+                       SHAPE_SINGLE, nullptr, FORMAT_BY_NAME, nullptr, false, false};
     int first = 1;
-    if (argc > 1 && std::strcmp(argv[1], "get") == 0) {
-        first = 2;
-    } else if (argc > 1 && std::strcmp(argv[1], "has") == 0) {
-        request->command = COMMAND_HAS;
-        first = 2;
-    } else if (argc > 1 && std::strcmp(argv[1], "dump") == 0) {
-        request->command = COMMAND_DUMP;
-        first = 2;
-    } else if (argc > 1 && std::strcmp(argv[1], "check") == 0) {
-        request->command = COMMAND_CHECK;
-        first = 2;
-    }
-    for (int i = first; i < argc; ++i) {
-        const char* argument = argv[i];
-        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-            return PARSE_HELP;
-        } else if (std::strcmp(argument, "--real") == 0) {
-            request->type = VALUE_REAL;
-            request->typeGiven = true;
-        } else if (std::strcmp(argument, "--integer") == 0) {
-            request->type = VALUE_INTEGER;
-            request->typeGiven = true;
-        } else if (std::strcmp(argument, "--string") == 0) {
-            request->type = VALUE_STRING;
-            request->typeGiven = true;
-        } else if (std::strcmp(argument, "--boolean") == 0) {
-            request->type = VALUE_BOOLEAN;
-            request->typeGiven = true;
-        } else if (std::strcmp(argument, "--array") == 0 ||
-                   std::strcmp(argument, "--matrix") == 0) {
-            if (shapeGiven) {
-                return PARSE_USAGE;  // one shape
-            }
-            request->shape = argument[2] == 'a' ? SHAPE_ARRAY : SHAPE_MATRIX;
-            shapeGiven = true;
-        } else if (std::strcmp(argument, "--json") == 0) {
-            request->format = FORMAT_JSON;
-        } else if (std::strcmp(argument, "--dialect") == 0) {
-            request->format = FORMAT_DIALECT;
-        } else if (std::strcmp(argument, "--ini") == 0) {
-            request->format = FORMAT_INI;
-        } else if (std::strncmp(argument, "--", 2) == 0 || positionalCount == 3) {
-            return PARSE_USAGE;
-        } else {
-            positional[positionalCount++] = argument;
+    for (Command command : {COMMAND_GET, COMMAND_HAS, COMMAND_DUMP, COMMAND_CHECK}) {
+        if (argc > 1 && std::strcmp(argv[1], commandWord(command)) == 0) {
+            request->command = command;
+            first = 2;
         }
     }
+    static const struct {
+        const char* flag;
+        ValueType type;
+    } TYPES[] = {{"--real", VALUE_REAL},
+                 {"--integer", VALUE_INTEGER},
+                 {"--string", VALUE_STRING},
+                 {"--boolean", VALUE_BOOLEAN}};
+    static const struct {
+        const char* flag;
+        FileFormat format;
+    } FORMATS[] = {{"--json", FORMAT_JSON}, {"--dialect", FORMAT_DIALECT}, {"--ini", FORMAT_INI}};
+    bool optionsEnded = false;
+    std::string problem;
+    for (int i = first; i < argc; ++i) {
+        const char* argument = argv[i];
+        bool isOption = !optionsEnded && argument[0] == '-' && argument[1] != '\0';
+        if (!isOption) {
+            if (positionalCount == 3) {
+                return usageProblem(std::string("an argument too many: \"") + argument + "\"");
+            }
+            positional[positionalCount++] = argument;
+            continue;
+        }
+        bool known = false;
+        for (const auto& type : TYPES) {
+            if (std::strcmp(argument, type.flag) == 0) {
+                if (!takeExclusive(type.flag, &request->typeFlag, &problem)) {
+                    return usageProblem(problem);
+                }
+                request->type = type.type;
+                known = true;
+            }
+        }
+        for (const auto& format : FORMATS) {
+            if (std::strcmp(argument, format.flag) == 0) {
+                if (!takeExclusive(format.flag, &request->formatFlag, &problem)) {
+                    return usageProblem(problem);
+                }
+                request->format = format.format;
+                known = true;
+            }
+        }
+        if (known) {
+            continue;
+        }
+        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+            return {PARSE_HELP, ""};
+        } else if (std::strcmp(argument, "--version") == 0) {
+            return {PARSE_VERSION, ""};
+        } else if (std::strcmp(argument, "--") == 0) {
+            optionsEnded = true;
+        } else if (std::strcmp(argument, "--array") == 0 ||
+                   std::strcmp(argument, "--matrix") == 0) {
+            if (!takeExclusive(argument, &request->shapeFlag, &problem)) {
+                return usageProblem(problem);
+            }
+            request->shape = argument[2] == 'a' ? SHAPE_ARRAY : SHAPE_MATRIX;
+        } else if (std::strcmp(argument, "--strict") == 0) {
+            request->strict = true;
+        } else if (std::strcmp(argument, "--compare-dialect") == 0) {
+            request->compareDialect = true;
+        } else {
+            return usageProblem(std::string("unknown option ") + argument);
+        }
+    }
+    const char* command = commandWord(request->command);
+    bool reportsFile = request->command == COMMAND_DUMP || request->command == COMMAND_CHECK;
+    if (positionalCount == 0) {
+        return usageProblem(std::string(command) + " needs a FILE");
+    }
     request->file = positional[0];
+    if (std::strcmp(request->file, STANDARD_INPUT_NAME) == 0) {
+        request->file = STANDARD_INPUT_FILE;
+        request->fromInput = true;
+    }
     request->name = positional[1];
     request->section = positional[2] != nullptr ? positional[2] : "";
-    if (request->command == COMMAND_DUMP || request->command == COMMAND_CHECK) {
-        return positionalCount == 1 && !request->typeGiven && !shapeGiven ? PARSE_RUN
-                                                                          : PARSE_USAGE;
+    const char* readerFlag = request->typeFlag != nullptr ? request->typeFlag : request->shapeFlag;
+    if ((reportsFile || request->command == COMMAND_HAS) && readerFlag != nullptr) {
+        return usageProblem(std::string(command) + " takes no " + readerFlag);
     }
-    if (positionalCount < 2 || (positional[2] != nullptr && isJsonRequest(request))) {
-        return PARSE_USAGE;  // a JSON path names its sections itself
+    if (request->command != COMMAND_CHECK && (request->strict || request->compareDialect)) {
+        return usageProblem(std::string(request->strict ? "--strict" : "--compare-dialect") +
+                            " is for check only");
     }
-    if (request->command == COMMAND_HAS) {
-        return request->typeGiven || shapeGiven ? PARSE_USAGE : PARSE_RUN;
+    if (request->compareDialect &&
+        (!isJsonRequest(request) || request->format == FORMAT_DIALECT)) {
+        return usageProblem("--compare-dialect compares a file read as standard JSON with the "
+                            "dialect");
+    }
+    if (reportsFile) {
+        if (positionalCount > 1) {
+            return usageProblem(std::string(command) + " takes only a FILE: \"" + positional[1] +
+                                "\" is one argument too many");
+        }
+        return {PARSE_RUN, ""};
+    }
+    if (positionalCount < 2) {
+        return usageProblem(std::string(command) + " needs a FILE and a NAME");
+    }
+    if (positional[2] != nullptr && isJsonRequest(request)) {
+        return usageProblem(std::string("a JSON path names its sections itself: SECTION \"") +
+                            positional[2] + "\" is one argument too many");
     }
     if (request->shape == SHAPE_MATRIX) {
         // a table of numbers, which only JSON holds; real numbers unless --integer
-        if (!isJsonRequest(request) ||
-            (request->typeGiven && request->type != VALUE_REAL && request->type != VALUE_INTEGER)) {
-            return PARSE_USAGE;
+        if (!isJsonRequest(request)) {
+            return usageProblem("--matrix reads a JSON table, which an INI file does not hold");
         }
-        if (!request->typeGiven) {
+        if (request->typeFlag == nullptr) {
             request->type = VALUE_REAL;
+        } else if (request->type != VALUE_REAL && request->type != VALUE_INTEGER) {
+            return usageProblem(std::string("--matrix reads numbers: --real or --integer, not ") +
+                                request->typeFlag);
         }
     }
-    return PARSE_RUN;
+    return {PARSE_RUN, ""};
 }
 
 const char* booleanWord(int value) { return value != 0 ? "true" : "false"; }
@@ -275,7 +370,9 @@ void printValue(void* handle, const Request* request, const ReaderFunctions* rea
 {
     switch (request->type) {
     case VALUE_REAL:
-        std::printf("%.17g\n", reader->getDouble(handle, request->name, request->section));
+        std::printf("%s\n",
+                    shortestReal(reader->getDouble(handle, request->name, request->section))
+                        .c_str());
         break;
     case VALUE_INTEGER:
         std::printf("%d\n", reader->getInteger(handle, request->name, request->section));
@@ -303,7 +400,7 @@ void printArray(void* handle, const Request* request, const ReaderFunctions* rea
         std::vector<double> values(count);
         reader->getDoubleArray(handle, name, section, values.data(), size);
         for (double value : values) {
-            std::printf("%.17g\n", value);
+            std::printf("%s\n", shortestReal(value).c_str());
         }
         break;
     }
@@ -327,8 +424,9 @@ void printArray(void* handle, const Request* request, const ReaderFunctions* rea
     case VALUE_STRING: {
         std::vector<const char*> values(count);
         reader->getStringArray(handle, name, section, values.data(), size);
+        // one element a line: a line feed in one must not look like two
         for (const char* value : values) {
-            std::printf("%s\n", value);
+            std::printf("%s\n", escapedControls(value).c_str());
         }
         break;
     }
@@ -360,7 +458,7 @@ void printMatrix(void* handle, const Request* request)
             if (request->type == VALUE_INTEGER) {
                 std::printf("%s%d", separator, integers[at]);
             } else {
-                std::printf("%s%.17g", separator, reals[at]);
+                std::printf("%s%s", separator, shortestReal(reals[at]).c_str());
             }
         }
         std::printf("\n");
@@ -411,14 +509,18 @@ int lookForName(const Request* request)
 int reportFile(const Request* request)
 {
     FileReport report{};
+    bool dumping = request->command == COMMAND_DUMP;
     if (request->format == FORMAT_DIALECT) {
         reportJsonFile(request->file, &report);
     } else if (isJsonRequest(request)) {
-        reportStandardJsonFile(request->file, &report);
+        // a deep document's dump lines are long: they go out as they are found
+        StandardReportRequest wanted{dumping, request->compareDialect, stdout};
+        reportStandardJsonFile(request->file, wanted, &report);
     } else {
         reportIniFile(request->file, &report);
     }
     if (!report.loaded) {
+        std::fflush(stdout);
         std::fputs(report.failure.c_str(), stderr);
         if (report.failureLine > 0) {
             std::fprintf(stderr, "%s:%d: %s\n", request->file, report.failureLine,
@@ -426,7 +528,7 @@ int reportFile(const Request* request)
         }
         return 1;
     }
-    if (request->command == COMMAND_DUMP) {
+    if (dumping) {
         for (const std::string& line : report.dump) {
             std::printf("%s\n", line.c_str());
         }
@@ -441,23 +543,39 @@ int reportFile(const Request* request)
         return 0;
     }
     std::printf("%s: loads, %zu warning%s\n", request->file, count, count == 1 ? "" : "s");
-    return 0;  // it loads: the warnings are for the author to judge
+    // it loads: the warnings are for the author to judge, unless a strict check asks otherwise
+    return request->strict ? 1 : 0;
+}
+
+// Where memory runs out in kvread's own code it ends as the libraries end: with their
+// message and exit status 1, not with an abort.
+void reportNoMemory()
+{
+    std::fflush(stdout);
+    std::fputs("Memory allocation error\n", stderr);
+    std::_Exit(1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    std::set_new_handler(reportNoMemory);
     Request request;
-    switch (parseArguments(argc, argv, &request)) {
+    ParseResult parsed = parseArguments(argc, argv, &request);
+    switch (parsed.outcome) {
     case PARSE_HELP:
         std::fputs(USAGE, stdout);
         std::fputs(HELP, stdout);
         return 0;
+    case PARSE_VERSION:
+        std::printf("kvread %s\n", KV_VERSION);
+        return 0;
     case PARSE_USAGE:
+        std::fprintf(stderr, "kvread: %s\n", parsed.problem.c_str());
         std::fputs(USAGE, stderr);
         std::fputs("kvread --help tells more.\n", stderr);
-        return 2;
+        return USAGE_FAILED;
     case PARSE_RUN:
         break;
     }
