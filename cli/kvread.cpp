@@ -4,6 +4,7 @@
 #include "KV_IniReader.h"
 #include "KV_JsonReader.h"
 #include "file_report.h"
+#include "name_hints.h"
 #include "shown_text.h"
 #include "tool_host.h"
 
@@ -478,6 +479,13 @@ void readValue(const Request* request)
 {
     const ReaderFunctions* reader = readerOf(request);
     void* handle = reader->create(request->file);
+    // standard input is read once only, and the dialect's names are not compared
+    if (!request->fromInput && request->format != FORMAT_DIALECT &&
+        reader->has(handle, request->name, request->section) == 0) {
+        setToolFailureHint(isJsonRequest(request)
+                               ? hintForJsonPath(request->file, request->name)
+                               : hintForIniName(request->file, request->name, request->section));
+    }
     switch (request->shape) {
     case SHAPE_SINGLE:
         printValue(handle, request, reader);
