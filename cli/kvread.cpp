@@ -311,6 +311,9 @@ ParseResult parseArguments(int argc, char** argv, Request* request)
             return usageProblem(std::string("unknown option ") + argument);
         }
     }
+    if (argc == 1) {
+        return usageProblem("no command and no FILE given");
+    }
     const char* command = commandWord(request->command);
     bool reportsFile = request->command == COMMAND_DUMP || request->command == COMMAND_CHECK;
     if (positionalCount == 0) {

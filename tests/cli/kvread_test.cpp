@@ -162,7 +162,7 @@ TEST(KvreadTest, GetReadsOneValueAsAModelDoes)
         {"JSON text that is no integer", "p.json", PUMP_JSON, "get p.json pump.speed --integer",
          "", intError("1450.5", "p.json"), 1},
         {"INI section that is not there", "p.ini", PUMP_INI, "get p.ini speed motor", "",
-         sectionError("motor", "p.ini"), 1},
+         sectionError("motor", "p.ini") + "hint: the file has \"speed\" in [pump]\n", 1},
         {"INI text that is no real", "p.ini", PUMP_INI, "get p.ini title --real", "",
          doubleError("Rig; bench 2", "p.ini"), 1},
         {"missing file", nullptr, "", "get gone.json a", "", cannotRead("gone.json"), 1},
@@ -233,7 +233,10 @@ TEST(KvreadTest, GetReadsBooleansArraysAndTablesAsAModelDoes)
         {"a value that is no array", "t.json", TABLE_JSON, "get t.json pump.on --array", "",
          arrayError("pump.on", "t.json"), 1},
         {"an array that is not there", "t.json", TABLE_JSON,
-         "get t.json pump.gone --array --real", "", elementError("pump.gone", "t.json"), 1},
+         "get t.json pump.gone --array --real", "",
+         elementError("pump.gone", "t.json") +
+             "hint: the file has pump.none, which differs by one character\n",
+         1},
         {"a table, one row a line", "t.json", TABLE_JSON, "get t.json pump.curve --matrix",
          "0 1.2\n10 3.5\n20 5.25\n", "", 0},
         {"a table of integers whose elements are reals", "t.json", TABLE_JSON,
@@ -269,9 +272,12 @@ TEST(KvreadTest, GetReadsBooleansArraysAndTablesAsAModelDoes)
         {"an INI element that does not convert", "l.ini", LIST_INI,
          "get l.ini speeds pump --array --integer", "", intError("1450.5", "l.ini"), 1},
         {"an INI list in a section that is not there", "l.ini", LIST_INI,
-         "get l.ini speeds motor --array --real", "", sectionError("motor", "l.ini"), 1},
+         "get l.ini speeds motor --array --real", "",
+         sectionError("motor", "l.ini") + "hint: the file has \"speeds\" in [pump]\n", 1},
         {"an INI list that is not there", "l.ini", LIST_INI, "get l.ini gone pump --array", "",
-         keyError("gone", "l.ini"), 1},
+         keyError("gone", "l.ini") +
+             "hint: the file has \"none\" in [pump], which differs by one character\n",
+         1},
     };
     expectRuns(cases);
 }
@@ -388,12 +394,20 @@ TEST(KvreadTest, JsonFilesReadAsStandardJsonByDefault)
          "gain = 2\n"
          "# raw   [not read: the string holds a NUL character (\\u0000)]\n",
          "", 0},
-        {"check of a standard file that the dialect rejects", "t.json", TOOL_JSON,
+        {"check of a standard file: the name given twice", "t.json", TOOL_JSON,
          "check t.json",
+         "t.json:10: warning: gain: the name is given again in its object, on line 11, and only "
+         "that later value is read\n"
+         "t.json: loads, 1 warning\n",
+         "", 0},
+        {"check of a standard file that the dialect rejects", "t.json", TOOL_JSON,
+         "check t.json --compare-dialect",
          "t.json:3: warning: the dialect (KVReader.Types.JSONForm.Dialect) rejects this file: "
          "parser error 4: a quote that follows no comma, colon, \"{\" or \"[\" (a comma missing "
          "at the end of the line before?)\n"
-         "t.json: loads, 1 warning\n",
+         "t.json:10: warning: gain: the name is given again in its object, on line 11, and only "
+         "that later value is read\n"
+         "t.json: loads, 2 warnings\n",
          "", 0},
         {"a file that is not JSON names line, column and reason", "e.json",
          "{\n  \"a\": 1\n  \"b\": 2\n}\n", "check e.json", "",
@@ -696,7 +710,11 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
          "  \"speed\": 1,\n"                // 5
          "  \"speed\": 2\n"                 // 6
          "}\n",                             // 7
-         "check s.json", "s.json: loads, no warnings\n", "", 0},
+         "check s.json --compare-dialect",
+         "s.json:5: warning: speed: the name is given again in its object, on line 6, and only "
+         "that later value is read\n"
+         "s.json: loads, 1 warning\n",
+         "", 0},
         {"escape sequences, which the dialect keeps", "e.json",
          "{\n"                                        // 1
          "  \"pump\": {\n"                            // 2
@@ -706,7 +724,7 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
          "    \"plain\": \"C:/data\"\n"                // 6
          "  }\n"                                       // 7
          "}\n",                                        // 8
-         "check e.json",
+         "check e.json --compare-dialect",
          dialectWarning("e.json", 3, "pump.data",
                         "\"C:\\\\data\\\\pump.csv\" is C:\\data\\pump.csv",
                         "would read C:\\\\data\\\\pump.csv") +
@@ -743,7 +761,7 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
          "  \"none\": [],\n"     // 24
          "  \"gain\": 2\n"       // 25
          "}\n",                  // 26
-         "check a.json",
+         "check a.json --compare-dialect",
          dialectWarning("a.json", 3, "speeds[0]", "it is 10", dropped) +
              dialectWarning("a.json", 4, "speeds[1]", "it is 2.5e3", dropped) +
              dialectWarning("a.json", 7, "flags[0]", "it is true", dropped) +
@@ -765,7 +783,7 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
          "    \"k\": 1\n"    // 5
          "  }\n"             // 6
          "]\n",              // 7
-         "check t.json",
+         "check t.json --compare-dialect",
          dialectWarning("t.json", 2, "[0]", "it is a",
                         "turns it into a name with an empty value (a)") +
              dialectWarning("t.json", 3, "[1]", "it is 1", dropped) +
@@ -784,7 +802,7 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
          "  },\n"                     // 9
          "  \"o\": 7\n"               // 10
          "}\n",                       // 11
-         "check u.json",
+         "check u.json --compare-dialect",
          dialectWarning("u.json", 2, "/a.b", "it is 1",
                         "cannot reach it: a name on its path holds a dot, where a path is "
                         "split") +
@@ -793,9 +811,11 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
              dialectWarning("u.json", 5, "Stra\xc3\x9f" "e.x", "it is 3",
                             "keeps the escape sequences in names and reads it as "
                             "Stra\\u00dfe.x") +
+             "u.json:7: warning: o: the name is given again in its object, on line 10, and only "
+             "that later value is read\n" +
              dialectWarning("u.json", 10, "o", "it is 7",
                             "cannot reach it: its path leads to the object on line 7") +
-             "u.json: loads, 4 warnings\n",
+             "u.json: loads, 5 warnings\n",
          "", 0},
         // said once, at the line the dialect stops at, counted from 1
         {"an escaped quote stops the dialect", "q.json",
@@ -803,20 +823,20 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
          "  \"gain\": 2,\n"                     // 2
          "  \"name\": \"Main \\\"A\\\" pump\"\n" // 3
          "}\n",                                 // 4
-         "check q.json",
+         "check q.json --compare-dialect",
          "q.json:3" + rejects +
              "parser error 4: a quote that follows no comma, colon, \"{\" or \"[\" (a comma "
              "missing at the end of the line before?)\n"
              "q.json: loads, 1 warning\n",
          "", 0},
         {"an array on one line stops the dialect", "l.json",
-         "{\n  \"speeds\": [10, 20]\n}\n", "check l.json",
+         "{\n  \"speeds\": [10, 20]\n}\n", "check l.json --compare-dialect",
          "l.json:2" + rejects +
              "parser error 2: a comma outside quotes that is followed neither by a line break "
              "nor by a quote (write the elements of an array one to a line)\n"
              "l.json: loads, 1 warning\n",
          "", 0},
-        {"a document that is one number", "n.json", "// a count\n42\n", "check n.json",
+        {"a document that is one number", "n.json", "// a count\n42\n", "check n.json --compare-dialect",
          "n.json:1" + rejects + "it holds no object or array\nn.json: loads, 1 warning\n", "",
          0},
         {"values on the line after their colon, which the dialect reads as empty", "n.json",
@@ -826,7 +846,7 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
          "  \"name\":\n"         // 4
          "    \"P1\"\n"          // 5
          "}\n",                  // 6
-         "check n.json",
+         "check n.json --compare-dialect",
          dialectWarning("n.json", 2, "gain", "it is 2", "would read it as empty") +
              dialectWarning("n.json", 4, "name", "it is P1",
                             "would read it as empty: it takes a value only on its colon's line") +
@@ -1270,7 +1290,7 @@ TEST(KvreadTest, CheckWarnsAboutNumbersThatAGetterReadsOtherwise)
          "  \"d\": 1e400,\n"              // 9
          "  \"d\": 1\n"                   // 10
          "}\n",                           // 11
-         "check s.json",
+         "check s.json --compare-dialect",
          "s.json:2: warning: count: 3000000000" + INT_MAX_READ +
              "s.json:4: warning: curve[0]: 1e400" + INFINITY_READ +
              dialectWarning("s.json", 4, "curve[0]", "it is 1e400", "drops it") +
@@ -1280,9 +1300,13 @@ TEST(KvreadTest, CheckWarnsAboutNumbersThatAGetterReadsOtherwise)
              dialectWarning("s.json", 8, "/a.b/c", "it is -3000000000",
                             "cannot reach it: a name on its path holds a dot, where a path is "
                             "split") +
-             "s.json: loads, 7 warnings\n",
+             // the earlier "d" is not read, so its 1e400 is not warned about
+             "s.json:9: warning: d: the name is given again in its object, on line 10, and only "
+             "that later value is read\n"
+             "s.json: loads, 8 warnings\n",
          "", 0},
-        {"a standard document that is one number", "t.json", "\n1e400\n", "check t.json",
+        {"a standard document that is one number", "t.json", "\n1e400\n",
+         "check t.json --compare-dialect",
          "t.json:1: warning: the dialect (KVReader.Types.JSONForm.Dialect) rejects this "
          "file: it holds no object or array\n"
          "t.json:2: warning: \"\": 1e400" + INFINITY_READ + "t.json: loads, 2 warnings\n",
@@ -1337,31 +1361,73 @@ TEST(KvreadTest, AnswersAtOnceForFilesThatAreNoPlainText)
     }
 }
 
-TEST(KvreadTest, CommandLineErrorsGiveTheUsage)
+// The usage after the line that names what was not understood.
+std::string usage(const std::string& problem) { return "kvread: " + problem + "\n" + USAGE; }
+
+TEST(KvreadTest, CommandLineErrorsNameWhatWasNotUnderstood)
 {
     static const ToolCase cases[] = {
-        {"no arguments", nullptr, "", "", "", USAGE, 2},
-        {"a name without a file", nullptr, "", "get p.ini", "", USAGE, 2},
-        {"an unknown option", "p.ini", PUMP_INI, "get p.ini speed --float", "", USAGE, 2},
-        {"too many arguments", "p.ini", PUMP_INI, "get p.ini speed pump extra", "", USAGE, 2},
-        {"a section for a JSON path", "p.json", PUMP_JSON, "get p.json speed pump", "", USAGE,
+        {"no arguments", nullptr, "", "", "", usage("no command and no FILE given"), 2},
+        {"a command without a file", nullptr, "", "dump", "", usage("dump needs a FILE"), 2},
+        {"a name without a file", nullptr, "", "get p.ini", "",
+         usage("get needs a FILE and a NAME"), 2},
+        {"an unknown option", "p.ini", PUMP_INI, "get p.ini speed --float", "",
+         usage("unknown option --float"), 2},
+        {"an unknown short option", "p.ini", PUMP_INI, "check -s p.ini", "",
+         usage("unknown option -s"), 2},
+        {"too many arguments", "p.ini", PUMP_INI, "get p.ini speed pump extra", "",
+         usage("an argument too many: \"extra\""), 2},
+        {"two value types", "p.json", PUMP_JSON, "get p.json pump.speed --real --integer", "",
+         usage("--real and --integer cannot be given together"), 2},
+        {"two forms", "p.json", PUMP_JSON, "get p.json pump.speed --json --ini", "",
+         usage("--json and --ini cannot be given together"), 2},
+        {"two shapes", "p.json", PUMP_JSON, "get p.json pump --array --matrix", "",
+         usage("--array and --matrix cannot be given together"), 2},
+        {"a section for a JSON path", "p.json", PUMP_JSON, "get p.json speed pump", "",
+         usage("a JSON path names its sections itself: SECTION \"pump\" is one argument too "
+               "many"),
          2},
-        {"a value type for dump", "p.ini", PUMP_INI, "dump p.ini --real", "", USAGE, 2},
-        {"a name for check", "p.ini", PUMP_INI, "check p.ini speed", "", USAGE, 2},
-        {"an array for dump", "p.ini", PUMP_INI, "dump p.ini --array", "", USAGE, 2},
-        {"two shapes", "p.json", PUMP_JSON, "get p.json pump --array --matrix", "", USAGE, 2},
+        {"a value type for dump", "p.ini", PUMP_INI, "dump p.ini --real", "",
+         usage("dump takes no --real"), 2},
+        {"a name for check", "p.ini", PUMP_INI, "check p.ini speed", "",
+         usage("check takes only a FILE: \"speed\" is one argument too many"), 2},
+        {"an array for dump", "p.ini", PUMP_INI, "dump p.ini --array", "",
+         usage("dump takes no --array"), 2},
         {"a table of strings", "p.json", PUMP_JSON, "get p.json pump --matrix --string", "",
-         USAGE, 2},
+         usage("--matrix reads numbers: --real or --integer, not --string"), 2},
         {"a table of booleans", "p.json", PUMP_JSON, "get p.json pump --matrix --boolean", "",
-         USAGE, 2},
-        {"a table in an INI file", "p.ini", PUMP_INI, "get p.ini speed pump --matrix", "", USAGE,
-         2},
-        {"a value type for has", "p.ini", PUMP_INI, "has p.ini speed pump --real", "", USAGE, 2},
-        {"has without a name", "p.ini", PUMP_INI, "has p.ini", "", USAGE, 2},
+         usage("--matrix reads numbers: --real or --integer, not --boolean"), 2},
+        {"a table in an INI file", "p.ini", PUMP_INI, "get p.ini speed pump --matrix", "",
+         usage("--matrix reads a JSON table, which an INI file does not hold"), 2},
+        {"a value type for has", "p.ini", PUMP_INI, "has p.ini speed pump --real", "",
+         usage("has takes no --real"), 2},
+        {"has without a name", "p.ini", PUMP_INI, "has p.ini", "",
+         usage("has needs a FILE and a NAME"), 2},
         {"a section for a JSON path in has", "p.json", PUMP_JSON, "has p.json speed pump", "",
-         USAGE, 2},
+         usage("a JSON path names its sections itself: SECTION \"pump\" is one argument too "
+               "many"),
+         2},
+        {"strict outside check", "p.ini", PUMP_INI, "dump p.ini --strict", "",
+         usage("--strict is for check only"), 2},
+        {"the dialect comparison of an INI file", "p.ini", PUMP_INI,
+         "check p.ini --compare-dialect", "",
+         usage("--compare-dialect compares a file read as standard JSON with the dialect"), 2},
+        {"the dialect comparison of a file read in the dialect", "p.json", PUMP_JSON,
+         "check p.json --dialect --compare-dialect", "",
+         usage("--compare-dialect compares a file read as standard JSON with the dialect"), 2},
+        // after -- an argument that starts with a dash is a name
+        {"a key that starts with a dash", "k.ini", "[p]\n-k = 1\n", "get k.ini -- -k p", "1\n",
+         "", 0},
     };
     expectRuns(cases);
+}
+
+TEST(KvreadTest, VersionIsTheProjectVersion)
+{
+    ToolRun run = runTool(testFilePath(""), "--version");
+    EXPECT_EQ(run.out, std::string("kvread ") + KV_PROJECT_VERSION + "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 TEST(KvreadTest, HelpGoesToStandardOutputWithTheExitCodes)
