@@ -11,6 +11,8 @@
 #include "shown_text.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -202,9 +204,9 @@ struct EventLevel {
 };
 
 // A pass over the text with the standard parser, beside the loaded document, that finds the
-// numbers a getter reads otherwise and the names given twice in an object, each with its line:
-// the document keeps no lines, but a number's text, and a name's or string's without escapes,
-// lies in the parsed text itself.
+// numbers a getter reads otherwise and the names given twice in an object, each with its line.
+// The document keeps no lines, so a cursor follows the parser through the text, which it has
+// found valid: every event is the next token after blanks, comments, commas and colons.
 struct EventScan {
     const char* text;                    // the parsed text
     size_t length;                       // its bytes
@@ -212,32 +214,81 @@ struct EventScan {
     NumericLocale locale;                // the readers' conversions
     SharedPath path;                     // the paths of the open levels
     std::vector<EventLevel> levels;      // the open objects and arrays, innermost last
-    size_t countedTo;                    // the offset up to which lines are counted
-    int32_t line;                        // the line at countedTo, from 1
+    size_t cursor;                       // the offset of the next token, or of what precedes it
+    int32_t line;                        // the line at cursor, from 1
     std::vector<FileWarning>* warnings;  // where the findings go
 };
 
 EventScan* scanOf(void* userData) { return static_cast<EventScan*>(userData); }
 
-// The line of the byte at offset; offsets arrive in increasing order. A line feed, CR LF and a
-// lone CR each end a line.
-int32_t lineAt(EventScan* scan, size_t offset)
+// Moves the cursor to the next token and returns its line. A line feed, CR LF and a lone CR
+// each end a line; comments run to the line end (# and //) or to */.
+int32_t lineOfNextToken(EventScan* scan)
 {
-    for (; scan->countedTo < offset; ++scan->countedTo) {
-        char byte = scan->text[scan->countedTo];
-        if (byte == '\n' || (byte == '\r' && scan->text[scan->countedTo + 1] != '\n')) {
+    const char* text = scan->text;
+    size_t at = scan->cursor;
+    size_t end = scan->length;
+    while (at < end) {
+        char byte = text[at];
+        if (byte == '\n' || (byte == '\r' && text[at + 1] != '\n')) {
             ++scan->line;
+            ++at;
+        } else if (byte == '\r' || byte == ' ' || byte == '\t' || byte == ',' || byte == ':') {
+            ++at;
+        } else if (byte == '#' || (byte == '/' && text[at + 1] == '/')) {
+            while (at < end && text[at] != '\n' && text[at] != '\r') {
+                ++at;
+            }
+        } else if (byte == '/' && text[at + 1] == '*') {
+            for (at += 2; at < end && !(text[at] == '*' && text[at + 1] == '/'); ++at) {
+                if (text[at] == '\n' || (text[at] == '\r' && text[at + 1] != '\n')) {
+                    ++scan->line;
+                }
+            }
+            at += 2;
+        } else {
+            break;
         }
     }
+    scan->cursor = at < end ? at : end;
     return scan->line;
 }
 
-// The line of text that the parser handed on: where it lies in the parsed text, or, for a
-// decoded text, the line counted last.
-int32_t lineOfText(EventScan* scan, const char* text)
+// Moves the cursor past the token at it: a bracket, a string, a number or a word.
+void passToken(EventScan* scan)
 {
-    bool inText = text >= scan->text && text < scan->text + scan->length;
-    return inText ? lineAt(scan, static_cast<size_t>(text - scan->text)) : scan->line;
+    const char* text = scan->text;
+    size_t at = scan->cursor;
+    size_t end = scan->length;
+    if (at == end) {
+        return;
+    }
+    char byte = text[at];
+    if (byte == '{' || byte == '}' || byte == '[' || byte == ']') {
+        ++at;
+    } else if (byte == '"') {
+        // a valid string holds no line end
+        for (++at; at < end && text[at] != '"'; ++at) {
+            if (text[at] == '\\') {
+                ++at;
+            }
+        }
+        ++at;
+    } else {
+        while (at < end && (std::isalnum(static_cast<unsigned char>(text[at])) ||
+                            text[at] == '+' || text[at] == '-' || text[at] == '.')) {
+            ++at;
+        }
+    }
+    scan->cursor = at < end ? at : end;
+}
+
+// The line of the token that the event just delivered stands for, which the cursor passes.
+int32_t takeToken(EventScan* scan)
+{
+    int32_t line = lineOfNextToken(scan);
+    passToken(scan);
+    return line;
 }
 
 // The document's value that arrives next, where its path ends and whether a lookup reaches it.
@@ -270,6 +321,7 @@ ArrivingValue nextValue(EventScan* scan)
 bool beginLevel(void* userData)
 {
     EventScan* scan = scanOf(userData);
+    takeToken(scan);
     ArrivingValue arriving = nextValue(scan);
     scan->levels.push_back({arriving.value, arriving.mark, arriving.read, 0, {}});
     return true;
@@ -299,6 +351,7 @@ void warnAboutGivenAgain(EventScan* scan, const EventLevel& level)
 bool endLevel(void* userData)
 {
     EventScan* scan = scanOf(userData);
+    takeToken(scan);
     const EventLevel& level = scan->levels.back();
     if (level.value->kind == STANDARD_OBJECT && level.read) {
         warnAboutGivenAgain(scan, level);
@@ -307,23 +360,25 @@ bool endLevel(void* userData)
     return true;
 }
 
-bool takeMemberName(void* userData, const char* text, size_t)
+bool takeMemberName(void* userData, const char*, size_t)
 {
     EventScan* scan = scanOf(userData);
-    int32_t line = lineOfText(scan, text);
-    scan->levels.back().memberLines.push_back(line);
+    scan->levels.back().memberLines.push_back(takeToken(scan));
     return true;
 }
 
 bool takeWord(void* userData)
 {
-    nextValue(scanOf(userData));
+    EventScan* scan = scanOf(userData);
+    takeToken(scan);
+    nextValue(scan);
     return true;
 }
 
 bool checkNumberText(void* userData, const char* text, size_t length)
 {
     EventScan* scan = scanOf(userData);
+    int32_t line = takeToken(scan);
     ArrivingValue arriving = nextValue(scan);
     std::string value(text, length);
     if (!arriving.read || value.find('\0') != std::string::npos) {
@@ -333,7 +388,6 @@ bool checkNumberText(void* userData, const char* text, size_t length)
     if (range.empty()) {
         return true;
     }
-    int32_t line = lineOfText(scan, text);
     scan->warnings->push_back({line, shownPath(scan->path, arriving.mark) + ": " + range});
     return true;
 }
@@ -343,7 +397,9 @@ bool checkNumberText(void* userData, const char* text, size_t length)
 bool warnAboutValues(const char* text, size_t length, const StandardValue* root,
                      NumericLocale locale, std::vector<FileWarning>* warnings)
 {
-    EventScan scan{text, length, root, locale, {}, {}, 0, 1, warnings};
+    // the parser passes over a byte-order mark at the start
+    size_t start = length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    EventScan scan{text, length, root, locale, {}, {}, start, 1, warnings};
     StandardJsonSink sink{};
     sink.userData = &scan;
     sink.onObjectBegin = beginLevel;

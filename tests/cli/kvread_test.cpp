@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,21 +31,32 @@ std::string readWholeFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// How a run differs from a plain start of kvread.
+struct RunSetting {
+    const char* program = KVREAD_PATH;  // the tool, or a test build of it
+    const char* input = nullptr;        // a file of the folder that is standard input, or none
+    rlim_t addressSpace = RLIM_INFINITY;  // the most bytes of address space it may take
+    long failingNew = 0;                // the allocation of operator new that fails; 0: none
+};
+
 // Runs kvread with the arguments, split at blanks, in folder.
-ToolRun runTool(const std::string& folder, const std::string& arguments)
+ToolRun runTool(const std::string& folder, const std::string& arguments,
+                const RunSetting& setting = {})
 {
     std::vector<std::string> words;
     std::istringstream splitter(arguments);
     for (std::string word; splitter >> word;) {
         words.push_back(word);
     }
-    std::vector<char*> argv{const_cast<char*>(KVREAD_PATH)};
+    std::vector<char*> argv{const_cast<char*>(setting.program)};
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
     std::string outPath = testFilePath("kvread.out");
     std::string errPath = testFilePath("kvread.err");
+    std::string failing = std::to_string(setting.failingNew);
+    rlimit limit{setting.addressSpace, setting.addressSpace};
     pid_t child = fork();
     if (child == 0) {
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -53,7 +65,13 @@ ToolRun runTool(const std::string& folder, const std::string& arguments)
             dup2(err, STDERR_FILENO) < 0) {
             _exit(126);
         }
-        execv(KVREAD_PATH, argv.data());
+        int in = open(setting.input != nullptr ? setting.input : "/dev/null", O_RDONLY);
+        if (in < 0 || dup2(in, STDIN_FILENO) < 0 ||
+            (setting.addressSpace != RLIM_INFINITY && setrlimit(RLIMIT_AS, &limit) != 0) ||
+            setenv("KVREAD_FAIL_NEW", failing.c_str(), 1) != 0) {
+            _exit(126);
+        }
+        execv(setting.program, argv.data());
         _exit(127);
     }
     int status = 0;
@@ -77,14 +95,14 @@ struct ToolCase {
 int casesRun = 0;  // each case gets a fresh folder of its own
 
 // Runs the case with the file holding text.
-void expectRun(const ToolCase& row, const std::string& text)
+void expectRun(const ToolCase& row, const std::string& text, RunSetting setting = {})
 {
     std::string folderName = "case-" + std::to_string(++casesRun);
     std::filesystem::create_directories(testFilePath(folderName));
     if (row.fileName != nullptr) {
         writeTestFile(folderName + "/" + row.fileName, text);
     }
-    ToolRun run = runTool(testFilePath(folderName), row.arguments);
+    ToolRun run = runTool(testFilePath(folderName), row.arguments, setting);
     EXPECT_EQ(run.out, row.out);
     EXPECT_EQ(run.err, row.err);
     EXPECT_EQ(run.exitCode, row.exitCode);
@@ -1489,6 +1507,342 @@ label = inlet pressure
         EXPECT_EQ(check.err, "");
         EXPECT_EQ(check.exitCode, 0);
     }
+}
+
+TEST(KvreadTest, RealsPrintInTheShortestFormThatReadsBackExactly)
+{
+    static const char REALS_JSON[] = R"({"tenth": 0.1, "third": 0.3, "sum": 0.30000000000000004,
+        "big": 1e300, "tiny": 5e-324, "whole": 3, "negative": -1450.5, "huge": 1e400,
+        "list": [0.3, 1e-7, 123456789012345678], "table": [[0.1, 2.5], [1e21, -0.0]]})";
+    static const ToolCase cases[] = {
+        {"a decimal that binary cannot hold", "r.json", REALS_JSON,
+         "get r.json third --real", "0.3\n", "", 0},
+        // one unit in the last place more than 0.3 needs all its digits
+        {"the double next to it", "r.json", REALS_JSON, "get r.json sum --real",
+         "0.30000000000000004\n", "", 0},
+        {"a large exponent", "r.json", REALS_JSON, "get r.json big --real", "1e+300\n", "", 0},
+        {"the smallest subnormal", "r.json", REALS_JSON, "get r.json tiny --real", "5e-324\n",
+         "", 0},
+        {"a whole number", "r.json", REALS_JSON, "get r.json whole --real", "3\n", "", 0},
+        {"a negative", "r.json", REALS_JSON, "get r.json negative --real", "-1450.5\n", "", 0},
+        {"beyond the range", "r.json", REALS_JSON, "get r.json huge --real", "inf\n", "", 0},
+        {"an array", "r.json", REALS_JSON, "get r.json list --array --real",
+         "0.3\n1e-07\n123456789012345680\n", "", 0},
+        {"a table", "r.json", REALS_JSON, "get r.json table --matrix", "0.1 2.5\n1e+21 -0\n",
+         "", 0},
+        {"an INI value", "r.ini", "[p]\ngain = 0.1\n", "get r.ini gain p --real", "0.1\n", "",
+         0},
+    };
+    expectRuns(cases);
+}
+
+TEST(KvreadTest, ControlCharactersAreEscapedWhereValuesShareTheOutput)
+{
+    // a line feed decoded from a string must not show as an entry of its own
+    static const char ESCAPES_JSON[] = R"({"a": "x\ny = 5", "tab\tname": "t\tu",
+        "list": ["one\ntwo", "\u0001\r\b\f", "C:\\data"], "plain": "line"})";
+    static const ToolCase cases[] = {
+        {"dump of standard JSON", "e.json", ESCAPES_JSON, "dump e.json",
+         "a = x\\ny = 5\n"
+         "tab\\tname = t\\tu\n"
+         "list[0] = one\\ntwo\n"
+         "list[1] = \\u0001\\r\\b\\f\n"
+         "list[2] = C:\\data\n"
+         "plain = line\n",
+         "", 0},
+        {"an array of strings", "e.json", ESCAPES_JSON, "get e.json list --array",
+         "one\\ntwo\n\\u0001\\r\\b\\f\nC:\\data\n", "", 0},
+        // one value is the whole output: it is printed as it is
+        {"one string", "e.json", ESCAPES_JSON, "get e.json a", "x\ny = 5\n", "", 0},
+        {"dump of an INI value and section that hold control characters", "c.ini",
+         "[p\x01q]\nk = a\tb\x02" "c\n", "dump c.ini", "[p\\u0001q]\nk = a\\tb\\u0002c\n", "",
+         0},
+        {"dump of the dialect", "d.json", "{\n  \"k\": \"a\tb\"\n}\n", "dump d.json --dialect",
+         "k = a\\tb\n", "", 0},
+    };
+    expectRuns(cases);
+}
+
+TEST(KvreadTest, StrictCheckFailsOnWarnings)
+{
+    static const ToolCase cases[] = {
+        {"warnings", "d.ini", "[p]\nk = 1\nk = 2\n", "check d.ini --strict",
+         "d.ini:2: warning: \"k\" in [p] is overridden by line 3\nd.ini: loads, 1 warning\n",
+         "", 1},
+        {"no warnings", "p.ini", PUMP_INI, "check p.ini --strict",
+         "p.ini: loads, no warnings\n", "", 0},
+        {"a standard file whose dialect reading differs, not compared", "a.json",
+         "{\"speeds\": [1, 2]}", "check a.json --strict", "a.json: loads, no warnings\n", "",
+         0},
+        {"the same file compared with the dialect", "a.json", "{\"speeds\": [1, 2]}",
+         "check a.json --strict --compare-dialect",
+         "a.json:1: warning: the dialect (KVReader.Types.JSONForm.Dialect) rejects this file: "
+         "parser error 2: a comma outside quotes that is followed neither by a line break nor "
+         "by a quote (write the elements of an array one to a line)\n"
+         "a.json: loads, 1 warning\n",
+         "", 1},
+        {"a file that fails", nullptr, "", "check gone.ini --strict", "", cannotRead("gone.ini"),
+         1},
+    };
+    expectRuns(cases);
+}
+
+TEST(KvreadTest, DashReadsStandardInput)
+{
+    // the case's file is standard input; the readers open it as /dev/stdin
+    static const ToolCase cases[] = {
+        {"an INI value", "in.txt", PUMP_INI, "get - speed pump --real", "1450.5\n", "", 0},
+        {"a standard JSON value", "in.txt", PUMP_JSON, "get - pump.name --json", "Main pump\n",
+         "", 0},
+        {"a dialect value", "in.txt", PUMP_JSON, "get - pump.stages --dialect --integer", "3\n",
+         "", 0},
+        {"has", "in.txt", PUMP_JSON, "has - pump.speed --json", "", "", 0},
+        {"dump", "in.txt", PUMP_JSON, "dump - --json",
+         "pump.speed = 1450.5\npump.name = Main pump\npump.stages = 3\n", "", 0},
+        {"check, naming the file it read", "in.txt", "[p]\nk = 1\nk = 2\n", "check -",
+         "/dev/stdin:2: warning: \"k\" in [p] is overridden by line 3\n"
+         "/dev/stdin: loads, 1 warning\n",
+         "", 0},
+        // standard input is read once: no hint, which would read it again
+        {"a name not there", "in.txt", PUMP_JSON, "get - pump.sped --json", "",
+         elementError("pump.sped", "/dev/stdin"), 1},
+        {"a file named -, given with its folder", "-", PUMP_INI, "get ./- speed pump",
+         "1450.5\n", "", 0},
+    };
+    for (const ToolCase& row : cases) {
+        SCOPED_TRACE(row.id);
+        RunSetting setting;
+        setting.input = std::string(row.fileName) != "-" ? row.fileName : nullptr;
+        expectRun(row, row.fileText, setting);
+    }
+}
+
+TEST(KvreadTest, CheckWarnsAboutIniLinesThatOtherReadersTakeOtherwise)
+{
+    static const ToolCase cases[] = {
+        {"blanks in a header, text after its ], [DEFAULT]", "h.ini",
+         "[ pump ]\n"              // 1
+         "speed = 1\n"             // 2
+         "[motor] ; the drive\n"   // 3
+         "[valve] open\n"          // 4
+         "[DEFAULT]\n"             // 5
+         "base = 1\n",             // 6
+         "check h.ini",
+         "h.ini:1: warning: the section is named \" pump \", blanks included: SECTION pump does "
+         "not find it\n"
+         "h.ini:4: warning: the text after the header's \"]\" is ignored: \"open\"\n"
+         "h.ini:5: warning: [DEFAULT] is a section like any other here: its entries are not "
+         "given to the other sections\n"
+         "h.ini: loads, 3 warnings\n",
+         "", 0},
+        {"configparser interpolation, read as written", "i.ini",
+         "[paths]\n"                          // 1
+         "base = /opt\n"                      // 2
+         "data = %(base)s/data\n"             // 3
+         "share = 50%%\n"                     // 4
+         "both = %(base)s %%\n"               // 5
+         "plain = 50% (%s)\n",                // 6
+         "check i.ini",
+         "i.ini:3: warning: \"data\" in [paths]: \"%(base)s\" is read as written: values name "
+         "no other values here\n"
+         "i.ini:4: warning: \"share\" in [paths]: \"%%\" is read as written, as two percent "
+         "signs\n"
+         "i.ini:5: warning: \"both\" in [paths]: \"%(base)s\" is read as written: values name "
+         "no other values here\n"
+         "i.ini:5: warning: \"both\" in [paths]: \"%%\" is read as written, as two percent "
+         "signs\n"
+         "i.ini: loads, 4 warnings\n",
+         "", 0},
+        // a setup.cfg whose project_urls go on over indented lines
+        {"indented lines after an entry", "setup.cfg",
+         "[metadata]\n"                                 // 1
+         "name = rig\n"                                 // 2
+         "project_urls =\n"                             // 3
+         "    Source = https://example.org/src\n"       // 4
+         "\n"                                           // 5
+         "    Tracker: https://example.org/issues\n"    // 6
+         "    and more\n"                               // 7
+         "  indented = 1\n"                             // 8
+         "    deeper = 2\n"                             // 9
+         "[options]\n"                                  // 10
+         "    first = 1\n",                             // 11
+         "check setup.cfg",
+         "setup.cfg:4: warning: \"Source\" in [metadata]: an indented line does not continue "
+         "the value of \"project_urls\" on line 3, but is an entry of its own\n"
+         "setup.cfg:6: warning: \"Tracker\" in [metadata]: an indented line does not continue "
+         "the value of \"project_urls\" on line 3, but is an entry of its own\n"
+         "setup.cfg:7: warning: the line is ignored: an indented line does not continue the "
+         "value of \"project_urls\" on line 3\n"
+         "setup.cfg:8: warning: \"indented\" in [metadata]: an indented line does not continue "
+         "the value of \"project_urls\" on line 3, but is an entry of its own\n"
+         "setup.cfg:9: warning: \"deeper\" in [metadata]: an indented line does not continue "
+         "the value of \"project_urls\" on line 3, but is an entry of its own\n"
+         "setup.cfg: loads, 5 warnings\n",
+         "", 0},
+        {"a file that is mostly not INI: one warning", "fonts.conf",
+         "<?xml version=\"1.0\"?>\n"                   // 1
+         "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n" // 2
+         "<fontconfig>\n"                              // 3
+         "  <match target=\"font\">\n"                 // 4
+         "    <edit name=\"antialias\" mode=\"assign\">\n" // 5
+         "      <bool>true</bool>\n"                   // 6
+         "    </edit>\n"                               // 7
+         "    <edit name=\"hinting\" mode=\"assign\">\n" // 8
+         "      <bool>true</bool>\n"                   // 9
+         "    </edit>\n"                               // 10
+         "  </match>\n"                                // 11
+         "</fontconfig>\n",                            // 12
+         "check fonts.conf",
+         "fonts.conf:1: warning: 12 of the 12 lines that are neither empty nor comments look "
+         "like no INI entry or [section] header: the file is probably not INI\n"
+         "fonts.conf: loads, 1 warning\n",
+         "", 0},
+        {"a few lines that are not INI stay warnings of their own", "f.ini",
+         "[p]\na = 1\nb = 2\nc = 3\nstray\nd = 4\n", "check f.ini",
+         "f.ini:5: warning: the line is ignored: it has no \"=\" or \":\" and is no [section] "
+         "header\n"
+         "f.ini: loads, 1 warning\n",
+         "", 0},
+    };
+    expectRunsWithBothLineEnds(cases);
+}
+
+TEST(KvreadTest, CheckWarnsAboutBareCarriageReturns)
+{
+    static const ToolCase cases[] = {
+        // the whole file is one header line: the section "pump", the rest after its ]
+        {"a file of bare CR line ends", "cr.ini", "[pump]\rspeed = 1\rname = P1\r",
+         "check cr.ini",
+         "cr.ini:1: warning: a carriage return (CR) without a line feed does not end a line: "
+         "the lines that it separates are read as one\n"
+         "cr.ini: loads, 1 warning\n",
+         "", 0},
+        {"one bare CR among CR LF line ends, said once", "m.ini",
+         "[p]\r\na = 1\rb = 2\r\nc = 3\r\rd = 4\r\n", "check m.ini",
+         "m.ini:2: warning: a carriage return (CR) without a line feed does not end a line: "
+         "the lines that it separates are read as one\n"
+         "m.ini: loads, 1 warning\n",
+         "", 0},
+        {"a CR at the end of the last line ends nothing, and is no warning", "e.ini",
+         "[p]\nk = 1\r", "check e.ini", "e.ini: loads, no warnings\n", "", 0},
+    };
+    expectRuns(cases);
+}
+
+TEST(KvreadTest, CheckWarnsAboutANameGivenTwiceInAStandardObject)
+{
+    static const ToolCase cases[] = {
+        {"twice and three times, nested, an array element's object", "d.json",
+         "{\n"                                 // 1
+         "  \"pump\": {\n"                     // 2
+         "    \"speed\": 1,\n"                 // 3
+         "    \"speed\": 2,\n"                 // 4
+         "    \"speed\": 3\n"                  // 5
+         "  },\n"                              // 6
+         "  \"list\": [{\"a\": 1,\n"           // 7
+         "    \"a\": 2}],\n"                   // 8
+         "  \"gain\": 1,\n"                    // 9
+         "  \"gain\": 1\n"                     // 10
+         "}\n",                                // 11
+         "check d.json",
+         "d.json:3: warning: pump.speed: the name is given again in its object, on line 5, and "
+         "only that later value is read\n"
+         "d.json:4: warning: pump.speed: the name is given again in its object, on line 5, and "
+         "only that later value is read\n"
+         "d.json:7: warning: list[0].a: the name is given again in its object, on line 8, and "
+         "only that later value is read\n"
+         "d.json:9: warning: gain: the name is given again in its object, on line 10, and only "
+         "that later value is read\n"
+         "d.json: loads, 4 warnings\n",
+         "", 0},
+        // what is inside an object that is not read is not warned about again
+        {"an object given twice", "o.json",
+         "{\n"                                 // 1
+         "  \"pump\": {\"a\": 1, \"a\": 2},\n" // 2
+         "  \"pump\": {\"b\": 1}\n"            // 3
+         "}\n",                                // 4
+         "check o.json",
+         "o.json:2: warning: pump: the name is given again in its object, on line 3, and only "
+         "that later value is read\n"
+         "o.json: loads, 1 warning\n",
+         "", 0},
+        // the line of a decoded name is found in the text as written
+        {"a name written once plainly and once with an escape", "e.json",
+         "/* two\n   names */ {\n"           // 1, 2
+         "  \"a.b\": \"x\\\"y\", \"a/b\": 1,\n"   // 3
+         "  \"a\\/b\": 2,\n"                   // 4
+         "  \"n\": 1e400\n"                    // 5
+         "}\n",                                // 6
+         "check e.json",
+         "e.json:3: warning: a/b: the name is given again in its object, on line 4, and only "
+         "that later value is read\n"
+             "e.json:5: warning: n: 1e400" + INFINITY_READ + "e.json: loads, 2 warnings\n",
+         "", 0},
+    };
+    expectRunsWithBothLineEnds(cases);
+}
+
+TEST(KvreadTest, FailedGetHintsAtTheNameMeant)
+{
+    static const char NAMES_JSON[] = R"({"Heat_exchanger": {"UA_[W/K]": 5, "a.b": 1},
+        "pump": {"speed": 1450.5, "Speed2": 2, "curve": [[0, 1]]}})";
+    static const char NAMES_INI[] = "title = rig\n[ pump ]\nspeed = 1\n[motor]\nSpeed = 2\n";
+    static const ToolCase cases[] = {
+        {"a name with a bracket and a slash", "n.json", NAMES_JSON,
+         "get n.json Heat_exchanger.UA_[W/K] --real", "",
+         elementError("Heat_exchanger.UA_[W/K]", "n.json") +
+             "hint: a name on the way holds \".\" or \"[\", where a dotted path is split; the "
+             "JSON Pointer /Heat_exchanger/UA_[W~1K] reaches it\n",
+         1},
+        {"a name with a dot", "n.json", NAMES_JSON, "get n.json Heat_exchanger.a.b", "",
+         elementError("Heat_exchanger.a.b", "n.json") +
+             "hint: a name on the way holds \".\" or \"[\", where a dotted path is split; the "
+             "JSON Pointer /Heat_exchanger/a.b reaches it\n",
+         1},
+        {"one character and a dot", "n.json", NAMES_JSON, "get n.json Heat%exchanger.a.b", "",
+         elementError("Heat%exchanger.a.b", "n.json") +
+             "hint: the file has Heat_exchanger.a.b, which differs by one character\n",
+         1},
+        {"case and one character", "n.json", NAMES_JSON, "get n.json pump.Speed", "",
+         elementError("pump.Speed", "n.json") +
+             "hint: the file has pump.speed, which differs only in case\n"
+             "hint: the file has pump.Speed2, which differs by one character\n",
+         1},
+        {"a pointer compared with pointers", "n.json", NAMES_JSON, "get n.json /pump/sped", "",
+         elementError("/pump/sped", "n.json") +
+             "hint: the file has /pump/speed, which differs by one character\n",
+         1},
+        {"an element index", "n.json", NAMES_JSON, "get n.json pump.curve[1] --array", "",
+         elementError("pump.curve[1]", "n.json") +
+             "hint: the file has pump.curve[0], which differs by one character\n",
+         1},
+        {"nothing near", "n.json", NAMES_JSON, "get n.json motor.torque", "",
+         elementError("motor.torque", "n.json"), 1},
+        // a name that is there but fails otherwise gets no hint
+        {"a value of the wrong type", "n.json", NAMES_JSON, "get n.json pump --real", "",
+         elementError("pump", "n.json"), 1},
+        {"a section with blanks in its header", "n.ini", NAMES_INI, "get n.ini speed pump", "",
+         sectionError("pump", "n.ini") +
+             "hint: the file has the section [ pump ], which has blanks in its name\n",
+         1},
+        {"a section in another case", "n.ini", NAMES_INI, "get n.ini Speed Motor", "",
+         sectionError("Motor", "n.ini") +
+             "hint: the file has the section [motor], which differs only in case\n",
+         1},
+        {"a key in another case", "n.ini", NAMES_INI, "get n.ini speed motor", "",
+         keyError("speed", "n.ini") +
+             "hint: the file has \"Speed\" in [motor], which differs only in case\n"
+             "hint: the file has \"speed\" in [ pump ]\n",
+         1},
+        {"a key before the first header", "n.ini", NAMES_INI, "get n.ini Title", "",
+         keyError("Title", "n.ini") +
+             "hint: the file has \"title\" without a section (before the first header), which "
+             "differs only in case\n",
+         1},
+        {"the dialect gets no hint", "n.json", "{\n  \"speed\": 1\n}\n",
+         "get n.json sped --dialect", "", elementError("sped", "n.json"), 1},
+    };
+    expectRuns(cases);
 }
 
 }  // namespace
