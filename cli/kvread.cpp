@@ -545,8 +545,10 @@ int reportFile(const Request* request)
         }
         return 0;
     }
+    // a line feed in a value that a warning quotes must not start a line of its own
     for (const FileWarning& warning : report.warnings) {
-        std::printf("%s:%d: warning: %s\n", request->file, warning.line, warning.text.c_str());
+        std::printf("%s:%d: warning: %s\n", request->file, warning.line,
+                    escapedControls(warning.text).c_str());
     }
     size_t count = report.warnings.size();
     if (count == 0) {

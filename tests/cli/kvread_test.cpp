@@ -86,7 +86,7 @@ struct ToolCase {
     const char* id;
     const char* fileName;   // the file the case writes into its folder, or none
     std::string fileText;   // its bytes
-    const char* arguments;  // split at blanks
+    std::string arguments;  // split at blanks
     std::string out;        // the whole standard output
     std::string err;        // the whole standard error
     int exitCode;
@@ -748,7 +748,7 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
                         "would read C:\\\\data\\\\pump.csv") +
              dialectWarning("e.json", 4, "pump.street", "\"Stra\\u00dfe\" is Stra\xc3\x9f" "e",
                             "would read Stra\\u00dfe") +
-             dialectWarning("e.json", 5, "pump.note", "\"a\\tb\\/c\" is a\tb/c",
+             dialectWarning("e.json", 5, "pump.note", "\"a\\tb\\/c\" is a\\tb/c",
                             "would read a\\tb\\/c") +
              "e.json: loads, 3 warnings\n",
          "", 0},
@@ -1843,6 +1843,137 @@ TEST(KvreadTest, FailedGetHintsAtTheNameMeant)
          "get n.json sped --dialect", "", elementError("sped", "n.json"), 1},
     };
     expectRuns(cases);
+}
+
+// Runs the case with kvread's operator new failing at its 1st, 2nd, ... allocation until a run
+// completes as it does without failure. Every failing run ends as the libraries end when memory
+// runs out, with their message and exit code 1, having printed no more than a part of the
+// output of the run that completes: never with an abort.
+void expectAllocationFailuresReported(const ToolCase& row)
+{
+    std::string folderName = "failing-" + std::to_string(++casesRun);
+    std::string folder = testFilePath(folderName);
+    std::filesystem::create_directories(folder);
+    writeTestFile(folderName + "/" + row.fileName, row.fileText);
+    RunSetting setting;
+    setting.program = KVREAD_FAILING_PATH;
+    ToolRun clean = runTool(folder, row.arguments, setting);
+    ASSERT_EQ(clean.out, row.out);
+    ASSERT_EQ(clean.err, row.err);
+    ASSERT_EQ(clean.exitCode, row.exitCode);
+    for (setting.failingNew = 1;; ++setting.failingNew) {
+        SCOPED_TRACE(testing::Message() << "failing allocation " << setting.failingNew);
+        ToolRun run = runTool(folder, row.arguments, setting);
+        if (run.out == clean.out && run.err == clean.err && run.exitCode == clean.exitCode) {
+            EXPECT_GT(setting.failingNew, 1) << "the run allocated nothing";
+            return;
+        }
+        ASSERT_EQ(run.err, memoryError());
+        ASSERT_EQ(run.exitCode, 1);
+        ASSERT_EQ(clean.out.compare(0, run.out.size(), run.out), 0) << run.out;
+    }
+}
+
+TEST(KvreadTest, AllocationFailureInKvreadEndsWithTheLibrariesMessage)
+{
+    static const char REPORTED_INI[] = "[ pump ]\nspeed = 1\nspeed = 2\nurl = a#b\nstray\n";
+    static const char REPORTED_JSON[] =
+        "{\"pump\": {\"speed\": 1, \"speed\": 3000000000, \"names\": [\"a\\nb\", \"c\"]}}\n";
+    static const ToolCase cases[] = {
+        {"check of INI", "r.ini", REPORTED_INI, "check r.ini",
+         "r.ini:1: warning: the section is named \" pump \", blanks included: SECTION pump does "
+         "not find it\n"
+         "r.ini:2: warning: \"speed\" in [ pump ] is overridden by line 3\n"
+         "r.ini:4: warning: \"url\" in [ pump ] reads as a: \"#\" starts a comment there, so "
+         "\"#b\" is not read (in double quotes the whole value is read)\n"
+         "r.ini:5: warning: the line is ignored: it has no \"=\" or \":\" and is no [section] "
+         "header\n"
+         "r.ini: loads, 4 warnings\n",
+         "", 0},
+        {"dump of INI", "r.ini", REPORTED_INI, "dump r.ini",
+         "[ pump ]\n# speed = 1   [line 2: overridden by line 3]\nspeed = 2\nurl = a\n", "", 0},
+        {"check of standard JSON, compared with the dialect", "r.json", REPORTED_JSON,
+         "check r.json --compare-dialect",
+         "r.json:1: warning: pump.speed: 3000000000 lies beyond the 32-bit range of an Integer: "
+         "getInteger reads it as 2147483647\n"
+         "r.json:1: warning: pump.speed: the name is given again in its object, on line 1, and "
+         "only that later value is read\n"
+         "r.json:1: warning: pump.names[0]: read as standard JSON, it is a\\nb; the dialect "
+         "(KVReader.Types.JSONForm.Dialect) turns it into a name with an empty value "
+         "(pump.names.a\\nb)\n"
+         "r.json:1: warning: pump.names[1]: read as standard JSON, it is c; the dialect "
+         "(KVReader.Types.JSONForm.Dialect) turns it into a name with an empty value "
+         "(pump.names.c)\n"
+         "r.json: loads, 4 warnings\n",
+         "", 0},
+        {"dump of standard JSON", "r.json", REPORTED_JSON, "dump r.json",
+         "pump.speed = 3000000000\npump.names[0] = a\\nb\npump.names[1] = c\n", "", 0},
+        {"check of the dialect", "d.json", "{\n  \"a\": 1,\n  \"a\": 2,\n  \"l\": [\n    3\n  ]\n}\n",
+         "check d.json --dialect",
+         "d.json:2: warning: \"a\" is overridden by line 3\n" +
+             dialectArrayWarning("d.json", 4, "l") + "d.json:5: " + DROPPED_TEXT +
+             "d.json: loads, 3 warnings\n",
+         "", 0},
+        {"get of an array of strings", "r.json", REPORTED_JSON, "get r.json pump.names --array",
+         "a\\nb\nc\n", "", 0},
+        {"get of a name not there, with its hint", "r.json", REPORTED_JSON,
+         "get r.json pump.Speed --real", "",
+         elementError("pump.Speed", "r.json") +
+             "hint: the file has pump.speed, which differs only in case\n",
+         1},
+    };
+    for (const ToolCase& row : cases) {
+        SCOPED_TRACE(row.id);
+        expectAllocationFailuresReported(row);
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_SPACE_LIMITED = false;  // the sanitizer reserves terabytes of it
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ADDRESS_SPACE_LIMITED = false;
+#else
+constexpr bool ADDRESS_SPACE_LIMITED = true;
+#endif
+#else
+constexpr bool ADDRESS_SPACE_LIMITED = true;
+#endif
+
+// The address space a run of kvread may take for a document of under a megabyte: a path kept
+// for every open level would take over 10 GB of it at this depth.
+constexpr rlim_t DEEP_ADDRESS_SPACE = 512u << 20;
+constexpr int DEEP_LEVELS = 200000;
+
+TEST(KvreadTest, DeepDocumentsTakeMemoryLinearInTheirDepth)
+{
+    if (!ADDRESS_SPACE_LIMITED) {
+        GTEST_SKIP() << "an address-space limit cannot be set under the address sanitizer";
+    }
+    std::string elements = repeated("[0]", DEEP_LEVELS - 1);
+    std::string names = repeated("a.", DEEP_LEVELS - 1) + "a";
+    const ToolCase cases[] = {
+        {"dump of deep arrays", "a.json",
+         repeated("[", DEEP_LEVELS) + repeated("]", DEEP_LEVELS) + "\n", "dump a.json",
+         "# " + elements + "   [an empty array]\n", "", 0},
+        {"check of deep arrays", "a.json",
+         repeated("[", DEEP_LEVELS) + repeated("]", DEEP_LEVELS) + "\n", "check a.json",
+         "a.json: loads, no warnings\n", "", 0},
+        {"dump of deep objects", "o.json",
+         repeated("{\"a\":", DEEP_LEVELS) + "1e400" + repeated("}", DEEP_LEVELS) + "\n",
+         "dump o.json", names + " = 1e400\n", "", 0},
+        {"check of deep objects, a warning at the bottom", "o.json",
+         repeated("{\"a\":", DEEP_LEVELS) + "1e400" + repeated("}", DEEP_LEVELS) + "\n",
+         "check o.json",
+         "o.json:1: warning: " + names + ": 1e400" + INFINITY_READ + "o.json: loads, 1 warning\n",
+         "", 0},
+    };
+    for (const ToolCase& row : cases) {
+        SCOPED_TRACE(row.id);
+        RunSetting setting;
+        setting.addressSpace = DEEP_ADDRESS_SPACE;
+        expectRun(row, row.fileText, setting);
+    }
 }
 
 }  // namespace

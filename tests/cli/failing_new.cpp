@@ -1,0 +1,45 @@
+// operator new of a kvread built for the tests: the N-th allocation fails as if memory had run
+// out, N from the environment variable KVREAD_FAIL_NEW (0 or none: no failure). Allocations are
+// counted from the moment kvread installs its new handler, the first thing it does.
+#include <cstdlib>
+#include <new>
+
+namespace {
+
+long allocationsUntilFailure = -1;  // -1 until read from the environment; 0: none planned
+
+bool admitAllocation()
+{
+    if (std::get_new_handler() == nullptr) {
+        return true;  // before kvread's main
+    }
+    if (allocationsUntilFailure < 0) {
+        const char* planned = std::getenv("KVREAD_FAIL_NEW");
+        allocationsUntilFailure = planned != nullptr ? std::atol(planned) : 0;
+    }
+    return allocationsUntilFailure == 0 || --allocationsUntilFailure != 0;
+}
+
+}  // namespace
+
+// as the standard operator new does: the handler is called until it makes room or ends
+void* operator new(std::size_t size)
+{
+    for (;;) {
+        void* block = admitAllocation() ? std::malloc(size == 0 ? 1 : size) : nullptr;
+        if (block != nullptr) {
+            return block;
+        }
+        std::new_handler handler = std::get_new_handler();
+        if (handler == nullptr) {
+            std::abort();
+        }
+        handler();
+    }
+}
+
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete[](void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
