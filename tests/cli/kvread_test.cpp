@@ -158,8 +158,9 @@ const char USAGE[] =
     "                  [--array | --matrix] [--json | --dialect | --ini]\n"
     "       kvread has FILE NAME [SECTION] [--json | --dialect | --ini]\n"
     "       kvread dump FILE [--json | --dialect | --ini]\n"
-    "       kvread check FILE [--json | --dialect | --ini]\n"
+    "       kvread check FILE [--json | --dialect | --ini] [--strict] [--compare-dialect]\n"
     "       kvread FILE NAME [SECTION] [...]   the same as get\n"
+    "       kvread --help | --version\n"
     "kvread --help tells more.\n";
 
 TEST(KvreadTest, GetReadsOneValueAsAModelDoes)
