@@ -1,6 +1,7 @@
 // operator new of a kvread built for the tests: the N-th allocation fails as if memory had run
 // out, N from the environment variable KVREAD_FAIL_NEW (0 or none: no failure). Allocations are
-// counted from the moment kvread installs its new handler, the first thing it does.
+// counted from the moment kvread installs its new handler, the first thing it does. Every
+// form that takes its memory from malloc is replaced, with the deletes that give it back.
 #include <cstdlib>
 #include <new>
 
@@ -39,6 +40,13 @@ void* operator new(std::size_t size)
 }
 
 void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return operator new(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return operator new(size);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }

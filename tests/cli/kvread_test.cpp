@@ -1948,9 +1948,6 @@ constexpr int DEEP_LEVELS = 200000;
 
 TEST(KvreadTest, DeepDocumentsTakeMemoryLinearInTheirDepth)
 {
-    if (!ADDRESS_SPACE_LIMITED) {
-        GTEST_SKIP() << "an address-space limit cannot be set under the address sanitizer";
-    }
     std::string elements = repeated("[0]", DEEP_LEVELS - 1);
     std::string names = repeated("a.", DEEP_LEVELS - 1) + "a";
     const ToolCase cases[] = {
@@ -1972,7 +1969,8 @@ TEST(KvreadTest, DeepDocumentsTakeMemoryLinearInTheirDepth)
     for (const ToolCase& row : cases) {
         SCOPED_TRACE(row.id);
         RunSetting setting;
-        setting.addressSpace = DEEP_ADDRESS_SPACE;
+        // under the address sanitizer the outputs are checked without the limit
+        setting.addressSpace = ADDRESS_SPACE_LIMITED ? DEEP_ADDRESS_SPACE : RLIM_INFINITY;
         expectRun(row, row.fileText, setting);
     }
 }
