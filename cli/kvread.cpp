@@ -13,6 +13,10 @@
 #include <cstring>
 #include <strings.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include <new>
 #include <string>
 #include <vector>
@@ -337,8 +341,12 @@ ParseResult parseArguments(int argc, char** argv, Request* request)
     }
     request->file = positional[0];
     if (std::strcmp(request->file, STANDARD_INPUT_NAME) == 0) {
+#if defined(_WIN32)
+        return usageProblem("- reads standard input through /dev/stdin, which Windows lacks");
+#else
         request->file = STANDARD_INPUT_FILE;
         request->fromInput = true;
+#endif
     }
     request->name = positional[1];
     request->section = positional[2] != nullptr ? positional[2] : "";
@@ -585,9 +593,8 @@ void reportNoMemory()
     std::_Exit(1);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// kvread with its arguments as UTF-8, which the readers take file names in.
+int runKvread(int argc, char** argv)
 {
     std::set_new_handler(reportNoMemory);
     Request request;
@@ -617,3 +624,33 @@ int main(int argc, char** argv)
     }
     return reportFile(&request);
 }
+
+}  // namespace
+
+#if defined(_WIN32)
+// Windows hands a program's arguments on in UTF-16 and its char arguments in the ANSI code
+// page, which cannot hold every name: they are taken as UTF-16 and converted to UTF-8.
+int wmain(int argc, wchar_t** wideArgv)
+{
+    std::set_new_handler(reportNoMemory);
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i) {
+        int size = WideCharToMultiByte(CP_UTF8, 0, wideArgv[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(static_cast<size_t>(size > 0 ? size : 1), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wideArgv[i], -1, argument.data(), size, nullptr, nullptr);
+        argument.resize(std::strlen(argument.c_str()));
+        arguments.push_back(std::move(argument));
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR) {
+        SetConsoleOutputCP(CP_UTF8);  // a console shows the UTF-8 that kvread prints
+    }
+    return runKvread(argc, argv.data());
+}
+#else
+int main(int argc, char** argv) { return runKvread(argc, argv); }
+#endif
