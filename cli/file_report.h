@@ -51,8 +51,8 @@ const char* describeDialectParserError(int32_t code);
 // Loads the text (length bytes and a NUL, as read from file) with the dialect's loader, as
 // KV_createJSON would, and adds a warning for everything in root, the same text read as
 // standard JSON, that a model reading it in the dialect gets otherwise. The dialect's comment
-// blanking overwrites the text.
-void compareWithDialect(char* text, size_t length, const char* file, const StandardValue* root,
+// blanking overwrites the text. False, with nothing added, when memory runs out.
+bool compareWithDialect(char* text, size_t length, const char* file, const StandardValue* root,
                         std::vector<FileWarning>* warnings);
 
 // The message a library reports for a failed outcome, naming file.

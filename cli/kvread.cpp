@@ -392,6 +392,15 @@ ParseResult parseArguments(int argc, char** argv, Request* request)
     return {PARSE_RUN, ""};
 }
 
+// Where memory runs out in kvread's own code it ends as the libraries end: with their
+// message and exit status 1, not with an abort.
+[[noreturn]] void reportNoMemory()
+{
+    std::fflush(stdout);
+    std::fputs("Memory allocation error\n", stderr);
+    std::_Exit(1);
+}
+
 const char* booleanWord(int value) { return value != 0 ? "true" : "false"; }
 
 void printValue(void* handle, const Request* request, const ReaderFunctions* reader)
@@ -509,9 +518,14 @@ void readValue(const Request* request)
     // standard input is read once only, and the dialect's names are not compared
     if (!request->fromInput && request->format != FORMAT_DIALECT &&
         reader->has(handle, request->name, request->section) == 0) {
-        setToolFailureHint(isJsonRequest(request)
-                               ? hintForJsonPath(request->file, request->name)
-                               : hintForIniName(request->file, request->name, request->section));
+        std::string hints;
+        bool hinted = isJsonRequest(request)
+                          ? hintForJsonPath(request->file, request->name, &hints)
+                          : hintForIniName(request->file, request->name, request->section, &hints);
+        if (!hinted) {
+            reportNoMemory();
+        }
+        setToolFailureHint(std::move(hints));
     }
     switch (request->shape) {
     case SHAPE_SINGLE:
@@ -582,15 +596,6 @@ int reportFile(const Request* request)
     std::printf("%s: loads, %zu warning%s\n", request->file, count, count == 1 ? "" : "s");
     // it loads: the warnings are for the author to judge, unless a strict check asks otherwise
     return request->strict ? 1 : 0;
-}
-
-// Where memory runs out in kvread's own code it ends as the libraries end: with their
-// message and exit status 1, not with an abort.
-void reportNoMemory()
-{
-    std::fflush(stdout);
-    std::fputs("Memory allocation error\n", stderr);
-    std::_Exit(1);
 }
 
 // kvread with its arguments as UTF-8, which the readers take file names in.

@@ -90,15 +90,16 @@ std::string pointerToken(std::string_view name)
 
 }  // namespace
 
-std::string hintForJsonPath(const char* file, const char* path)
+bool hintForJsonPath(const char* file, const char* path, std::string* foundHints)
 {
     StandardDocument document;
-    if (loadStandardJsonFile(&document, file).kind != OUTCOME_OK) {
-        return "";
+    OutcomeKind loaded = loadStandardJsonFile(&document, file).kind;
+    if (loaded != OUTCOME_OK) {
+        return loaded != OUTCOME_NO_MEMORY;
     }
     std::string_view wanted = path;
     bool wantsPointer = !wanted.empty() && wanted[0] == '/';
-    std::string hints;
+    std::string& hints = *foundHints;
     size_t found = 0;
     PathWalk walk;
     std::vector<WalkLevel> open;
@@ -151,7 +152,7 @@ std::string hintForJsonPath(const char* file, const char* path)
         openLevel(child);  // level is not used after this
     }
     releaseHandleStorage(&document.storage);
-    return hints;
+    return true;
 }
 
 namespace {
@@ -187,21 +188,22 @@ std::string sectionPhrase(const std::string& section)
 
 }  // namespace
 
-std::string hintForIniName(const char* file, const char* key, const char* section)
+bool hintForIniName(const char* file, const char* key, const char* section,
+                    std::string* foundHints)
 {
     IniHandle* store = createIniStore();
     if (store == nullptr) {
-        return "";
+        return false;
     }
     IniNames names;
     IniInspector inspector{&names, takeNoLine, takeEntry};
-    bool loaded = loadIniFile(store, file, &inspector).kind == OUTCOME_OK;
-    bool sectionThere = loaded && findIniSection(store, section) != nullptr;
+    OutcomeKind loaded = loadIniFile(store, file, &inspector).kind;
+    bool sectionThere = loaded == OUTCOME_OK && findIniSection(store, section) != nullptr;
     releaseIniHandle(store);
-    if (!loaded) {
-        return "";
+    if (loaded != OUTCOME_OK) {
+        return loaded != OUTCOME_NO_MEMORY;
     }
-    std::string hints;
+    std::string& hints = *foundHints;
     size_t found = 0;
     std::string_view wanted = section;
     if (!sectionThere) {
@@ -250,5 +252,5 @@ std::string hintForIniName(const char* file, const char* key, const char* sectio
             ++found;
         }
     }
-    return hints;
+    return true;
 }

@@ -455,11 +455,11 @@ void reportStandardJsonFile(const char* file, const StandardReportRequest& reque
     }
     NumericLocale locale = createNumericLocale();
     if (locale == nullptr ||
-        !warnAboutValues(text, length, &document.root, locale, &report->warnings)) {
+        !warnAboutValues(text, length, &document.root, locale, &report->warnings) ||
+        (request.compareDialect &&
+         !compareWithDialect(text, length, file, &document.root, &report->warnings))) {
         report->loaded = false;
         report->failure = messageOf(failedWith(OUTCOME_NO_MEMORY), file);
-    } else if (request.compareDialect) {
-        compareWithDialect(text, length, file, &document.root, &report->warnings);
     }
     sortWarnings(&report->warnings);
     releaseNumericLocale(locale);

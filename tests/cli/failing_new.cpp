@@ -1,7 +1,11 @@
-// operator new of a kvread built for the tests: the N-th allocation fails as if memory had run
-// out, N from the environment variable KVREAD_FAIL_NEW (0 or none: no failure). Allocations are
+// The allocations of a kvread built for the tests, through operator new in its own code and
+// through the readers' allocation seam in theirs: the N-th fails as if memory had run out, N
+// from the environment variable KVREAD_FAIL_NEW (0 or none: no failure). Allocations are
 // counted from the moment kvread installs its new handler, the first thing it does. Every
-// form that takes its memory from malloc is replaced, with the deletes that give it back.
+// form of operator new that takes its memory from malloc is replaced, with the deletes that
+// give it back.
+#include "allocation.h"
+
 #include <cstdlib>
 #include <new>
 
@@ -51,3 +55,16 @@ void operator delete(void* block) noexcept { std::free(block); }
 void operator delete[](void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+
+// the readers' seam, in place of the plain one
+void* allocateMemory(size_t size)
+{
+    return admitAllocation() ? std::malloc(size == 0 ? 1 : size) : nullptr;
+}
+
+void* resizeMemory(void* block, size_t size)
+{
+    return admitAllocation() ? std::realloc(block, size == 0 ? 1 : size) : nullptr;
+}
+
+void releaseMemory(void* block) { std::free(block); }

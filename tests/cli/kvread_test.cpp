@@ -1846,8 +1846,8 @@ TEST(KvreadTest, FailedGetHintsAtTheNameMeant)
     expectRuns(cases);
 }
 
-// Runs the case with kvread's operator new failing at its 1st, 2nd, ... allocation until a run
-// completes as it does without failure. Every failing run ends as the libraries end when memory
+// Runs the case with kvread's allocations, its own and the readers', failing at the 1st, 2nd,
+// ... until a run completes as it does without failure. Every failing run ends as the libraries end when memory
 // runs out, with their message and exit code 1, having printed no more than a part of the
 // output of the run that completes: never with an abort.
 void expectAllocationFailuresReported(const ToolCase& row)
@@ -1917,6 +1917,19 @@ TEST(KvreadTest, AllocationFailureInKvreadEndsWithTheLibrariesMessage)
          "", 0},
         {"get of an array of strings", "r.json", REPORTED_JSON, "get r.json pump.names --array",
          "a\\nb\nc\n", "", 0},
+        {"check of a standard name with an escape, compared with the dialect", "e.json",
+         "{\n  \"Stra\\u00dfe\": {\n    \"x\": 3\n  }\n}\n", "check e.json --compare-dialect",
+         dialectWarning("e.json", 3, "Stra\xc3\x9f" "e.x", "it is 3",
+                        "keeps the escape sequences in names and reads it as Stra\\u00dfe.x") +
+             "e.json: loads, 1 warning\n",
+         "", 0},
+        {"dump of the dialect", "d.json", "{\n  \"a\": 1,\n  \"a\": 2\n}\n",
+         "dump d.json --dialect", "# a = 1   [line 2: overridden by line 3]\na = 2\n", "", 0},
+        {"get of an INI section not there, with its hint", "r.ini", REPORTED_INI,
+         "get r.ini speed pump", "",
+         sectionError("pump", "r.ini") +
+             "hint: the file has the section [ pump ], which has blanks in its name\n",
+         1},
         {"get of a name not there, with its hint", "r.json", REPORTED_JSON,
          "get r.json pump.Speed --real", "",
          elementError("pump.Speed", "r.json") +
