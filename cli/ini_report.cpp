@@ -1,6 +1,7 @@
-// kvread's view of an INI file: the reader's loader tells of each line's number and kind and
-// of every entry it stores, and the reader's keyed lookup then tells which entry of a key a
-// model reads.
+// kvread's view of an INI file: the reader's loader tells of each line's number, kind and text
+// and of every entry it stores, and the reader's keyed lookup then tells which entry of a key a
+// model reads. The lines also show what other INI readers take otherwise (configparser's
+// continuation lines, interpolation and [DEFAULT]), and a file that is mostly not INI.
 #include "file_report.h"
 
 #include "ini_reader.h"
@@ -127,8 +128,8 @@ void walkLine(void* userData, int64_t line, IniLineKind kind, const char* text)
     auto* walk = static_cast<IniWalk*>(userData);
     auto number = static_cast<int32_t>(line);
     std::string_view lineText(text);
-    bool bareReturn = !walk->bareCarriageReturn && holdsBareCarriageReturn(lineText);
-    if (bareReturn) {
+    bool bareReturn = holdsBareCarriageReturn(lineText);
+    if (bareReturn && !walk->bareCarriageReturn) {
         walk->bareCarriageReturn = true;  // once: the rest of the file reads alike
         walk->warnings.push_back(
             {number, "a carriage return (CR) without a line feed does not end a line: the "
@@ -159,6 +160,9 @@ void walkLine(void* userData, int64_t line, IniLineKind kind, const char* text)
     } else {
         walk->ignored.push_back({number, continues});
         countUnlikeIni(walk, number);
+        if (continues < 0) {
+            walk->valueOwner = -1;  // a line of its own ends what an entry could go on with
+        }
     }
 }
 

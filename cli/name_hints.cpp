@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {

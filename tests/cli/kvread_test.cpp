@@ -1680,6 +1680,12 @@ TEST(KvreadTest, CheckWarnsAboutIniLinesThatOtherReadersTakeOtherwise)
          "the value of \"project_urls\" on line 3, but is an entry of its own\n"
          "setup.cfg: loads, 5 warnings\n",
          "", 0},
+        {"an indented line after a line that ends the entry", "s.ini",
+         "[p]\nk = v\nstray\n  j = 1\n[q]\n  m = 2\n", "check s.ini",
+         "s.ini:3: warning: the line is ignored: it has no \"=\" or \":\" and is no [section] "
+         "header\n"
+         "s.ini: loads, 1 warning\n",
+         "", 0},
         {"a file that is mostly not INI: one warning", "fonts.conf",
          "<?xml version=\"1.0\"?>\n"                   // 1
          "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n" // 2
@@ -1723,6 +1729,13 @@ TEST(KvreadTest, CheckWarnsAboutBareCarriageReturns)
          "m.ini:2: warning: a carriage return (CR) without a line feed does not end a line: "
          "the lines that it separates are read as one\n"
          "m.ini: loads, 1 warning\n",
+         "", 0},
+        // the later headers' text after "]" is told by the one warning too
+        {"bare CR line ends after headers", "h.ini", "[a]\rk = 1\r[b]\rj = 2\r\n[c]\rm = 3\n",
+         "check h.ini",
+         "h.ini:1: warning: a carriage return (CR) without a line feed does not end a line: "
+         "the lines that it separates are read as one\n"
+         "h.ini: loads, 1 warning\n",
          "", 0},
         {"a CR at the end of the last line ends nothing, and is no warning", "e.ini",
          "[p]\nk = 1\r", "check e.ini", "e.ini: loads, no warnings\n", "", 0},
