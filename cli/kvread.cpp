@@ -192,19 +192,19 @@ const ReaderFunctions JSON_READER = jsonReader(KV_createStandardJSON);
 const ReaderFunctions DIALECT_READER = jsonReader(KV_createJSON);
 
 struct Request {
-    Command command;       // what to do
-    const char* file;      // the parameter file, as the readers open it
-    bool fromInput;        // the file is standard input, given as "-"
-    const char* name;      // get, has: INI key or JSON element path
-    const char* section;   // get, has: INI section; "" when not given
-    ValueType type;        // get: how the value is read
-    const char* typeFlag;  // the option that gave type, or none
-    ValueShape shape;      // get: one value, --array or --matrix
-    const char* shapeFlag; // the option that gave shape, or none
-    FileFormat format;     // --json, --dialect, --ini, or by the file's name
+    Command command;         // what to do
+    const char* file;        // the parameter file, as the readers open it
+    bool fromInput;          // the file is standard input, given as "-"
+    const char* name;        // get, has: INI key or JSON element path
+    const char* section;     // get, has: INI section; "" when not given
+    ValueType type;          // get: how the value is read
+    const char* typeFlag;    // the option that gave type, or none
+    ValueShape shape;        // get: one value, --array or --matrix
+    const char* shapeFlag;   // the option that gave shape, or none
+    FileFormat format;       // --json, --dialect, --ini, or by the file's name
     const char* formatFlag;  // the option that gave format, or none
-    bool strict;           // check: warnings make the exit status 1
-    bool compareDialect;   // check of standard JSON: also compare with the dialect
+    bool strict;             // check: warnings make the exit status 1
+    bool compareDialect;     // check of standard JSON: also compare with the dialect
 };
 
 bool endsWithJson(const char* file)
