@@ -38,6 +38,8 @@ std::string messageOf(const ReadOutcome& outcome, const char* file)
     case ARGUMENTS_PATH_FILE_COUNTS:
         return formatted(form.format, outcome.subject, elementSuffixOf(outcome).text, file,
                          outcome.count, outcome.expected);
+    case ARGUMENTS_PATH_FILE_REASON:
+        return formatted(form.format, outcome.subject, file, outcome.reason);
     }
     return form.format;
 }

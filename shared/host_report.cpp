@@ -70,6 +70,8 @@ void reportOutcome(const ModelicaFunctions& host, const ReadOutcome& outcome,
     case ARGUMENTS_PATH_FILE_COUNTS:
         reportFormatted(host, form.format, outcome.subject, elementSuffixOf(outcome).text,
                         fileName, outcome.count, outcome.expected);
+    case ARGUMENTS_PATH_FILE_REASON:
+        reportFormatted(host, form.format, outcome.subject, fileName, outcome.reason);
     }
     ModelicaFunctions functions = chosen(host);
     if (functions.error != nullptr) {
