@@ -581,11 +581,34 @@ ReadOutcome tableColumnNamed(const Table& table, const char* name, int* column,
     if (table.names == nullptr) {
         return refuseTable(reason, REASON_NO_NAMES);
     }
-    for (int32_t i = 0; i < table.columnCount; ++i) {
-        if (std::strcmp(table.names[i], name) == 0) {
-            *column = i + 1;
+    for (int32_t i = table.columnCount; i > 0; --i) {
+        if (std::strcmp(table.names[i - 1], name) == 0) {
+            *column = i;
             return OUTCOME_DONE;
         }
     }
     return refuseTableNamed(reason, REASON_NO_COLUMN_NAMED, name);
+}
+
+bool allocateGatheredTable(GatheredTable* gathered, int32_t rows, int32_t columns, bool named)
+{
+    *gathered = GatheredTable{nullptr, rows, columns, nullptr};
+    size_t count = static_cast<size_t>(rows) * static_cast<size_t>(columns);
+    gathered->values = static_cast<double*>(allocateMemory(count * sizeof(double)));
+    if (gathered->values != nullptr && named) {
+        gathered->names = static_cast<const char**>(
+            allocateMemory(static_cast<size_t>(columns) * sizeof(const char*)));
+    }
+    if (gathered->values == nullptr || (named && gathered->names == nullptr)) {
+        releaseGatheredTable(gathered);
+        return false;
+    }
+    return true;
+}
+
+void releaseGatheredTable(GatheredTable* gathered)
+{
+    releaseMemory(gathered->values);
+    releaseMemory(gathered->names);
+    *gathered = GatheredTable{nullptr, 0, 0, nullptr};
 }

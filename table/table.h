@@ -53,6 +53,28 @@ struct TableNumbers {
     const char* const* names;  // columnCount NUL-terminated names, or none
 };
 
+// Numbers a face gathered from a file for createTable (tableNumbersOf), owned by the caller.
+struct GatheredTable {
+    double* values;       // owned: column-major, as in TableNumbers
+    int32_t rowCount;     // 1 or more once gathered
+    int32_t columnCount;  // 2 or more once gathered
+    const char** names;   // owned array of columnCount names, the texts borrowed from the
+                          // file's store (they must live until createTable copied them); or
+                          // none
+};
+
+inline TableNumbers tableNumbersOf(const GatheredTable& gathered)
+{
+    return {gathered.values, gathered.rowCount, gathered.columnCount, gathered.names};
+}
+
+// Allocates room for rows * columns numbers and, when named, columns names, in *gathered;
+// false when memory runs out, with nothing allocated.
+bool allocateGatheredTable(GatheredTable* gathered, int32_t rows, int32_t columns, bool named);
+
+// Releases what gathered owns and empties it.
+void releaseGatheredTable(GatheredTable* gathered);
+
 struct Table {
     TableKind kind;               // which abscissa rules it was made under
     Smoothness smoothness;        // how it interpolates between rows
@@ -100,7 +122,7 @@ double maximumAbscissa(const Table& table);
 // The first time event of a time table after u (strictly), or DBL_MAX where there is none.
 double nextTableEvent(const Table& table, double u, TimeEvents events);
 
-// The column (from 1) named name in *column. OUTCOME_TABLE_REFUSED when the table has no names
-// or none is name.
+// The column (from 1) named name in *column, of columns with equal names the last, as a file's
+// later key counts. OUTCOME_TABLE_REFUSED when the table has no names or none is name.
 ReadOutcome tableColumnNamed(const Table& table, const char* name, int* column,
                              TableReason* reason);

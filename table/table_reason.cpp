@@ -51,6 +51,8 @@ const char* reasonFormatOf(TableReasonKind kind)
         return "there is no column named \"%.200s\"";
     case REASON_NO_NAMES:
         return "the table's columns have no names";
+    case REASON_NOT_TABLE:
+        return "neither an array of rows nor an object of columns";
     }
     return "";
 }

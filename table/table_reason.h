@@ -34,6 +34,7 @@ enum TableReasonKind {
     REASON_NO_COLUMN,           // "there is no column 4 (the table has 3)"
     REASON_NO_COLUMN_NAMED,     // "there is no column named "flow""
     REASON_NO_NAMES,            // "the table's columns have no names": a table of rows
+    REASON_NOT_TABLE,           // "neither an array of rows nor an object of columns": 5
 };
 
 // The text of a reason, for the message's end: large enough for any of the texts above with

@@ -1,15 +1,20 @@
 // The table against the values of the Modelica Standard Library's table blocks: every line of
 // reference_tables.jsonl (a copy of the reference file; its fields are described in
 // doc/tables.md) for every smoothness and extrapolation, values, derivatives and time events
-// to a relative 1e-9. The file is read with the project's own standard JSON parser.
+// to a relative 1e-9, each table gathered from both JSON forms (its rows as the line has them,
+// and the same numbers as an object of named columns). The file is read with the project's
+// own standard JSON parser.
 #include "json_document.h"
+#include "json_table.h"
 #include "table.h"
 
 #include "fault_injection.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -108,9 +113,7 @@ struct ReferenceLine {
     TableKind kind;
     int smoothness;
     int extrapolation;
-    int32_t rows;
-    int32_t columns;
-    std::vector<double> values;    // column-major, as TableNumbers
+    const StandardValue* rows;     // the table, in the document
     const StandardValue* queries;  // in the document
     const StandardValue* events;   // in the document
 };
@@ -123,29 +126,45 @@ ReferenceLine referenceLineOf(int line, const StandardValue& root)
     reference.kind = std::string(kind.text) == "time" ? TABLE_TIME : TABLE_ONE_DIMENSIONAL;
     reference.smoothness = static_cast<int>(numberOf(memberOf(root, "smoothness")));
     reference.extrapolation = static_cast<int>(numberOf(memberOf(root, "extrapolation")));
-    const StandardValue& rows = memberOf(root, "table");
-    reference.rows = static_cast<int32_t>(rows.length);
-    reference.columns = static_cast<int32_t>(rows.elements[0].length);
-    reference.values.resize(static_cast<size_t>(reference.rows * reference.columns));
-    for (int32_t r = 0; r < reference.rows; ++r) {
-        for (int32_t c = 0; c < reference.columns; ++c) {
-            reference.values[static_cast<size_t>(c * reference.rows + r)] =
-                numberOf(rows.elements[r].elements[c]);
-        }
-    }
+    reference.rows = &memberOf(root, "table");
     reference.queries = &memberOf(root, "queries");
     reference.events = &memberOf(root, "events");
     return reference;
 }
 
-// Checks one line's queries and events; counts what it compared.
-void checkReferenceLine(const ReferenceLine& reference, int* compared)
+std::string shortestText(double value)
 {
-    TableNumbers numbers{reference.values.data(), reference.rows, reference.columns, nullptr};
-    Table* table = nullptr;
+    char digits[32];
+    return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// The rows as the other JSON form writes them: an object of named columns.
+std::string columnsTextOf(const StandardValue& rows)
+{
+    std::string text = "{";
+    for (uint32_t c = 0; c < rows.elements[0].length; ++c) {
+        text += (c == 0 ? "\"u\": [" : ", \"column " + std::to_string(c + 1) + "\": [");
+        for (uint32_t r = 0; r < rows.length; ++r) {
+            text += (r == 0 ? "" : ", ") + shortestText(numberOf(rows.elements[r].elements[c]));
+        }
+        text += "]";
+    }
+    return text + "}";
+}
+
+// Checks one line's queries and events; counts what it compared.
+void checkReferenceLine(const ReferenceLine& reference, const StandardValue& form,
+                        NumericLocale locale, int* compared)
+{
+    GatheredTable gathered{};
     TableReason reason{};
-    ReadOutcome made = createTable(numbers, reference.kind, reference.smoothness,
-                                   reference.extrapolation, &table, &reason);
+    ASSERT_EQ(gatherStandardTable(&form, locale, &gathered, &reason).kind, OUTCOME_OK)
+        << reason.text;
+    Table* table = nullptr;
+    ReadOutcome made = createTable(tableNumbersOf(gathered), reference.kind,
+                                   reference.smoothness, reference.extrapolation, &table,
+                                   &reason);
+    releaseGatheredTable(&gathered);
     ASSERT_EQ(made.kind, OUTCOME_OK) << reason.text;
 
     for (uint32_t q = 0; q < reference.queries->length; ++q) {
@@ -207,6 +226,7 @@ TEST(TableReference, EveryLineAgreesWithTheTableBlocks)
 {
     std::ifstream file("table/reference_tables.jsonl");
     ASSERT_TRUE(file.is_open()) << "run from tests/";
+    NumericLocale locale = createNumericLocale();
     std::string text;
     int line = 0;
     int compared = 0;
@@ -219,9 +239,22 @@ TEST(TableReference, EveryLineAgreesWithTheTableBlocks)
         ASSERT_EQ(parseStandardDocument(&document, text.c_str(), text.size()).kind, OUTCOME_OK);
         ReferenceLine reference = referenceLineOf(line, document.root);
         seen[reference.kind][reference.smoothness][reference.extrapolation] = true;
-        checkReferenceLine(reference, &compared);
+        {
+            SCOPED_TRACE("an array of rows");
+            checkReferenceLine(reference, *reference.rows, locale, &compared);
+        }
+        std::string columnsText = columnsTextOf(*reference.rows);
+        StandardDocument columns{};
+        ASSERT_EQ(parseStandardDocument(&columns, columnsText.c_str(), columnsText.size()).kind,
+                  OUTCOME_OK);
+        {
+            SCOPED_TRACE("an object of named columns");
+            checkReferenceLine(reference, columns.root, locale, &compared);
+        }
+        releaseHandleStorage(&columns.storage);
         releaseHandleStorage(&document.storage);
     }
+    releaseNumericLocale(locale);
     for (int smoothness = 1; smoothness <= 6; ++smoothness) {
         for (int extrapolation = 1; extrapolation <= 4; ++extrapolation) {
             EXPECT_TRUE(seen[TABLE_ONE_DIMENSIONAL][smoothness][extrapolation]);

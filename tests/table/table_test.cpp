@@ -5,6 +5,7 @@
 
 #include "fault_injection.h"
 #include "host_report.h"
+#include "test_locale.h"
 
 #include <gtest/gtest.h>
 
@@ -388,17 +389,8 @@ TEST(TableLookup, RefusedLookups)
 // The range in a refusal is written with a point whatever the process's locale writes.
 TEST(TableLookup, RangeTextIgnoresTheLocale)
 {
-    const char* chosen = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "C.UTF-8"}) {
-        if (std::setlocale(LC_NUMERIC, name) != nullptr &&
-            std::localeconv()->decimal_point[0] == ',') {
-            chosen = name;
-            break;
-        }
-    }
-    if (chosen == nullptr) {
-        std::setlocale(LC_NUMERIC, "C");
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    if (std::setlocale(LC_NUMERIC, DECIMAL_COMMA_LOCALE) == nullptr) {
+        GTEST_SKIP() << DECIMAL_COMMA_LOCALE << " is not installed";
     }
     Rows rows({{0.5, 1}, {1.5, 3}});
     TablePointer table = makeTable(rows, TABLE_ONE_DIMENSIONAL, 1, 4);
@@ -422,7 +414,7 @@ TEST(TableColumns, ByName)
     };
     const Case cases[] = {
         {"the abscissa", named.get(), "opening", 1, ""},
-        {"a name given twice: the first", named.get(), "kv", 2, ""},
+        {"a name given twice: the last", named.get(), "kv", 3, ""},
         {"no such name", named.get(), "flow", 0, "there is no column named \"flow\""},
         {"case matters", named.get(), "KV", 0, "there is no column named \"KV\""},
         {"no names", unnamed.get(), "kv", 0, "the table's columns have no names"},
