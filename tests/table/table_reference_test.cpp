@@ -1,14 +1,18 @@
 // The table against the values of the Modelica Standard Library's table blocks: every line of
 // reference_tables.jsonl (a copy of the reference file; its fields are described in
 // doc/tables.md) for every smoothness and extrapolation, values, derivatives and time events
-// to a relative 1e-9, each table gathered from both JSON forms (its rows as the line has them,
-// and the same numbers as an object of named columns). The file is read with the project's
-// own standard JSON parser.
+// to a relative 1e-9, each table gathered from the three file forms (its rows as the line has
+// them, the same numbers as a JSON object of named columns and as an INI section). The file is
+// read with the project's own standard JSON parser.
+#include "KV_IniReader.h"
+#include "allocation.h"
+#include "ini_table.h"
 #include "json_document.h"
 #include "json_table.h"
 #include "table.h"
 
 #include "fault_injection.h"
+#include "test_files.h"
 
 #include <gtest/gtest.h>
 
@@ -138,33 +142,62 @@ std::string shortestText(double value)
     return std::string(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-// The rows as the other JSON form writes them: an object of named columns.
-std::string columnsTextOf(const StandardValue& rows)
+// The rows as the other forms write them: a JSON object of named columns, or an INI section
+// of one key for each column.
+std::string columnsTextOf(const StandardValue& rows, bool ini)
 {
-    std::string text = "{";
+    std::string text = ini ? "[table]\n" : "{";
     for (uint32_t c = 0; c < rows.elements[0].length; ++c) {
-        text += (c == 0 ? "\"u\": [" : ", \"column " + std::to_string(c + 1) + "\": [");
+        std::string name = c == 0 ? "u" : "column" + std::to_string(c + 1);
+        text += ini ? name + " = " : (c == 0 ? "" : ", ") + ("\"" + name + "\": [");
         for (uint32_t r = 0; r < rows.length; ++r) {
             text += (r == 0 ? "" : ", ") + shortestText(numberOf(rows.elements[r].elements[c]));
         }
-        text += "]";
+        text += ini ? "\n" : "]";
     }
-    return text + "}";
+    return ini ? text : text + "}";
 }
 
-// Checks one line's queries and events; counts what it compared.
-void checkReferenceLine(const ReferenceLine& reference, const StandardValue& form,
-                        NumericLocale locale, int* compared)
+// The table gathered from the JSON value form.
+GatheredTable gatheredFromJson(const StandardValue& form, NumericLocale locale)
 {
     GatheredTable gathered{};
     TableReason reason{};
-    ASSERT_EQ(gatherStandardTable(&form, locale, &gathered, &reason).kind, OUTCOME_OK)
+    EXPECT_EQ(gatherStandardTable(&form, locale, &gathered, &reason).kind, OUTCOME_OK)
         << reason.text;
+    return gathered;
+}
+
+// The table gathered from the INI text's section "table".
+GatheredTable gatheredFromIni(const std::string& text)
+{
+    GatheredTable gathered{};
+    std::string file = writeTestFile("reference.ini", text);
+    void* handle = nullptr;
+    EXPECT_FALSE(endsWithReport([&] { handle = KV_createINI(file.c_str()); }))
+        << lastHostReport();
+    auto* ini = static_cast<IniHandle*>(handle);
+    TableReason reason{};
+    EXPECT_EQ(gatherIniTable(ini, findIniSection(ini, "table"), &gathered, &reason).kind,
+              OUTCOME_OK)
+        << reason.text;
+    // the gathered names are the handle's; the numbers are the table's own copy
+    releaseMemory(gathered.names);
+    gathered.names = nullptr;
+    KV_destroyINI(handle);
+    return gathered;
+}
+
+// Makes the table from gathered, which it releases, and checks the line's queries and events
+// on it; counts what it compared.
+void checkReferenceLine(const ReferenceLine& reference, GatheredTable* gathered, int* compared)
+{
     Table* table = nullptr;
-    ReadOutcome made = createTable(tableNumbersOf(gathered), reference.kind,
+    TableReason reason{};
+    ReadOutcome made = createTable(tableNumbersOf(*gathered), reference.kind,
                                    reference.smoothness, reference.extrapolation, &table,
                                    &reason);
-    releaseGatheredTable(&gathered);
+    releaseGatheredTable(gathered);
     ASSERT_EQ(made.kind, OUTCOME_OK) << reason.text;
 
     for (uint32_t q = 0; q < reference.queries->length; ++q) {
@@ -240,18 +273,25 @@ TEST(TableReference, EveryLineAgreesWithTheTableBlocks)
         ReferenceLine reference = referenceLineOf(line, document.root);
         seen[reference.kind][reference.smoothness][reference.extrapolation] = true;
         {
-            SCOPED_TRACE("an array of rows");
-            checkReferenceLine(reference, *reference.rows, locale, &compared);
+            SCOPED_TRACE("JSON: an array of rows");
+            GatheredTable gathered = gatheredFromJson(*reference.rows, locale);
+            checkReferenceLine(reference, &gathered, &compared);
         }
-        std::string columnsText = columnsTextOf(*reference.rows);
+        std::string columnsText = columnsTextOf(*reference.rows, false);
         StandardDocument columns{};
         ASSERT_EQ(parseStandardDocument(&columns, columnsText.c_str(), columnsText.size()).kind,
                   OUTCOME_OK);
         {
-            SCOPED_TRACE("an object of named columns");
-            checkReferenceLine(reference, columns.root, locale, &compared);
+            SCOPED_TRACE("JSON: an object of named columns");
+            GatheredTable gathered = gatheredFromJson(columns.root, locale);
+            checkReferenceLine(reference, &gathered, &compared);
         }
         releaseHandleStorage(&columns.storage);
+        {
+            SCOPED_TRACE("INI: a section of lists");
+            GatheredTable gathered = gatheredFromIni(columnsTextOf(*reference.rows, true));
+            checkReferenceLine(reference, &gathered, &compared);
+        }
         releaseHandleStorage(&document.storage);
     }
     releaseNumericLocale(locale);
