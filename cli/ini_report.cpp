@@ -126,7 +126,7 @@ void warnAboutCutValue(const EntrySeen& entry, const std::string& subject,
 
 // The value text that the getters read for key in section, or none: the reader's two lookup
 // steps, section by name, then the entry by key.
-const char* lookUpValue(IniHandle* store, const std::string& section, const std::string& key)
+const char* lookUpValue(IniStore* store, const std::string& section, const std::string& key)
 {
     IniSection* found = findIniSection(store, section.c_str());
     IniEntry* entry = found != nullptr ? findIniEntry(store, found, key.c_str()) : nullptr;
@@ -141,7 +141,7 @@ std::string describeKey(const EntrySeen& entry)
     return "\"" + entry.key + "\" in [" + entry.section + "]";
 }
 
-void reportWalk(const IniWalk& walk, IniHandle* store, NumericLocale locale, FileReport* report)
+void reportWalk(const IniWalk& walk, IniStore* store, NumericLocale locale, FileReport* report)
 {
     std::unordered_map<const char*, size_t> entryOfValue;
     for (size_t i = 0; i < walk.entries.size(); ++i) {
@@ -201,7 +201,7 @@ void reportWalk(const IniWalk& walk, IniHandle* store, NumericLocale locale, Fil
 
 void reportIniFile(const char* file, FileReport* report)
 {
-    IniHandle* store = createIniStore();
+    IniStore* store = createIniStore();
     ReadOutcome outcome = failedWith(OUTCOME_NO_MEMORY);
     IniWalk walk;
     if (store != nullptr) {
@@ -220,5 +220,5 @@ void reportIniFile(const char* file, FileReport* report)
     } else {
         report->failure = messageOf(outcome, file);
     }
-    releaseIniHandle(store);
+    releaseIniStore(store);
 }

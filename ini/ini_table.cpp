@@ -36,15 +36,15 @@ bool convertColumn(const IniEntry* entry, NumericLocale locale, GatheredTable* g
 
 }  // namespace
 
-ReadOutcome gatherIniTable(IniHandle* handle, IniSection* section, GatheredTable* gathered,
-                           TableReason* reason)
+ReadOutcome gatherIniTable(IniStore* store, IniSection* section, NumericLocale locale,
+                           GatheredTable* gathered, TableReason* reason)
 {
     int32_t columnCount = section->entryCount;
     if (columnCount < 2) {
         return refuseTable(reason, REASON_FEW_COLUMNS);
     }
     // sorted by key once, the stretch stays where it is, whatever other threads look up
-    auto* stretchStart = static_cast<IniEntry*>(handle->entries->items) + section->firstEntry;
+    auto* stretchStart = static_cast<IniEntry*>(store->entries->items) + section->firstEntry;
     RecordArray stretch{columnCount, columnCount, stretchStart, sizeof(IniEntry), nullptr};
     sortRecordArray(&stretch, &section->entriesSortedBy, compareByKey);
     auto** columns = static_cast<IniEntry**>(
@@ -75,7 +75,7 @@ ReadOutcome gatherIniTable(IniHandle* handle, IniSection* section, GatheredTable
     }
     for (int32_t i = 0; i < columnCount && outcome.kind == OUTCOME_OK; ++i) {
         gathered->names[i] = columns[i]->key;
-        if (!convertColumn(columns[i], handle->numericLocale, gathered, i)) {
+        if (!convertColumn(columns[i], locale, gathered, i)) {
             releaseGatheredTable(gathered);
             outcome = refuseTableNamed(reason, REASON_COLUMN_TEXT, columns[i]->key);
         }

@@ -271,7 +271,7 @@ TEST_F(IniReaderTest, TheStoreTellsSectionsApartByHeaderLinesPast32Bits)
         {"b", PAST_32_BITS + 1, "k", "2"},
         {"a", 2 * PAST_32_BITS + 1, "j", "3"},
     };
-    IniHandle* store = createIniStore();
+    IniStore* store = createIniStore();
     ASSERT_NE(store, nullptr);
     IniLoad load{store, -1, 0, false};
     for (const auto& entry : entries) {
@@ -300,7 +300,7 @@ TEST_F(IniReaderTest, TheStoreTellsSectionsApartByHeaderLinesPast32Bits)
             EXPECT_STREQ(iniEntryValue(entry), lookup.value);
         }
     }
-    releaseIniHandle(store);
+    releaseIniStore(store);
 }
 
 TEST_F(IniReaderTest, APathThatCannotBeReadIsReportedAsGiven)

@@ -1,6 +1,7 @@
 // A table's numbers from an INI section: keys in file order whatever lookups sorted, the lists'
 // rules, the shapes refused with the key named, and allocation failure while gathering.
 #include "KV_IniReader.h"
+#include "ini_handle.h"
 #include "ini_table.h"
 
 #include "fault_injection.h"
@@ -34,11 +35,11 @@ std::string gathered(const std::string& text, const char* section, const char* l
     if (lookUp != nullptr) {
         EXPECT_FALSE(endsWithReport([&] { KV_hasKeyInINI(ini.handle, lookUp, section); }));
     }
-    IniSection* found = findIniSection(ini.handle, section);
+    IniSection* found = findIniSection(ini.handle->store, section);
     EXPECT_NE(found, nullptr);
     GatheredTable table{};
     TableReason reason{};
-    ReadOutcome outcome = gatherIniTable(ini.handle, found, &table, &reason);
+    ReadOutcome outcome = gatherIniTable(ini.handle->store, found, ini.handle->numericLocale, &table, &reason);
     if (outcome.kind != OUTCOME_OK) {
         EXPECT_EQ(outcome.kind, OUTCOME_TABLE_REFUSED);
         return reason.text;
@@ -95,7 +96,7 @@ TEST(IniTable, SectionsAndTheirRefusals)
 TEST(IniTable, AllocationFailureLeavesNothingAllocated)
 {
     LoadedIni ini("[curve]\nu = 0, 1, 2\ny = 3, 4, 5\n");
-    IniSection* section = findIniSection(ini.handle, "curve");
+    IniSection* section = findIniSection(ini.handle->store, "curve");
     ASSERT_NE(section, nullptr);
     for (long n = 1;; ++n) {
         SCOPED_TRACE(testing::Message() << "failing allocation " << n);
@@ -103,7 +104,7 @@ TEST(IniTable, AllocationFailureLeavesNothingAllocated)
         GatheredTable table{};
         TableReason reason{};
         failAllocation(n);
-        ReadOutcome outcome = gatherIniTable(ini.handle, section, &table, &reason);
+        ReadOutcome outcome = gatherIniTable(ini.handle->store, section, ini.handle->numericLocale, &table, &reason);
         bool injected = allocationFailureInjected();
         failAllocation(0);
         if (!injected) {

@@ -6,6 +6,7 @@
 // read with the project's own standard JSON parser.
 #include "KV_IniReader.h"
 #include "allocation.h"
+#include "ini_handle.h"
 #include "ini_table.h"
 #include "json_document.h"
 #include "json_table.h"
@@ -178,7 +179,8 @@ GatheredTable gatheredFromIni(const std::string& text)
         << lastHostReport();
     auto* ini = static_cast<IniHandle*>(handle);
     TableReason reason{};
-    EXPECT_EQ(gatherIniTable(ini, findIniSection(ini, "table"), &gathered, &reason).kind,
+    EXPECT_EQ(gatherIniTable(ini->store, findIniSection(ini->store, "table"),
+                             ini->numericLocale, &gathered, &reason).kind,
               OUTCOME_OK)
         << reason.text;
     // the gathered names are the handle's; the numbers are the table's own copy
