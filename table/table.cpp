@@ -194,9 +194,9 @@ void computeCoefficients(Smoothness smoothness, const double* x, const double* y
 {
     double* quadratic = slope + n;
     double* cubic = quadratic + n;
+    bool akima = smoothness == SMOOTHNESS_CONTINUOUS_DERIVATIVE ||
+                 smoothness == SMOOTHNESS_MODIFIED_CONTINUOUS_DERIVATIVE;
     for (int32_t i = 0; i < n; ++i) {
-        bool akima = smoothness == SMOOTHNESS_CONTINUOUS_DERIVATIVE ||
-                     smoothness == SMOOTHNESS_MODIFIED_CONTINUOUS_DERIVATIVE;
         if (n == 2) {
             slope[i] = intervalSlope(x, y, 0);
         } else if (i == 0 && !akima) {
@@ -346,13 +346,14 @@ ReadOutcome evaluate(const Table& table, int column, double u, double* value, do
     int32_t n = table.rowCount;
     double minimum = minimumAbscissa(table);
     double maximum = maximumAbscissa(table);
-    // one row: its value everywhere
-    if (n == 1 || (u >= minimum && u <= maximum)) {
-        *value = n == 1 ? y[0] : 0.0;
+    if (n == 1) {
+        // one row: its value everywhere
+        *value = y[0];
         *slope = 0.0;
-        if (n > 1) {
-            interpolate(table, index, u, value, slope);
-        }
+        return OUTCOME_DONE;
+    }
+    if (u >= minimum && u <= maximum) {
+        interpolate(table, index, u, value, slope);
         return OUTCOME_DONE;
     }
     bool atEnd = u > maximum;
@@ -471,16 +472,17 @@ ReadOutcome createTable(const TableNumbers& numbers, TableKind kind, int smoothn
     *made = Table{kind, chosenSmoothness, static_cast<Extrapolation>(extrapolation), n,
                   numbers.columnCount, nullptr, nullptr, nullptr, jumpCount, nullptr, 0};
     made->values = static_cast<double*>(allocateMemory(valueCount * sizeof(double)));
+    bool allocated = made->values != nullptr;
     bool smooth = isSmooth(chosenSmoothness) && n > 1;
-    if (smooth && made->values != nullptr) {
+    if (allocated && smooth) {
         made->coefficients = static_cast<double*>(allocateMemory(3 * valueCount * sizeof(double)));
+        allocated = made->coefficients != nullptr;
     }
-    if (jumpCount > 0 && made->values != nullptr && (!smooth || made->coefficients != nullptr)) {
+    if (allocated && jumpCount > 0) {
         made->jumps = static_cast<double*>(
             allocateMemory(static_cast<size_t>(jumpCount) * sizeof(double)));
+        allocated = made->jumps != nullptr;
     }
-    bool allocated = made->values != nullptr && (!smooth || made->coefficients != nullptr) &&
-                     (jumpCount == 0 || made->jumps != nullptr);
     if (allocated && numbers.names != nullptr) {
         made->names = copyNames(numbers.names, numbers.columnCount);
         allocated = made->names != nullptr;

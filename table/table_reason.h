@@ -27,8 +27,8 @@ enum TableReasonKind {
     REASON_SMOOTH_JUMP,         // "smoothness 2 cannot interpolate across the jump at row 3"
     REASON_SMOOTHNESS,          // "there is no smoothness 7 (1 to 6)"
     REASON_EXTRAPOLATION,       // "there is no extrapolation 0 (1 to 4)"
-    REASON_NO_PERIOD,           // "periodic extrapolation needs an abscissa that spans a range"
-                                // : a time table of the rows [0,1] and [0,2]
+    REASON_NO_PERIOD,           // "periodic extrapolation needs an abscissa that spans a
+                                // range": a time table of the rows [0,1] and [0,2]
     REASON_OUTSIDE_RANGE,       // "the abscissa 7.5 is outside the table's range [0, 5]":
                                 // NoExtrapolation and u beyond the ends
     REASON_NO_COLUMN,           // "there is no column 4 (the table has 3)"

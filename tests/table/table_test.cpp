@@ -274,6 +274,8 @@ TEST(TableLookup, ExtrapolationsBeyondTheEnds)
     TablePointer twoPoints = makeTable(rows, TABLE_ONE_DIMENSIONAL, 1, 2);
     TablePointer constantTwoPoints = makeTable(rows, TABLE_ONE_DIMENSIONAL, 3, 2);
     TablePointer periodic = makeTable(rows, TABLE_ONE_DIMENSIONAL, 1, 3);
+    Rows endJump({{0, 0}, {1, 10}, {1, 20}});
+    TablePointer endJumpTwoPoints = makeTable(endJump, TABLE_TIME, 1, 2);
     struct Case {
         const char* id;
         const Table* table;
@@ -290,6 +292,9 @@ TEST(TableLookup, ExtrapolationsBeyondTheEnds)
         {"segments two points after", constantTwoPoints.get(), 5.0, -10.0, -5.0},
         {"periodic one period on", periodic.get(), 3.5, 5.0, 10.0},
         {"periodic two periods back", periodic.get(), -4.5, 7.5, -5.0},
+        // the last two points are a jump: the value after it holds
+        {"two points after a jump at the end", endJumpTwoPoints.get(), 2.0, 20.0, 0.0},
+        {"two points before it", endJumpTwoPoints.get(), -1.0, -10.0, 10.0},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.id);
