@@ -18,16 +18,14 @@ int compareFileOrder(const void* left, const void* right)
 bool convertColumn(const IniEntry* entry, NumericLocale locale, GatheredTable* gathered,
                    int32_t column)
 {
-    double* numbers = gathered->values + static_cast<size_t>(column) *
-                                             static_cast<size_t>(gathered->rowCount);
+    double* numbers =
+        gathered->values + static_cast<size_t>(column) * static_cast<size_t>(gathered->rowCount);
     IniListWalk walk = startIniList(iniEntryValue(entry), entry->quoted);
     IniListElement element{};
     // an element is converted where it lies: the byte after it is a separator, a quote or the
     // value's end, which no number takes in
-    for (int32_t row = 0; row < gathered->rowCount && nextIniListElement(&walk, &element);
-         ++row) {
-        if (!readDoubleUpTo(element.text, element.text + element.length, locale,
-                            &numbers[row])) {
+    for (int32_t row = 0; row < gathered->rowCount && nextIniListElement(&walk, &element); ++row) {
+        if (!readDoubleUpTo(element.text, element.text + element.length, locale, &numbers[row])) {
             return false;
         }
     }
@@ -62,8 +60,8 @@ ReadOutcome gatherIniTable(IniStore* store, IniSection* section, NumericLocale l
     for (int32_t i = 1; i < columnCount && outcome.kind == OUTCOME_OK; ++i) {
         int32_t length = iniListSizeOf(columns[i]);
         if (length != rowCount) {
-            outcome = refuseTableNamed(reason, REASON_COLUMN_LENGTH, columns[i]->key, length,
-                                       rowCount);
+            outcome =
+                refuseTableNamed(reason, REASON_COLUMN_LENGTH, columns[i]->key, length, rowCount);
         }
     }
     if (outcome.kind == OUTCOME_OK && rowCount == 0) {

@@ -3,7 +3,10 @@
 
 namespace {
 
-int64_t countFrom1(uint32_t index) { return int64_t{index} + 1; }
+int64_t countFrom1(uint32_t index)
+{
+    return int64_t{index} + 1;
+}
 
 // The number that element is, or false for any other kind.
 bool numberOf(const StandardValue& element, NumericLocale locale, double* number)
@@ -45,10 +48,10 @@ ReadOutcome gatherRows(const StandardValue& rows, NumericLocale locale, Gathered
             double* number = &gathered->values[size_t{column} * rows.length + row];
             if (!numberOf(elements[column], locale, number)) {
                 releaseGatheredTable(gathered);
-                return refuseTable(reason,
-                                   elements[column].kind == STANDARD_STRING ? REASON_ROW_TEXT
-                                                                            : REASON_NOT_NUMBERS,
-                                   countFrom1(row), countFrom1(column));
+                return refuseTable(
+                    reason,
+                    elements[column].kind == STANDARD_STRING ? REASON_ROW_TEXT : REASON_NOT_NUMBERS,
+                    countFrom1(row), countFrom1(column));
             }
         }
     }
@@ -105,16 +108,13 @@ ReadOutcome gatherStandardTable(const StandardValue* value, NumericLocale locale
                                 GatheredTable* gathered, TableReason* reason)
 {
     switch (value->kind) {
-    case STANDARD_ARRAY:
-        return gatherRows(*value, locale, gathered, reason);
-    case STANDARD_OBJECT:
-        return gatherColumns(*value, locale, gathered, reason);
+    case STANDARD_ARRAY: return gatherRows(*value, locale, gathered, reason);
+    case STANDARD_OBJECT: return gatherColumns(*value, locale, gathered, reason);
     case STANDARD_STRING:
     case STANDARD_NUMBER:
     case STANDARD_TRUE:
     case STANDARD_FALSE:
-    case STANDARD_NULL:
-        break;
+    case STANDARD_NULL: break;
     }
     return refuseTable(reason, REASON_NOT_TABLE);
 }

@@ -11,19 +11,30 @@
 namespace {
 
 // Rows are counted from 1 in the reasons, as a modeller counts them in a file.
-int64_t rowNumber(int32_t row) { return int64_t{row} + 1; }
+int64_t rowNumber(int32_t row)
+{
+    return int64_t{row} + 1;
+}
 
 bool isSmooth(Smoothness smoothness)
 {
-    return smoothness != SMOOTHNESS_LINEAR_SEGMENTS &&
-           smoothness != SMOOTHNESS_CONSTANT_SEGMENTS;
+    return smoothness != SMOOTHNESS_LINEAR_SEGMENTS && smoothness != SMOOTHNESS_CONSTANT_SEGMENTS;
 }
 
-double absolute(double value) { return value < 0.0 ? -value : value; }
+double absolute(double value)
+{
+    return value < 0.0 ? -value : value;
+}
 
-double signOf(double value) { return value > 0.0 ? 1.0 : (value < 0.0 ? -1.0 : 0.0); }
+double signOf(double value)
+{
+    return value > 0.0 ? 1.0 : (value < 0.0 ? -1.0 : 0.0);
+}
 
-bool isFinite(double value) { return value - value == 0.0; }
+bool isFinite(double value)
+{
+    return value - value == 0.0;
+}
 
 // The largest integer not above value; values beyond 2^52 are integers already. Written out
 // so that the libraries need no mathematics library.
@@ -167,21 +178,15 @@ double steffenSlope(const double* x, const double* y, int32_t i)
     return (signOf(left) + signOf(right)) * limit;
 }
 
-double smoothSlope(Smoothness smoothness, const double* x, const double* y, int32_t n,
-                   int32_t i)
+double smoothSlope(Smoothness smoothness, const double* x, const double* y, int32_t n, int32_t i)
 {
     switch (smoothness) {
-    case SMOOTHNESS_CONTINUOUS_DERIVATIVE:
-        return akimaSlope(x, y, n, i, false);
-    case SMOOTHNESS_MODIFIED_CONTINUOUS_DERIVATIVE:
-        return akimaSlope(x, y, n, i, true);
-    case SMOOTHNESS_MONOTONE_CONTINUOUS_DERIVATIVE1:
-        return fritschButlandSlope(x, y, i);
-    case SMOOTHNESS_MONOTONE_CONTINUOUS_DERIVATIVE2:
-        return steffenSlope(x, y, i);
+    case SMOOTHNESS_CONTINUOUS_DERIVATIVE: return akimaSlope(x, y, n, i, false);
+    case SMOOTHNESS_MODIFIED_CONTINUOUS_DERIVATIVE: return akimaSlope(x, y, n, i, true);
+    case SMOOTHNESS_MONOTONE_CONTINUOUS_DERIVATIVE1: return fritschButlandSlope(x, y, i);
+    case SMOOTHNESS_MONOTONE_CONTINUOUS_DERIVATIVE2: return steffenSlope(x, y, i);
     case SMOOTHNESS_LINEAR_SEGMENTS:
-    case SMOOTHNESS_CONSTANT_SEGMENTS:
-        break;
+    case SMOOTHNESS_CONSTANT_SEGMENTS: break;
     }
     return 0.0;
 }
@@ -371,8 +376,7 @@ ReadOutcome evaluate(const Table& table, int column, double u, double* value, do
         interpolate(table, index, intoPeriod(table, u, &periods), value, slope);
         return OUTCOME_DONE;
     }
-    case EXTRAPOLATION_NO_EXTRAPOLATION:
-        break;
+    case EXTRAPOLATION_NO_EXTRAPOLATION: break;
     }
     return refuseTableOutside(reason, u, minimum, maximum);
 }
@@ -420,12 +424,9 @@ double firstEventAbove(const Table& table, EventSet set, double u)
     double maximum = maximumAbscissa(table);
     double end = minimum > u ? minimum : (maximum > u ? maximum : DBL_MAX);
     switch (set) {
-    case EVENTS_EVERY_ROW:
-        return firstAbove(table.values, table.rowCount, u);
-    case EVENTS_ENDS:
-        return end;
-    case EVENTS_JUMPS:
-        return firstAbove(table.jumps, table.jumpCount, u);
+    case EVENTS_EVERY_ROW: return firstAbove(table.values, table.rowCount, u);
+    case EVENTS_ENDS: return end;
+    case EVENTS_JUMPS: return firstAbove(table.jumps, table.jumpCount, u);
     case EVENTS_JUMPS_AND_ENDS: {
         double jump = firstAbove(table.jumps, table.jumpCount, u);
         return jump < end ? jump : end;
@@ -469,8 +470,17 @@ ReadOutcome createTable(const TableNumbers& numbers, TableKind kind, int smoothn
     if (made == nullptr) {
         return failedWith(OUTCOME_NO_MEMORY);
     }
-    *made = Table{kind, chosenSmoothness, static_cast<Extrapolation>(extrapolation), n,
-                  numbers.columnCount, nullptr, nullptr, nullptr, jumpCount, nullptr, 0};
+    *made = Table{kind,
+                  chosenSmoothness,
+                  static_cast<Extrapolation>(extrapolation),
+                  n,
+                  numbers.columnCount,
+                  nullptr,
+                  nullptr,
+                  nullptr,
+                  jumpCount,
+                  nullptr,
+                  0};
     made->values = static_cast<double*>(allocateMemory(valueCount * sizeof(double)));
     bool allocated = made->values != nullptr;
     bool smooth = isSmooth(chosenSmoothness) && n > 1;
@@ -479,8 +489,8 @@ ReadOutcome createTable(const TableNumbers& numbers, TableKind kind, int smoothn
         allocated = made->coefficients != nullptr;
     }
     if (allocated && jumpCount > 0) {
-        made->jumps = static_cast<double*>(
-            allocateMemory(static_cast<size_t>(jumpCount) * sizeof(double)));
+        made->jumps =
+            static_cast<double*>(allocateMemory(static_cast<size_t>(jumpCount) * sizeof(double)));
         allocated = made->jumps != nullptr;
     }
     if (allocated && numbers.names != nullptr) {
@@ -521,8 +531,7 @@ void destroyTable(Table* table)
     releaseMemory(table);
 }
 
-ReadOutcome tableValue(const Table& table, int column, double u, double* value,
-                       TableReason* reason)
+ReadOutcome tableValue(const Table& table, int column, double u, double* value, TableReason* reason)
 {
     double slope = 0.0;
     return evaluate(table, column, u, value, &slope, reason);
@@ -540,9 +549,15 @@ ReadOutcome tableDerivative(const Table& table, int column, double u, double der
     return outcome;
 }
 
-double minimumAbscissa(const Table& table) { return table.values[0]; }
+double minimumAbscissa(const Table& table)
+{
+    return table.values[0];
+}
 
-double maximumAbscissa(const Table& table) { return table.values[table.rowCount - 1]; }
+double maximumAbscissa(const Table& table)
+{
+    return table.values[table.rowCount - 1];
+}
 
 double nextTableEvent(const Table& table, double u, TimeEvents events)
 {
@@ -577,8 +592,7 @@ double nextTableEvent(const Table& table, double u, TimeEvents events)
     return DBL_MAX;
 }
 
-ReadOutcome tableColumnNamed(const Table& table, const char* name, int* column,
-                             TableReason* reason)
+ReadOutcome tableColumnNamed(const Table& table, const char* name, int* column, TableReason* reason)
 {
     if (table.names == nullptr) {
         return refuseTable(reason, REASON_NO_NAMES);

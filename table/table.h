@@ -13,24 +13,24 @@
 
 enum TableKind {
     TABLE_ONE_DIMENSIONAL,  // the abscissa strictly increases
-    TABLE_TIME,  // the abscissa never decreases; two equal successive values mark a jump
+    TABLE_TIME,             // the abscissa never decreases; two equal successive values mark a jump
 };
 
 // Modelica.Blocks.Types.Smoothness
 enum Smoothness {
     SMOOTHNESS_LINEAR_SEGMENTS = 1,
-    SMOOTHNESS_CONTINUOUS_DERIVATIVE = 2,  // Akima's slopes
-    SMOOTHNESS_CONSTANT_SEGMENTS = 3,  // the value of the row at or before u
+    SMOOTHNESS_CONTINUOUS_DERIVATIVE = 2,            // Akima's slopes
+    SMOOTHNESS_CONSTANT_SEGMENTS = 3,                // the value of the row at or before u
     SMOOTHNESS_MONOTONE_CONTINUOUS_DERIVATIVE1 = 4,  // Fritsch and Butland's slopes
     SMOOTHNESS_MONOTONE_CONTINUOUS_DERIVATIVE2 = 5,  // Steffen's slopes
-    SMOOTHNESS_MODIFIED_CONTINUOUS_DERIVATIVE = 6,  // the modified Akima slopes
+    SMOOTHNESS_MODIFIED_CONTINUOUS_DERIVATIVE = 6,   // the modified Akima slopes
 };
 
 // Modelica.Blocks.Types.Extrapolation
 enum Extrapolation {
     EXTRAPOLATION_HOLD_LAST_POINT = 1,
-    EXTRAPOLATION_LAST_TWO_POINTS = 2,  // on the line of the end's value and slope
-    EXTRAPOLATION_PERIODIC = 3,  // the range repeats, its start following its end
+    EXTRAPOLATION_LAST_TWO_POINTS = 2,   // on the line of the end's value and slope
+    EXTRAPOLATION_PERIODIC = 3,          // the range repeats, its start following its end
     EXTRAPOLATION_NO_EXTRAPOLATION = 4,  // a u outside the range is refused
 };
 

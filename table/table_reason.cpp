@@ -11,48 +11,28 @@ namespace {
 const char* reasonFormatOf(TableReasonKind kind)
 {
     switch (kind) {
-    case REASON_NO_ROWS:
-        return "no rows";
-    case REASON_FEW_COLUMNS:
-        return "fewer than 2 columns";
-    case REASON_ROW_LENGTH:
-        return "row %lld has %lld elements, %lld expected";
-    case REASON_COLUMN_LENGTH:
-        return "column \"%.200s\" has %lld elements, %lld expected";
-    case REASON_COLUMN_TEXT:
-        return "column \"%.200s\" holds a text";
-    case REASON_ROW_TEXT:
-        return "row %lld holds a text in column %lld";
-    case REASON_NOT_NUMBERS:
-        return "row %lld is not an array of numbers";
-    case REASON_COLUMN_NOT_NUMBERS:
-        return "column \"%.200s\" is not an array of numbers";
-    case REASON_NOT_FINITE:
-        return "row %lld holds a value that is not finite in column %lld";
-    case REASON_ABSCISSA_DECREASES:
-        return "the abscissa decreases at row %lld";
-    case REASON_ABSCISSA_REPEATS:
-        return "the abscissa repeats at row %lld";
-    case REASON_ABSCISSA_THIRD:
-        return "the abscissa repeats a second time at row %lld";
+    case REASON_NO_ROWS: return "no rows";
+    case REASON_FEW_COLUMNS: return "fewer than 2 columns";
+    case REASON_ROW_LENGTH: return "row %lld has %lld elements, %lld expected";
+    case REASON_COLUMN_LENGTH: return "column \"%.200s\" has %lld elements, %lld expected";
+    case REASON_COLUMN_TEXT: return "column \"%.200s\" holds a text";
+    case REASON_ROW_TEXT: return "row %lld holds a text in column %lld";
+    case REASON_NOT_NUMBERS: return "row %lld is not an array of numbers";
+    case REASON_COLUMN_NOT_NUMBERS: return "column \"%.200s\" is not an array of numbers";
+    case REASON_NOT_FINITE: return "row %lld holds a value that is not finite in column %lld";
+    case REASON_ABSCISSA_DECREASES: return "the abscissa decreases at row %lld";
+    case REASON_ABSCISSA_REPEATS: return "the abscissa repeats at row %lld";
+    case REASON_ABSCISSA_THIRD: return "the abscissa repeats a second time at row %lld";
     case REASON_SMOOTH_JUMP:
         return "smoothness %lld cannot interpolate across the jump at row %lld";
-    case REASON_SMOOTHNESS:
-        return "there is no smoothness %lld (1 to 6)";
-    case REASON_EXTRAPOLATION:
-        return "there is no extrapolation %lld (1 to 4)";
-    case REASON_NO_PERIOD:
-        return "periodic extrapolation needs an abscissa that spans a range";
-    case REASON_OUTSIDE_RANGE:
-        return "the abscissa %s is outside the table's range [%s, %s]";
-    case REASON_NO_COLUMN:
-        return "there is no column %lld (the table has %lld)";
-    case REASON_NO_COLUMN_NAMED:
-        return "there is no column named \"%.200s\"";
-    case REASON_NO_NAMES:
-        return "the table's columns have no names";
-    case REASON_NOT_TABLE:
-        return "neither an array of rows nor an object of columns";
+    case REASON_SMOOTHNESS: return "there is no smoothness %lld (1 to 6)";
+    case REASON_EXTRAPOLATION: return "there is no extrapolation %lld (1 to 4)";
+    case REASON_NO_PERIOD: return "periodic extrapolation needs an abscissa that spans a range";
+    case REASON_OUTSIDE_RANGE: return "the abscissa %s is outside the table's range [%s, %s]";
+    case REASON_NO_COLUMN: return "there is no column %lld (the table has %lld)";
+    case REASON_NO_COLUMN_NAMED: return "there is no column named \"%.200s\"";
+    case REASON_NO_NAMES: return "the table's columns have no names";
+    case REASON_NOT_TABLE: return "neither an array of rows nor an object of columns";
     }
     return "";
 }
@@ -93,8 +73,8 @@ ReadOutcome refused(TableReason* reason)
 
 }  // namespace
 
-ReadOutcome refuseTable(TableReason* reason, TableReasonKind kind, int64_t first,
-                        int64_t second, int64_t third)
+ReadOutcome refuseTable(TableReason* reason, TableReasonKind kind, int64_t first, int64_t second,
+                        int64_t third)
 {
     const char* format = reasonFormatOf(kind);
     auto a = static_cast<long long>(first);
@@ -108,8 +88,8 @@ ReadOutcome refuseTableNamed(TableReason* reason, TableReasonKind kind, const ch
                              int64_t first, int64_t second)
 {
     const char* format = reasonFormatOf(kind);
-    std::snprintf(reason->text, sizeof reason->text, format, name,
-                  static_cast<long long>(first), static_cast<long long>(second));
+    std::snprintf(reason->text, sizeof reason->text, format, name, static_cast<long long>(first),
+                  static_cast<long long>(second));
     return refused(reason);
 }
 

@@ -20,11 +20,14 @@ struct LoadedIni {
     explicit LoadedIni(const std::string& text)
     {
         std::string file = writeTestFile("table.ini", text);
-        EXPECT_FALSE(endsWithReport(
-            [&] { handle = static_cast<IniHandle*>(KV_createINI(file.c_str())); }))
-            << lastHostReport();
+        EXPECT_FALSE(endsWithReport([&] {
+            handle = static_cast<IniHandle*>(KV_createINI(file.c_str()));
+        })) << lastHostReport();
     }
-    ~LoadedIni() { KV_destroyINI(handle); }
+    ~LoadedIni()
+    {
+        KV_destroyINI(handle);
+    }
 };
 
 // What gathering section gives: the reason of a refusal, or the shape, the numbers column by
@@ -39,7 +42,8 @@ std::string gathered(const std::string& text, const char* section, const char* l
     EXPECT_NE(found, nullptr);
     GatheredTable table{};
     TableReason reason{};
-    ReadOutcome outcome = gatherIniTable(ini.handle->store, found, ini.handle->numericLocale, &table, &reason);
+    ReadOutcome outcome =
+        gatherIniTable(ini.handle->store, found, ini.handle->numericLocale, &table, &reason);
     if (outcome.kind != OUTCOME_OK) {
         EXPECT_EQ(outcome.kind, OUTCOME_TABLE_REFUSED);
         return reason.text;
@@ -104,7 +108,8 @@ TEST(IniTable, AllocationFailureLeavesNothingAllocated)
         GatheredTable table{};
         TableReason reason{};
         failAllocation(n);
-        ReadOutcome outcome = gatherIniTable(ini.handle->store, section, ini.handle->numericLocale, &table, &reason);
+        ReadOutcome outcome =
+            gatherIniTable(ini.handle->store, section, ini.handle->numericLocale, &table, &reason);
         bool injected = allocationFailureInjected();
         failAllocation(0);
         if (!injected) {

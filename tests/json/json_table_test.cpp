@@ -102,10 +102,10 @@ TEST(JsonTable, NamedColumnsFindTheirColumn)
     ASSERT_EQ(gatherStandardTable(&json.document.root, json.locale, &gatheredTable, &reason).kind,
               OUTCOME_OK);
     Table* table = nullptr;
-    ASSERT_EQ(createTable(tableNumbersOf(gatheredTable), TABLE_ONE_DIMENSIONAL, 1, 1, &table,
-                          &reason)
-                  .kind,
-              OUTCOME_OK);
+    ASSERT_EQ(
+        createTable(tableNumbersOf(gatheredTable), TABLE_ONE_DIMENSIONAL, 1, 1, &table, &reason)
+            .kind,
+        OUTCOME_OK);
     releaseGatheredTable(&gatheredTable);
     int column = 0;
     ASSERT_EQ(tableColumnNamed(*table, "kv", &column, &reason).kind, OUTCOME_OK);

@@ -33,8 +33,8 @@ namespace {
 // between). The table here is a function of u alone, so these rows differ; each is checked to
 // differ still, so that the list cannot outlive its reason.
 struct SequenceQuery {
-    double u;                   // the query's abscissa
-    std::vector<int> lines;     // the lines (from 1) of the tables where it was so computed
+    double u;                // the query's abscissa
+    std::vector<int> lines;  // the lines (from 1) of the tables where it was so computed
 };
 
 const SequenceQuery SEQUENCE_QUERIES[] = {
@@ -58,14 +58,14 @@ struct SequenceEvent {
 };
 
 const SequenceEvent SEQUENCE_EVENTS[] = {
-    {49, 63.34783103208822},   {50, 47.74404142025419},   {51, 54.70638599709614},
-    {51, 57.092333835411665},  {53, 64.43531068237843},   {54, 62.38556643462359},
-    {56, 66.1972398741278},    {107, 30.983456125647},    {109, 79.95761804603167},
-    {110, 72.30597011051313},  {222, 29.85885294234632},  {330, 7.462937500660826},
-    {337, 12.245534535253537}, {337, 5.993030494561848},  {340, 7.974455849416513},
-    {347, 13.684211130890759}, {351, 13.983351613922288}, {401, 0.4309506418585335},
-    {401, 1.220483565146425},  {401, 1.4431549815916345}, {402, 0.9617053878993463},
-    {403, 0.9037766359598653}, {403, 0.9591272707243614}, {404, 1.2469793720059887},
+    {49, 63.34783103208822},   {50, 47.74404142025419},    {51, 54.70638599709614},
+    {51, 57.092333835411665},  {53, 64.43531068237843},    {54, 62.38556643462359},
+    {56, 66.1972398741278},    {107, 30.983456125647},     {109, 79.95761804603167},
+    {110, 72.30597011051313},  {222, 29.85885294234632},   {330, 7.462937500660826},
+    {337, 12.245534535253537}, {337, 5.993030494561848},   {340, 7.974455849416513},
+    {347, 13.684211130890759}, {351, 13.983351613922288},  {401, 0.4309506418585335},
+    {401, 1.220483565146425},  {401, 1.4431549815916345},  {402, 0.9617053878993463},
+    {403, 0.9037766359598653}, {403, 0.9591272707243614},  {404, 1.2469793720059887},
     {405, 1.1531844197675933}, {408, 0.19574058505560848}, {408, 1.1193991329935031},
     {457, 18.907263055663048},
 };
@@ -114,7 +114,7 @@ const StandardValue& memberOf(const StandardValue& object, const char* name)
 }
 
 struct ReferenceLine {
-    int line;                      // from 1
+    int line;  // from 1
     TableKind kind;
     int smoothness;
     int extrapolation;
@@ -175,12 +175,12 @@ GatheredTable gatheredFromIni(const std::string& text)
     GatheredTable gathered{};
     std::string file = writeTestFile("reference.ini", text);
     void* handle = nullptr;
-    EXPECT_FALSE(endsWithReport([&] { handle = KV_createINI(file.c_str()); }))
-        << lastHostReport();
+    EXPECT_FALSE(endsWithReport([&] { handle = KV_createINI(file.c_str()); })) << lastHostReport();
     auto* ini = static_cast<IniHandle*>(handle);
     TableReason reason{};
-    EXPECT_EQ(gatherIniTable(ini->store, findIniSection(ini->store, "table"),
-                             ini->numericLocale, &gathered, &reason).kind,
+    EXPECT_EQ(gatherIniTable(ini->store, findIniSection(ini->store, "table"), ini->numericLocale,
+                             &gathered, &reason)
+                  .kind,
               OUTCOME_OK)
         << reason.text;
     // the gathered names are the handle's; the numbers are the table's own copy
@@ -196,9 +196,8 @@ void checkReferenceLine(const ReferenceLine& reference, GatheredTable* gathered,
 {
     Table* table = nullptr;
     TableReason reason{};
-    ReadOutcome made = createTable(tableNumbersOf(*gathered), reference.kind,
-                                   reference.smoothness, reference.extrapolation, &table,
-                                   &reason);
+    ReadOutcome made = createTable(tableNumbersOf(*gathered), reference.kind, reference.smoothness,
+                                   reference.extrapolation, &table, &reason);
     releaseGatheredTable(gathered);
     ASSERT_EQ(made.kind, OUTCOME_OK) << reason.text;
 
@@ -224,8 +223,7 @@ void checkReferenceLine(const ReferenceLine& reference, GatheredTable* gathered,
         double expectedDerivative = numberOf(query.elements[3]);
         double der_u = numberOf(query.elements[4]);
         double derivative = 0.0;
-        ASSERT_EQ(tableDerivative(*table, column, u, der_u, &derivative, &reason).kind,
-                  OUTCOME_OK);
+        ASSERT_EQ(tableDerivative(*table, column, u, der_u, &derivative, &reason).kind, OUTCOME_OK);
         bool same = agrees(value, expectedValue) && agrees(derivative, expectedDerivative);
         if (isSequenceQuery(reference.line, u)) {
             EXPECT_FALSE(same) << "a listed sequence query agrees";

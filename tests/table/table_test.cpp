@@ -53,8 +53,8 @@ std::string creationReason(const Rows& rows, TableKind kind, int smoothness = 1,
 {
     Table* table = nullptr;
     TableReason reason{};
-    ReadOutcome outcome = createTable(rows.numbers(), kind, smoothness, extrapolation, &table,
-                                      &reason);
+    ReadOutcome outcome =
+        createTable(rows.numbers(), kind, smoothness, extrapolation, &table, &reason);
     if (outcome.kind == OUTCOME_OK) {
         destroyTable(table);
         return "";
@@ -66,7 +66,10 @@ std::string creationReason(const Rows& rows, TableKind kind, int smoothness = 1,
 }
 
 struct TableDeleter {
-    void operator()(Table* table) const { destroyTable(table); }
+    void operator()(Table* table) const
+    {
+        destroyTable(table);
+    }
 };
 using TablePointer = std::unique_ptr<Table, TableDeleter>;
 
@@ -167,12 +170,12 @@ TEST(TableCreation, ARefusalReportsTheTableMessage)
     TableReason reason{};
     Table* table = nullptr;
     Rows rows({{0, 1}, {1, 2}, {0.5, 3}});
-    ReadOutcome outcome = createTable(rows.numbers(), TABLE_ONE_DIMENSIONAL, 1, 1, &table,
-                                      &reason);
+    ReadOutcome outcome = createTable(rows.numbers(), TABLE_ONE_DIMENSIONAL, 1, 1, &table, &reason);
     outcome.subject = "pump.curve";
     ASSERT_TRUE(endsWithReport([&] { reportOutcome(ModelicaFunctions{}, outcome, "pump.json"); }));
-    EXPECT_STREQ(lastHostReport(), "Error when reading table \"pump.curve\" from file "
-                                   "\"pump.json\": the abscissa decreases at row 3\n");
+    EXPECT_STREQ(lastHostReport(),
+                 "Error when reading table \"pump.curve\" from file "
+                 "\"pump.json\": the abscissa decreases at row 3\n");
 }
 
 // Every allocation of a creation fails in turn; each failure leaves nothing allocated, and
@@ -202,8 +205,8 @@ TEST(TableCreation, AllocationFailureLeavesNothingAllocated)
             Table* table = nullptr;
             TableReason reason{};
             failAllocation(n);
-            ReadOutcome outcome = createTable(chosen.numbers(row.names), row.kind,
-                                              row.smoothness, 1, &table, &reason);
+            ReadOutcome outcome = createTable(chosen.numbers(row.names), row.kind, row.smoothness,
+                                              1, &table, &reason);
             bool injected = allocationFailureInjected();
             failAllocation(0);
             if (!injected) {
@@ -455,12 +458,11 @@ TEST(TableEvents, NextEventByModeAndExtrapolation)
         {"always: after a row", linearHold.get(), TIME_EVENTS_ALWAYS, 1.0, 2.0},
         {"always: before the table", linearHold.get(), TIME_EVENTS_ALWAYS, -3.0, 0.0},
         {"always: after the table", linearHold.get(), TIME_EVENTS_ALWAYS, 4.0, DBL_MAX},
-        {"discontinuities: the jump", linearHold.get(), TIME_EVENTS_AT_DISCONTINUITIES, 0.5,
-         2.0},
-        {"discontinuities: none after it", linearHold.get(), TIME_EVENTS_AT_DISCONTINUITIES,
-         2.0, DBL_MAX},
-        {"discontinuities: the period's end", linearPeriodic.get(),
-         TIME_EVENTS_AT_DISCONTINUITIES, 2.5, 4.0},
+        {"discontinuities: the jump", linearHold.get(), TIME_EVENTS_AT_DISCONTINUITIES, 0.5, 2.0},
+        {"discontinuities: none after it", linearHold.get(), TIME_EVENTS_AT_DISCONTINUITIES, 2.0,
+         DBL_MAX},
+        {"discontinuities: the period's end", linearPeriodic.get(), TIME_EVENTS_AT_DISCONTINUITIES,
+         2.5, 4.0},
         {"discontinuities: the next period's jump", linearPeriodic.get(),
          TIME_EVENTS_AT_DISCONTINUITIES, 4.0, 6.0},
         {"always: periodic rows", linearPeriodic.get(), TIME_EVENTS_ALWAYS, 9.5, 10.0},

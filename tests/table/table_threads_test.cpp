@@ -22,8 +22,8 @@ TEST(TableThreads, EightThreadsReadOneTable)
         SCOPED_TRACE(testing::Message() << "smoothness " << smoothness);
         Table* table = nullptr;
         TableReason reason{};
-        ASSERT_EQ(createTable({values.data(), ROWS, 2, nullptr}, TABLE_ONE_DIMENSIONAL,
-                              smoothness, 3, &table, &reason)
+        ASSERT_EQ(createTable({values.data(), ROWS, 2, nullptr}, TABLE_ONE_DIMENSIONAL, smoothness,
+                              3, &table, &reason)
                       .kind,
                   OUTCOME_OK);
         constexpr int THREADS = 8;
