@@ -36,7 +36,7 @@ bool addEntry(HandleStorage* strings, RecordArray* entries, const IniEntryText* 
     }
     copyWithTerminator(keyCopy, text->key, text->keyLength);
     copyWithTerminator(keyCopy + text->keyLength + 1, text->value, text->valueLength);
-    *entry = IniEntry{keyCopy, INI_LIST_UNCOUNTED, text->quoted};
+    *entry = IniEntry{keyCopy, INI_LIST_UNCOUNTED, text->quoted, entries->count - 1};
     return true;
 }
 
@@ -206,7 +206,7 @@ IniEntry* findIniEntry(IniStore* store, IniSection* section, const char* key)
     RecordArray stretch{section->entryCount, section->entryCount,
                         static_cast<IniEntry*>(store->entries->items) + section->firstEntry,
                         sizeof(IniEntry), nullptr};
-    IniEntry entryKey{const_cast<char*>(key), INI_LIST_UNCOUNTED, false};
+    IniEntry entryKey{const_cast<char*>(key), INI_LIST_UNCOUNTED, false, 0};
     return static_cast<IniEntry*>(
         findRecord(&stretch, &section->entriesSortedBy, &entryKey, compareByKey));
 }

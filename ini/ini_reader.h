@@ -33,6 +33,8 @@ struct IniEntry {
     int32_t listSize;  // elements of the value read as a list, or INI_LIST_UNCOUNTED until a
                        // lookup first asks; any thread may store it, always the same number
     bool quoted;       // the value stood wholly in quotes, which the scanner took off
+    int32_t fileOrder; // its place among the file's entries, from 0: a section's keys in file
+                       // order once lookups have sorted them (the columns of a table)
 };
 
 constexpr int32_t INI_LIST_UNCOUNTED = -1;

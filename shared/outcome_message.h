@@ -27,6 +27,8 @@ decltype(auto) sendOutcomeMessage(const ReadOutcome& outcome, const char* fileNa
     case ARGUMENTS_PATH_FILE_COUNTS:
         return sink(form.format, outcome.subject, elementSuffixOf(outcome).text, fileName,
                     outcome.count, outcome.expected);
+    case ARGUMENTS_PATH_FILE_REASON:
+        return sink(form.format, outcome.subject, fileName, outcome.reason);
     }
     return sink(form.format);
 }
