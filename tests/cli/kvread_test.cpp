@@ -1955,10 +1955,10 @@ TEST(KvreadTest, AllocationFailureInKvreadEndsWithTheLibrariesMessage)
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ADDRESS_SPACE_LIMITED = false;  // the sanitizer reserves terabytes of it
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool ADDRESS_SPACE_LIMITED = false;  // the sanitizers reserve terabytes of it
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool ADDRESS_SPACE_LIMITED = false;
 #else
 constexpr bool ADDRESS_SPACE_LIMITED = true;
@@ -1995,7 +1995,7 @@ TEST(KvreadTest, DeepDocumentsTakeMemoryLinearInTheirDepth)
     for (const ToolCase& row : cases) {
         SCOPED_TRACE(row.id);
         RunSetting setting;
-        // under the address sanitizer the outputs are checked without the limit
+        // under the sanitizers the outputs are checked without the limit
         setting.addressSpace = ADDRESS_SPACE_LIMITED ? DEEP_ADDRESS_SPACE : RLIM_INFINITY;
         expectRun(row, row.fileText, setting);
     }
