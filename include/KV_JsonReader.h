@@ -21,6 +21,7 @@
 #endif
 
 #include "KV_UtilityTable.h"
+#include "KV_Version.h"
 
 #ifdef __cplusplus
 extern "C" {

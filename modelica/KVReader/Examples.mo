@@ -114,7 +114,7 @@ file with the final room temperature.
 
     parameter String fileName = Modelica.Utilities.Files.loadResource(
       "modelica://KVReader/Resources/Examples/conveyor_drive.ini") "INI parameter file"
-      annotation (Dialog(loadSelector(filter="INI files (*.ini)",
+      annotation (Dialog(loadSelector(filter="INI files (*.ini);;All files (*)",
         caption="Open INI parameter file")));
     parameter KVReader.INIFile file = KVReader.INIFile(fileName) "The parameter file";
 
@@ -315,7 +315,7 @@ end of the simulation the model prints the pump's name with the final level.
 
     parameter String fileName = Modelica.Utilities.Files.loadResource(
       "modelica://KVReader/Resources/Examples/water_heater.ini") "INI parameter file"
-      annotation (Dialog(loadSelector(filter="INI files (*.ini)",
+      annotation (Dialog(loadSelector(filter="INI files (*.ini);;All files (*)",
         caption="Open INI parameter file")));
     parameter KVReader.INIFile file = KVReader.INIFile(fileName) "The parameter file";
 

@@ -376,7 +376,7 @@ counterparts read arrays, with the key and the section in place of the path:
 <pre>
   <b>parameter</b> Integer n = KVReader.INI.getArraySize(file, &quot;levels&quot;, &quot;setpoint&quot;)
     <b>annotation</b> (Evaluate=true);
-  <b>parameter</b> Real levels[n] = KVReader.INI.getRealArray(file, &quot;levels&quot;, &quot;setpoint&quot;, n);
+  <b>parameter</b> Real levels[n] = KVReader.INI.getRealArray(file, &quot;levels&quot;, n, &quot;setpoint&quot;);
 </pre>
 <p>
 <code>kvread get</code> with <code>--array</code> shows how a list is split, one element a
@@ -624,7 +624,7 @@ elements, 6 expected</code> when they differ:
 </p>
 <pre>
 <b>parameter</b> Real curve[6, 2] = KVReader.JSON.getRealMatrix(file, &quot;pump.curve&quot;, 6, 2);
-<b>parameter</b> Real gains[3] = KVReader.INI.getRealArray(file, &quot;gains&quot;, &quot;controller&quot;, 3);
+<b>parameter</b> Real gains[3] = KVReader.INI.getRealArray(file, &quot;gains&quot;, 3, &quot;controller&quot;);
 </pre>
 </html>"));
   end ArraySizes;
@@ -723,6 +723,59 @@ that one set of functions. Such code should therefore make its file objects with
 </html>"));
   end Tools;
 
+  class ReleaseNotes "Release notes"
+    extends Modelica.Icons.ReleaseNotes;
+    annotation (Documentation(info="<html>
+<h4>Version 0.1.0 (2027-01-03)</h4>
+<p>
+The first version. It brings:
+</p>
+<ul>
+<li>The file objects <a href=\"modelica://KVReader.JSONFile\">JSONFile</a> and
+  <a href=\"modelica://KVReader.INIFile\">INIFile</a>: a file is read once, when the object is
+  made. A JSON file is read as standard JSON unless its form names the reader's own dialect
+  (<a href=\"modelica://KVReader.UsersGuide.JSONForms\">JSON forms</a>).</li>
+<li>Real numbers, integers, Booleans and texts read by dotted path, <code>[n]</code> index or
+  JSON Pointer from JSON files and by key and section from INI files, each with an optional
+  default for a name that a file may leave out; <code>hasValue</code> and
+  <code>hasSection</code>, which never stop a simulation.</li>
+<li>Arrays of JSON files and lists of INI files read whole with their size, and JSON tables
+  read as matrices for the table blocks of the Modelica Standard Library.</li>
+<li>One message for every problem, naming the file and the value
+  (<a href=\"modelica://KVReader.UsersGuide.Messages\">Messages</a>).</li>
+<li>The libraries for Linux and 64-bit Windows, each shared and static; every message goes to
+  the model that made the file object, also when one process runs several models, and any
+  number of threads may read one file object at once.</li>
+<li>The command-line tool <code>kvread</code>, which reads a value as a model does and checks
+  a file for what is probably not meant.</li>
+</ul>
+<p>
+<b>Changed for models written before this version was completed.</b> The array functions of
+<a href=\"modelica://KVReader.INI\">KVReader.INI</a> (<code>getRealArray</code>,
+<code>getIntegerArray</code>, <code>getBooleanArray</code>, <code>getStringArray</code>) take
+the number of elements before the section: <code>getRealArray(file, key, n, section)</code>,
+with the section last and optional, so that <code>getRealArray(file, &quot;levels&quot;,
+3)</code> reads a list before the first header. A call that gives the section before
+<code>n</code> by position, <code>getRealArray(file, &quot;levels&quot;, &quot;setpoint&quot;,
+3)</code>, no longer type-checks: write <code>getRealArray(file, &quot;levels&quot;, 3,
+&quot;setpoint&quot;)</code>. Calls that name their inputs read as before.
+</p>
+</html>"));
+  end ReleaseNotes;
+
+  class Contact "Contact"
+    extends Modelica.Icons.Contact;
+    annotation (Documentation(info="<html>
+<p>
+KVReader is written and kept by The KVReader developers. Report a problem or ask a question
+through the issue tracker of the KVReader repository. For a file that does not read as
+expected, add the output of <code>kvread check <i>file</i></code>, the message the simulation
+stopped with, and the version of the package (<code>KVReader</code>'s <code>version</code>
+annotation, also <code>kvread --version</code>).
+</p>
+</html>"));
+  end Contact;
+
   annotation (DocumentationClass=true, Documentation(info="<html>
 <p>
 KVReader reads model parameters from JSON and INI files. This guide tells
@@ -747,7 +800,10 @@ KVReader reads model parameters from JSON and INI files. This guide tells
   functions are declared pure or impure;</li>
 <li><a href=\"modelica://KVReader.UsersGuide.Tools\">Simulation tools</a>: which library a
   tool takes on each platform, and whose messages are whose when one process runs several
-  models.</li>
+  models;</li>
+<li><a href=\"modelica://KVReader.UsersGuide.ReleaseNotes\">Release notes</a>: what each
+  version brought;</li>
+<li><a href=\"modelica://KVReader.UsersGuide.Contact\">Contact</a>: whom to ask.</li>
 </ul>
 </html>"));
 end UsersGuide;
