@@ -57,10 +57,10 @@ install(FILES "${PROJECT_BINARY_DIR}/KVReaderConfig.cmake"
 # is found from the file's own folder, so the installed tree may be moved.
 set(KV_INSTALL_PKGCONFIG_DIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig" CACHE STRING
     "Folder, relative to the install prefix, that receives kvreader.pc and kvreader-static.pc")
-cmake_path(RELATIVE_PATH CMAKE_INSTALL_PREFIX BASE_DIRECTORY
-           "${CMAKE_INSTALL_PREFIX}/${KV_INSTALL_PKGCONFIG_DIR}" OUTPUT_VARIABLE kv_pc_to_prefix)
-cmake_path(SET kv_pc_prefix NORMALIZE "\${pcfiledir}/${kv_pc_to_prefix}")
-string(REGEX REPLACE "/$" "" kv_pc_prefix "${kv_pc_prefix}")
+cmake_path(SET kv_pc_dir NORMALIZE "${KV_INSTALL_PKGCONFIG_DIR}")
+string(REGEX REPLACE "/$" "" kv_pc_dir "${kv_pc_dir}")
+string(REGEX REPLACE "[^/]+" ".." kv_pc_to_prefix "${kv_pc_dir}")
+set(kv_pc_prefix "\${pcfiledir}/${kv_pc_to_prefix}")
 foreach(kv_pc IN ITEMS kvreader kvreader-static)
   configure_file(cmake/${kv_pc}.pc.in "${PROJECT_BINARY_DIR}/${kv_pc}.pc" @ONLY)
   install(FILES "${PROJECT_BINARY_DIR}/${kv_pc}.pc" DESTINATION "${KV_INSTALL_PKGCONFIG_DIR}")
