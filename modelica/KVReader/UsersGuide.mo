@@ -8,7 +8,9 @@ package UsersGuide "User's Guide"
 <h4>Installing</h4>
 <p>
 The package needs its two libraries in <code>Resources/Library/&lt;platform&gt;</code>
-(<code>linux64</code> on 64-bit Linux) and their headers in <code>Resources/Include</code>.
+(<code>linux64</code> on Linux on x86-64 processors, <code>aarch64-linux</code> on 64-bit
+ARM; <code>win64</code> on 64-bit Windows) and their headers in
+<code>Resources/Include</code>.
 Building the project and installing it puts them there:
 </p>
 <pre>
@@ -726,7 +728,8 @@ The tool chooses by itself from <code>Resources/Library</code>; nothing in a mod
 </p>
 <ul>
 <li>On Linux a tool that simulates the model takes <code>libKV_JsonReader.so</code> and
-  <code>libKV_IniReader.so</code> from <code>linux64</code>. They need nothing but the C
+  <code>libKV_IniReader.so</code> from <code>linux64</code> (on other processors than x86-64
+  from the folder named after the architecture, such as <code>aarch64-linux</code>). They need nothing but the C
   library. A tool that exports the model (an FMU, say) and links it into the model's own
   shared object takes <code>libKV_JsonReader.a</code> and <code>libKV_IniReader.a</code>
   from the same folder: the model then carries its own copy of the readers and needs no
