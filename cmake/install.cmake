@@ -1,8 +1,11 @@
-# Install rules. The Modelica package KVReader goes to <prefix>/KVReader (KV_INSTALL_MODELICA_DIR
-# moves it) with the libraries, shared and static, in Resources/Library/<platform> and the
-# public headers in Resources/Include, where a Modelica tool looks by default; the CMake package
-# KVReader in <libdir>/cmake/KVReader imports the shared libraries as KV::JsonReader and
-# KV::IniReader; kvread goes to <prefix>/bin.
+# Install rules (KV_INSTALL). The Modelica package KVReader goes to <prefix>/KVReader
+# (KV_INSTALL_MODELICA_DIR moves it) with the libraries, shared and static, in
+# Resources/Library/<platform> (cmake/platform.cmake) and the public headers in
+# Resources/Include, where a Modelica tool looks by default, and the licence in
+# Resources/Licenses; the CMake package KVReader in <libdir>/cmake/KVReader imports the shared
+# libraries as KV::JsonReader and KV::IniReader and the static ones as KV::JsonReaderStatic and
+# KV::IniReaderStatic; kvreader.pc and kvreader-static.pc go to <libdir>/pkgconfig; kvread goes
+# to <prefix>/bin.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -10,20 +13,6 @@ set(KV_INSTALL_MODELICA_DIR "." CACHE STRING
     "Folder, relative to the install prefix, that receives the Modelica package KVReader")
 set(KV_INSTALL_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/KVReader" CACHE STRING
     "Folder, relative to the install prefix, that receives the CMake package files")
-
-# the platform folder names that Modelica tools search under Resources/Library
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-  set(kv_bits 64)
-else()
-  set(kv_bits 32)
-endif()
-if(WIN32)
-  set(KV_MODELICA_PLATFORM win${kv_bits})
-elseif(APPLE)
-  set(KV_MODELICA_PLATFORM darwin${kv_bits})
-else()
-  set(KV_MODELICA_PLATFORM linux${kv_bits})
-endif()
 
 cmake_path(SET KV_MODELICA_PACKAGE_DIR NORMALIZE "${KV_INSTALL_MODELICA_DIR}/KVReader")
 set(kv_library_dir "${KV_MODELICA_PACKAGE_DIR}/Resources/Library/${KV_MODELICA_PLATFORM}")
@@ -43,7 +32,7 @@ install(TARGETS KV_JsonReader KV_IniReader EXPORT KVReaderTargets
   INCLUDES DESTINATION "${kv_include_dir}")
 # the reader headers, and the header that generated code includes after them
 install(FILES include/KV_JsonReader.h include/KV_IniReader.h include/KV_UtilityTable.h
-              include/KV_ModelicaUtilities.h
+              include/KV_Version.h include/KV_ModelicaUtilities.h
         DESTINATION "${kv_include_dir}")
 # the static libraries beside them, for tools that link the model themselves
 install(FILES $<TARGET_PROPERTY:KV_JsonReader_static,KV_ARCHIVE>
@@ -56,10 +45,23 @@ install(EXPORT KVReaderTargets NAMESPACE KV:: DESTINATION "${KV_INSTALL_CMAKE_DI
 configure_package_config_file(cmake/install_config.cmake.in
   "${PROJECT_BINARY_DIR}/KVReaderConfig.cmake"
   INSTALL_DESTINATION "${KV_INSTALL_CMAKE_DIR}"
-  PATH_VARS KV_MODELICA_PACKAGE_DIR)
+  PATH_VARS KV_MODELICA_PACKAGE_DIR kv_library_dir kv_include_dir)
 # before 1.0 a minor version may change the interface
 write_basic_package_version_file("${PROJECT_BINARY_DIR}/KVReaderConfigVersion.cmake"
   COMPATIBILITY SameMinorVersion)
 install(FILES "${PROJECT_BINARY_DIR}/KVReaderConfig.cmake"
               "${PROJECT_BINARY_DIR}/KVReaderConfigVersion.cmake"
         DESTINATION "${KV_INSTALL_CMAKE_DIR}")
+
+# pkg-config: kvreader for the shared libraries, kvreader-static for the archives. The prefix
+# is found from the file's own folder, so the installed tree may be moved.
+set(KV_INSTALL_PKGCONFIG_DIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig" CACHE STRING
+    "Folder, relative to the install prefix, that receives kvreader.pc and kvreader-static.pc")
+cmake_path(SET kv_pc_dir NORMALIZE "${KV_INSTALL_PKGCONFIG_DIR}")
+string(REGEX REPLACE "/$" "" kv_pc_dir "${kv_pc_dir}")
+string(REGEX REPLACE "[^/]+" ".." kv_pc_to_prefix "${kv_pc_dir}")
+set(kv_pc_prefix "\${pcfiledir}/${kv_pc_to_prefix}")
+foreach(kv_pc IN ITEMS kvreader kvreader-static)
+  configure_file(cmake/${kv_pc}.pc.in "${PROJECT_BINARY_DIR}/${kv_pc}.pc" @ONLY)
+  install(FILES "${PROJECT_BINARY_DIR}/${kv_pc}.pc" DESTINATION "${KV_INSTALL_PKGCONFIG_DIR}")
+endforeach()

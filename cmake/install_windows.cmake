@@ -3,8 +3,11 @@
 # libraries and the static libraries, and kvread.exe); a build for another platform given that
 # build's folder in KV_WINDOWS_BUILD_DIR installs them into Resources/Library/win64 of the same
 # package, and kvread.exe into its bin folder:
-#   cmake -S . -B build-windows --toolchain cmake/toolchain-mingw64.cmake && cmake --build ...
-#   cmake -S . -B build -DKV_WINDOWS_BUILD_DIR=build-windows && cmake --install build ...
+#   cmake -S . -B build-windows --toolchain cmake/toolchain-mingw64.cmake -DKV_BUILD_TESTS=OFF
+#   cmake --build build-windows
+#   cmake -S . -B build -DKV_WINDOWS_BUILD_DIR=build-windows && cmake --build build
+#   cmake --install build --prefix <prefix>
+# (README.md and doc/tools.md give the same.)
 # Included after install.cmake, whose package folder it uses.
 
 if(WIN32)

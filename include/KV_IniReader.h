@@ -18,6 +18,7 @@
 #endif
 
 #include "KV_UtilityTable.h"
+#include "KV_Version.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -47,7 +48,8 @@ KV_INI_API void KV_destroyINI(void* handle);
    "Error when reading double value \"<value>\" from file \"<file>\"\n". */
 KV_INI_API double KV_getDoubleFromINI(void* handle, const char* key, const char* section);
 
-/* As KV_getDoubleFromINI, for a base-10 integer; values beyond the 32-bit range saturate.
+/* As KV_getDoubleFromINI, for a base-10 integer; values beyond the 32-bit range
+   saturate at 2147483647 and -2147483648.
    Reports "Error when reading int value \"<value>\" from file \"<file>\"\n" for a value that
    is not wholly an integer. A null handle gives 0. */
 KV_INI_API int KV_getIntFromINI(void* handle, const char* key, const char* section);

@@ -21,6 +21,7 @@
 #endif
 
 #include "KV_UtilityTable.h"
+#include "KV_Version.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -77,7 +78,8 @@ KV_JSON_API void KV_destroyJSON(void* handle);
    no value, and "Error when reading double value \"<value>\" from file \"<file>\"\n". */
 KV_JSON_API double KV_getDoubleFromJSON(void* handle, const char* elementPath);
 
-/* As KV_getDoubleFromJSON, for a base-10 integer; values beyond the 32-bit range saturate.
+/* As KV_getDoubleFromJSON, for a base-10 integer; values beyond the 32-bit range
+   saturate at 2147483647 and -2147483648.
    Reports "Error when reading int value \"<value>\" from file \"<file>\"\n" for a value that
    is not wholly an integer. A null handle gives 0. */
 KV_JSON_API int KV_getIntFromJSON(void* handle, const char* elementPath);

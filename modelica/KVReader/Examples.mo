@@ -34,8 +34,9 @@ package Examples "Control loops that take all their parameters from files"
       "Temperature rise above ambient in kelvin with the valve fully open";
     parameter Modelica.Units.SI.Time roomTime = KVReader.JSON.getReal(file, "room.time_constant")
       "Time constant of the room";
-    parameter Integer sensorStages(min=1) = KVReader.JSON.getInteger(file, "sensor.stages")
-      "Number of first-order stages of the sensor; sizes an array" annotation (Evaluate=true);
+    constant Integer maxSensorStages = 4 "Most first-order stages of the sensor the model takes";
+    parameter Integer sensorStages(min=1, max=maxSensorStages) = KVReader.JSON.getInteger(file,
+      "sensor.stages") "Number of first-order stages of the sensor in use";
     parameter Modelica.Units.SI.Time sensorTime =
       KVReader.JSON.getReal(file, "sensor.time_constant") "Time constant of one sensor stage";
 
@@ -62,12 +63,16 @@ package Examples "Control loops that take all their parameters from files"
       annotation (Placement(transformation(extent={{20,-40},{40,-20}})));
     Modelica.Blocks.Math.Add room "Room temperature"
       annotation (Placement(transformation(extent={{60,-10},{80,10}})));
-    Modelica.Blocks.Continuous.FirstOrder sensor[sensorStages](
+    Modelica.Blocks.Continuous.FirstOrder sensor[maxSensorStages](
       each k=1,
       each T=sensorTime,
       each initType=Modelica.Blocks.Types.Init.InitialOutput,
       each y_start=ambient) "Temperature sensor, a chain of first-order stages"
       annotation (Placement(transformation(extent={{80,-70},{60,-50}})));
+
+  initial equation
+    assert(sensorStages >= 1 and sensorStages <= maxSensorStages, "sensor.stages is "
+      + String(sensorStages) + ", the model takes 1 to " + String(maxSensorStages));
 
   equation
     connect(setpoint.y, controlError.u1);
@@ -77,10 +82,11 @@ package Examples "Control loops that take all their parameters from files"
     connect(heating.y, room.u1);
     connect(outside.y, room.u2);
     connect(room.y, sensor[1].u);
-    for i in 1:sensorStages - 1 loop
+    for i in 1:maxSensorStages - 1 loop
       connect(sensor[i].y, sensor[i + 1].u);
     end for;
-    connect(sensor[sensorStages].y, controlError.u2);
+    // the output of the last stage in use; the stages after it run on unread
+    controlError.u2 = sensor[sensorStages].y;
 
   algorithm
     when terminal() then
@@ -100,10 +106,15 @@ the controller, the set point (<code>setpoint.offset</code>, <code>setpoint.step
 (<code>controller.limits.min</code> and <code>max</code>), the room and the sensor.
 </p>
 <p>
-The number of sensor stages, <code>sensor.stages</code>, sizes the array <code>sensor</code>,
-so its parameter has <code>annotation(Evaluate=true)</code> and the tool reads it while it
-translates the model. Change it in the file and translate again; the other values take effect
-at the next simulation. At the end of the simulation the model prints the names read from the
+The number of sensor stages, <code>sensor.stages</code>, shows the way of sizing that works in
+every tool, also in one that does not read files while it translates a model: the model is
+built for at most <code>maxSensorStages</code> stages, a constant of the model, and reads how
+many of them the file uses as an ordinary parameter. The controller takes the output of the
+last stage in use, <code>sensor[sensorStages].y</code>, and an <code>assert</code> at the
+initialisation stops the simulation with a plain message when the file asks for more stages
+than the model has. No value needs <code>annotation(Evaluate=true)</code>, so every change in
+the file takes effect at the next simulation, without a new translation (see
+<a href=\"modelica://KVReader.UsersGuide.ArraySizes\">Values that size arrays</a>). At the end of the simulation the model prints the names read from the
 file with the final room temperature.
 </p>
 </html>"));
@@ -114,7 +125,7 @@ file with the final room temperature.
 
     parameter String fileName = Modelica.Utilities.Files.loadResource(
       "modelica://KVReader/Resources/Examples/conveyor_drive.ini") "INI parameter file"
-      annotation (Dialog(loadSelector(filter="INI files (*.ini)",
+      annotation (Dialog(loadSelector(filter="INI files (*.ini);;All files (*)",
         caption="Open INI parameter file")));
     parameter KVReader.INIFile file = KVReader.INIFile(fileName) "The parameter file";
 
@@ -142,8 +153,9 @@ file with the final room temperature.
       "Viscous friction at the drive shaft in N.m.s/rad";
     parameter Real radius = KVReader.INI.getReal(file, "radius", "belt")
       "Radius of the drive pulley in m";
-    parameter Integer sensorStages(min=1) = KVReader.INI.getInteger(file, "stages", "sensor")
-      "Number of first-order stages of the sensor; sizes an array" annotation (Evaluate=true);
+    constant Integer maxSensorStages = 4 "Most first-order stages of the sensor the model takes";
+    parameter Integer sensorStages(min=1, max=maxSensorStages) = KVReader.INI.getInteger(file,
+      "stages", "sensor") "Number of first-order stages of the sensor in use";
     parameter Modelica.Units.SI.Time sensorTime =
       KVReader.INI.getReal(file, "time_constant", "sensor") "Time constant of one sensor stage";
 
@@ -168,12 +180,16 @@ file with the final room temperature.
       annotation (Placement(transformation(extent={{20,-10},{40,10}})));
     Modelica.Blocks.Math.Gain belt(k=radius) "Belt speed"
       annotation (Placement(transformation(extent={{60,-10},{80,10}})));
-    Modelica.Blocks.Continuous.FirstOrder sensor[sensorStages](
+    Modelica.Blocks.Continuous.FirstOrder sensor[maxSensorStages](
       each k=1,
       each T=sensorTime,
       each initType=Modelica.Blocks.Types.Init.InitialOutput,
       each y_start=0) "Speed sensor, a chain of first-order stages"
       annotation (Placement(transformation(extent={{80,-70},{60,-50}})));
+
+  initial equation
+    assert(sensorStages >= 1 and sensorStages <= maxSensorStages, "sensor.stages is "
+      + String(sensorStages) + ", the model takes 1 to " + String(maxSensorStages));
 
   equation
     connect(setpoint.y, controlError.u1);
@@ -182,10 +198,11 @@ file with the final room temperature.
     connect(torque.y, shaft.u);
     connect(shaft.y, belt.u);
     connect(belt.y, sensor[1].u);
-    for i in 1:sensorStages - 1 loop
+    for i in 1:maxSensorStages - 1 loop
       connect(sensor[i].y, sensor[i + 1].u);
     end for;
-    connect(sensor[sensorStages].y, controlError.u2);
+    // the output of the last stage in use; the stages after it run on unread
+    controlError.u2 = sensor[sensorStages].y;
 
   algorithm
     when terminal() then
@@ -206,10 +223,10 @@ the drive shaft and the belt from <code>[belt]</code> and the sensor from
 <code>[sensor]</code>.
 </p>
 <p>
-The number of sensor stages, <code>stages</code> in <code>[sensor]</code>, sizes the array
-<code>sensor</code>, so its parameter has <code>annotation(Evaluate=true)</code> and the tool
-reads it while it translates the model. Change it in the file and translate again; the other
-values take effect at the next simulation. At the end of the simulation the model prints the
+The number of sensor stages, <code>stages</code> in <code>[sensor]</code>, is read as in
+<a href=\"modelica://KVReader.Examples.HeatingLoopJSON\">HeatingLoopJSON</a>: the model holds
+at most <code>maxSensorStages</code> stages and checks the file's number against it when the
+simulation starts, so every value of the file takes effect at the next simulation. At the end of the simulation the model prints the
 names read from the file with the final belt speed.
 </p>
 </html>"));
@@ -225,12 +242,10 @@ names read from the file with the final belt speed.
     parameter KVReader.JSONFile file = KVReader.JSONFile(fileName) "The parameter file";
 
     parameter String pumpName = KVReader.JSON.getString(file, "name") "Name of the pump";
-    parameter Integer curveSize[2] = KVReader.JSON.getMatrixSize(file, "pump.curve")
-      "Rows and columns of the pump's characteristic curve; size the table"
-      annotation (Evaluate=true);
-    parameter Real curve[curveSize[1], curveSize[2]] = KVReader.JSON.getRealMatrix(file,
-      "pump.curve", curveSize[1], curveSize[2])
-      "Characteristic curve: speed in rpm, then the delivered volume flow in m3/s";
+    constant Integer curveRows = 6
+      "Rows of the pump's characteristic curve, which the getter checks against the file";
+    parameter Real curve[curveRows, 2] = KVReader.JSON.getRealMatrix(file, "pump.curve",
+      curveRows, 2) "Characteristic curve: speed in rpm, then the delivered volume flow in m3/s";
     parameter Real speedMax = KVReader.JSON.getReal(file, "speed.max")
       "Pump speed in rpm at the end of the ramp";
     parameter Modelica.Units.SI.Time rampTime = KVReader.JSON.getReal(file, "speed.ramp_time")
@@ -296,14 +311,15 @@ speed, is a table in
 ]
 </pre>
 <p>
-Its size, <code>curveSize</code>, is read with
-<a href=\"modelica://KVReader.JSON.getMatrixSize\">getMatrixSize</a> and has
-<code>annotation(Evaluate=true)</code>, so the tool reads it while it translates the model; the
-table itself is read with <a href=\"modelica://KVReader.JSON.getRealMatrix\">getRealMatrix</a>
+The table is read with <a href=\"modelica://KVReader.JSON.getRealMatrix\">getRealMatrix</a>
 and goes to the <code>table</code> parameter of <code>Modelica.Blocks.Tables.CombiTable1Ds</code>,
-which interpolates it linearly. A row more or less in the file needs a new translation; new
-numbers in the rows take effect at the next simulation. A tool that does not read files while
-it translates a model needs the size written in the model instead (see
+which interpolates it linearly. Its size is part of the model, <code>curveRows</code> rows of
+two columns, which works in every tool; the getter checks it against the file when the
+simulation starts and stops with <code>Error when reading array &quot;pump.curve&quot; from
+file &quot;<i>file</i>&quot;: 5 elements, 6 expected</code> when a row is missing. New numbers
+in the rows take effect at the next simulation. A model that takes the size from the file
+instead reads it with <a href=\"modelica://KVReader.JSON.getMatrixSize\">getMatrixSize</a>
+and <code>annotation(Evaluate=true)</code>, which not every tool can evaluate (see
 <a href=\"modelica://KVReader.UsersGuide.ArraySizes\">Values that size arrays</a>). At the
 end of the simulation the model prints the pump's name with the final level.
 </p>
@@ -315,7 +331,7 @@ end of the simulation the model prints the pump's name with the final level.
 
     parameter String fileName = Modelica.Utilities.Files.loadResource(
       "modelica://KVReader/Resources/Examples/water_heater.ini") "INI parameter file"
-      annotation (Dialog(loadSelector(filter="INI files (*.ini)",
+      annotation (Dialog(loadSelector(filter="INI files (*.ini);;All files (*)",
         caption="Open INI parameter file")));
     parameter KVReader.INIFile file = KVReader.INIFile(fileName) "The parameter file";
 
@@ -416,10 +432,11 @@ files. Each model shows the file name parameter with its file dialog and the fil
 <ul>
 <li><a href=\"modelica://KVReader.Examples.HeatingLoopJSON\">HeatingLoopJSON</a> and
   <a href=\"modelica://KVReader.Examples.ConveyorDriveINI\">ConveyorDriveINI</a>: control
-  loops that read real numbers, integers and strings, and an integer that sizes an
-  array;</li>
+  loops that read real numbers, integers and strings, and a number of stages within a largest
+  size fixed in the model and checked with <code>assert</code>, the way of sizing that works
+  in every tool;</li>
 <li><a href=\"modelica://KVReader.Examples.PumpCurveJSON\">PumpCurveJSON</a>: a characteristic
-  curve read as a table, whose size is read from the file, into
+  curve read as a table of a size fixed in the model, which the getter checks, into
   <code>Modelica.Blocks.Tables.CombiTable1Ds</code>;</li>
 <li><a href=\"modelica://KVReader.Examples.WaterHeaterINI\">WaterHeaterINI</a>: a switch
   read as a Boolean, and a parameter that the file may leave out.</li>

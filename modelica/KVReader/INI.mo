@@ -63,8 +63,8 @@ and <code>Error when reading double value &quot;<i>value</i>&quot; from file
     annotation (Documentation(info="<html>
 <p>
 The value of <code>key</code> in <code>section</code>, as an integer: decimal digits with an
-optional sign. An empty value reads as 0; a value beyond &plusmn;2147483647 is cut to that
-limit without a message. Use <code>annotation(Evaluate=true)</code> on a parameter that sizes
+optional sign. An empty value reads as 0; a value above 2147483647 reads as 2147483647 and
+one below -2147483648 as -2147483648, without a message. Use <code>annotation(Evaluate=true)</code> on a parameter that sizes
 an array (see <a href=\"modelica://KVReader.UsersGuide.ArraySizes\">Values that size
 arrays</a>).
 </p>
@@ -209,7 +209,7 @@ one. A parameter that sizes an array of the model needs <code>annotation(Evaluat
 <pre>
   <b>parameter</b> Integer n = KVReader.INI.getArraySize(file, &quot;levels&quot;, &quot;setpoint&quot;)
     <b>annotation</b> (Evaluate=true);
-  <b>parameter</b> Real levels[n] = KVReader.INI.getRealArray(file, &quot;levels&quot;, &quot;setpoint&quot;, n);
+  <b>parameter</b> Real levels[n] = KVReader.INI.getRealArray(file, &quot;levels&quot;, n, &quot;setpoint&quot;);
 </pre>
 <p>
 (see <a href=\"modelica://KVReader.UsersGuide.ArraySizes\">Values that size arrays</a>, also
@@ -223,8 +223,8 @@ messages of <a href=\"modelica://KVReader.INI.getReal\">getReal</a>.
     extends Modelica.Icons.Function;
     input KVReader.INIFile file "INI parameter file";
     input String key "Key, as written before = or :";
-    input String section = "" "Section name; empty: the lines before the first header";
     input Integer n "Number of elements, as getArraySize gives it";
+    input String section = "" "Section name; empty: the lines before the first header";
     output Real values[n] "The elements in order, with . as the decimal separator";
   external "C" KV_getDoubleArrayFromINI(file, key, section, values, size(values, 1))
     annotation (Library="KV_IniReader", Include="#include \"KV_IniReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
@@ -235,9 +235,10 @@ as <a href=\"modelica://KVReader.INI.getReal\">getReal</a> reads a value:
 <code>levels = 0.2, 0.5, 0.8</code> gives <code>{0.2, 0.5, 0.8}</code>. The list must hold
 exactly <code>n</code> elements; take <code>n</code> from
 <a href=\"modelica://KVReader.INI.getArraySize\">getArraySize</a> or fix it in the model. The
-section comes before <code>n</code>, so a list before the first header is read with the empty
-section given, <code>getRealArray(file, &quot;levels&quot;, &quot;&quot;, n)</code>, or with
-<code>n</code> named: <code>getRealArray(file, &quot;levels&quot;, n=n)</code>.
+section comes last and may be left out for a list before the first header:
+<code>getRealArray(file, &quot;levels&quot;, 3)</code>, and
+<code>getRealArray(file, &quot;levels&quot;, 3, &quot;setpoint&quot;)</code> in
+<code>[setpoint]</code>.
 </p>
 <p>
 Stops with the section and key messages of
@@ -255,8 +256,8 @@ number.
     extends Modelica.Icons.Function;
     input KVReader.INIFile file "INI parameter file";
     input String key "Key, as written before = or :";
-    input String section = "" "Section name; empty: the lines before the first header";
     input Integer n "Number of elements, as getArraySize gives it";
+    input String section = "" "Section name; empty: the lines before the first header";
     output Integer values[n] "The elements in order";
   external "C" KV_getIntArrayFromINI(file, key, section, values, size(values, 1))
     annotation (Library="KV_IniReader", Include="#include \"KV_IniReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
@@ -275,8 +276,8 @@ messages of <a href=\"modelica://KVReader.INI.getRealArray\">getRealArray</a>, a
     extends Modelica.Icons.Function;
     input KVReader.INIFile file "INI parameter file";
     input String key "Key, as written before = or :";
-    input String section = "" "Section name; empty: the lines before the first header";
     input Integer n "Number of elements, as getArraySize gives it";
+    input String section = "" "Section name; empty: the lines before the first header";
     output Boolean values[n] "The elements in order";
   external "C" KV_getBooleanArrayFromINI(file, key, section, values, size(values, 1))
     annotation (Library="KV_IniReader", Include="#include \"KV_IniReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
@@ -296,8 +297,8 @@ element that is not one of the Boolean words.
     extends Modelica.Icons.Function;
     input KVReader.INIFile file "INI parameter file";
     input String key "Key, as written before = or :";
-    input String section = "" "Section name; empty: the lines before the first header";
     input Integer n "Number of elements, as getArraySize gives it";
+    input String section = "" "Section name; empty: the lines before the first header";
     output String values[n] "The elements in order, without the blanks around them";
   external "C" KV_getStringArrayFromINI(file, key, section, values, size(values, 1))
     annotation (Library="KV_IniReader", Include="#include \"KV_IniReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
@@ -402,8 +403,8 @@ levels = 0.2, 0.5, 0.8
 <code>KVReader.INI.getString(file, &quot;title&quot;)</code> gives <code>Pump test</code>:
 the section argument may be left out for the lines before the first header.
 <code>KVReader.INI.getBoolean(file, &quot;enabled&quot;, &quot;pump&quot;)</code> gives
-<code>true</code> and <code>KVReader.INI.getRealArray(file, &quot;levels&quot;,
-&quot;pump&quot;, 3)</code> gives <code>{0.2, 0.5, 0.8}</code>. Keys and sections are
+<code>true</code> and <code>KVReader.INI.getRealArray(file, &quot;levels&quot;, 3,
+&quot;pump&quot;)</code> gives <code>{0.2, 0.5, 0.8}</code>. Keys and sections are
 compared exactly, upper and lower case apart.
 <a href=\"modelica://KVReader.UsersGuide.INIFiles\">INI files</a> tells which parts of an INI
 file are read, and <a href=\"modelica://KVReader.UsersGuide.ArraysAndDefaults\">Arrays and

@@ -5,7 +5,7 @@ class INIFile "Handle of an INI parameter file, read whole when the handle is ma
   pure function constructor "Read an INI parameter file"
     extends Modelica.Icons.Function;
     input String fileName "Path of the INI file"
-      annotation (Dialog(loadSelector(filter="INI files (*.ini)",
+      annotation (Dialog(loadSelector(filter="INI files (*.ini);;All files (*)",
         caption="Open INI parameter file")));
     output INIFile file "Handle of the file's content";
   external "C" file = KV_createINIForModel(fileName)

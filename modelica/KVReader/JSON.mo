@@ -59,8 +59,8 @@ whole value is not a number (<code>1450 rpm</code>, <code>true</code>).
     annotation (Documentation(info="<html>
 <p>
 The value that <code>path</code> names, as an integer: decimal digits with an optional sign.
-An empty value reads as 0; a value beyond &plusmn;2147483647 is cut to that limit without a
-message. Use <code>annotation(Evaluate=true)</code> on a parameter that sizes an array
+An empty value reads as 0; a value above 2147483647 reads as 2147483647 and one below
+-2147483648 as -2147483648, without a message. Use <code>annotation(Evaluate=true)</code> on a parameter that sizes an array
 (see <a href=\"modelica://KVReader.UsersGuide.ArraySizes\">Values that size arrays</a>).
 </p>
 <p>

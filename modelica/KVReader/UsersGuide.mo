@@ -8,7 +8,9 @@ package UsersGuide "User's Guide"
 <h4>Installing</h4>
 <p>
 The package needs its two libraries in <code>Resources/Library/&lt;platform&gt;</code>
-(<code>linux64</code> on 64-bit Linux) and their headers in <code>Resources/Include</code>.
+(<code>linux64</code> on Linux on x86-64 processors, <code>aarch64-linux</code> on 64-bit
+ARM; <code>win64</code> on 64-bit Windows) and their headers in
+<code>Resources/Include</code>.
 Building the project and installing it puts them there:
 </p>
 <pre>
@@ -102,7 +104,8 @@ did. The same functions of <code>KVReader.JSON</code> read both.
 <tr><td>a name given twice in one object</td><td>the last one counts</td>
   <td>the last one counts</td></tr>
 <tr><td>comments: <code>#</code> and <code>//</code> to the end of the line</td>
-  <td>outside strings; also <code>/* ... */</code></td><td>anywhere, inside quotes too</td></tr>
+  <td>outside strings; also <code>/* ... */</code></td><td>outside double quotes; no
+  <code>/* ... */</code></td></tr>
 <tr><td>text that is not JSON: a missing comma, a trailing comma, a single quote</td>
   <td>stops with <code>Error: &quot;<i>file</i>&quot; is not valid JSON: line <i>L</i>,
   column <i>C</i>: <i>reason</i></code></td><td>often dropped without a word</td></tr>
@@ -121,8 +124,11 @@ standard JSON and the dialect with <code>--dialect</code>.
     extends Modelica.Icons.Information;
     annotation (Documentation(info="<html>
 <p>
-The JSON reader reads the usual form of a parameter file, objects of named values nested in
-each other, with a few rules of its own. The file below is read in full:
+A file object made with <code>KVReader.JSONFile(fileName)</code> reads the file as standard
+JSON, the form every JSON tool writes; the rules below are those of that form. A file read in
+the reader's own dialect follows other rules, given at the end of this page and side by side
+in <a href=\"modelica://KVReader.UsersGuide.JSONForms\">JSON forms</a>. The file below is read
+in full:
 </p>
 <pre>
 // Parameters of the test rig
@@ -131,7 +137,8 @@ each other, with a few rules of its own. The file below is read in full:
   &quot;pump&quot;: {
     &quot;speed&quot;: 1450.5,      # rpm
     &quot;enabled&quot;: true,
-    &quot;limits&quot;: { &quot;min&quot;: -10, &quot;max&quot;: 10 }
+    &quot;limits&quot;: { &quot;min&quot;: -10, &quot;max&quot;: 10 },
+    &quot;curve&quot;: [[0, 0.0], [1000, 1.4e-3]]
   }
 }
 </pre>
@@ -139,38 +146,65 @@ each other, with a few rules of its own. The file below is read in full:
 <h4>What is read</h4>
 <ul>
 <li>A value is named by its path: the names of the objects around it and its own name, joined
-  by dots, such as <code>pump.limits.max</code>. The whole path must match, exactly and with
-  upper and lower case apart. A path that ends at an object, such as <code>pump</code>, names
-  no value and is an error.</li>
-<li>Names and values are the text between double quotes. A value written without quotes after
-  its colon, such as <code>2.5</code>, <code>-10</code>, <code>true</code> or
-  <code>null</code>, is kept as it is written: <code>&quot;gain&quot;: 2.5</code> and
-  <code>&quot;gain&quot;: &quot;2.5&quot;</code> read the same, and <code>getString</code>
-  gives <code>true</code> for the value <code>true</code>. A Boolean is read with
+  by dots, such as <code>pump.limits.max</code>, with <code>[<i>n</i>]</code> for element
+  <i>n</i> of an array counted from 0 (<code>pump.curve[1][0]</code> is 1000). A path that
+  begins with <code>/</code> is a JSON Pointer (<code>/pump/curve/1/0</code>), which also
+  reaches a name that holds a dot or a bracket. The whole path must match, exactly and with
+  upper and lower case apart. A path that ends at an object or an array names no value for
+  the getters of single values.</li>
+<li>Strings are read with their escapes decoded: <code>\\n</code> is a line feed,
+  <code>\\&quot;</code> a double quote and <code>\\u00df</code> the letter &szlig;. Braces,
+  brackets, commas, <code>#</code> and <code>//</code> inside a string are text.</li>
+<li>A value may be a number, a string, <code>true</code>, <code>false</code> or
+  <code>null</code>. <code>&quot;gain&quot;: 2.5</code> and
+  <code>&quot;gain&quot;: &quot;2.5&quot;</code> read the same. <code>true</code>,
+  <code>false</code> and <code>null</code> are no numbers; <code>getString</code> gives them
+  as those words, and a Boolean is read with
   <code>KVReader.JSON.getBoolean(file, &quot;pump.enabled&quot;)</code> (see
   <a href=\"modelica://KVReader.UsersGuide.ArraysAndDefaults\">Arrays and defaults</a>).</li>
 <li>Numbers are read with <code>.</code> as the decimal separator, whatever the language
-  settings of the computer, and the whole value must be a number: <code>1450 rpm</code> or a
-  blank after the number is an error. An empty value reads as 0.</li>
+  settings of the computer, and the whole value must be a number: the string
+  <code>&quot;1450 rpm&quot;</code> is an error. An empty string reads as 0.</li>
 <li><code>getInteger</code> reads decimal digits with an optional sign; <code>2.0</code>,
-  <code>1e3</code> and <code>0x10</code> are errors. Integers beyond &plusmn;2147483647 are cut
-  to that limit, and real numbers too large for a Real become infinite, without a message.</li>
-<li>Comments start with <code>#</code> or <code>//</code> outside double quotes and run to the
-  end of the line. Inside double quotes both are text, so
-  <code>&quot;http://example.org/rig#pump&quot;</code> is read whole.</li>
-<li>Several members may stand on one line, separated by commas.</li>
+  <code>1e3</code> and <code>0x10</code> are errors. An integer above 2147483647 reads as
+  2147483647 and one below -2147483648 as -2147483648, and a real number too large for a
+  Real becomes infinite, all without a message.</li>
+<li>Comments start with <code>#</code> or <code>//</code> outside strings and run to the end
+  of the line; <code>/*</code> starts one that runs to <code>*/</code>.</li>
 <li>When a name occurs twice in the same object, the later one counts.</li>
-<li>Lines may end with a line feed or with a carriage return and a line feed.</li>
-<li>At most 32 objects and arrays may be open at once.</li>
+<li>Values may be written over several lines, lines may end with a line feed or with a
+  carriage return and a line feed, and a UTF-8 byte-order mark at the start is skipped.
+  Objects and arrays may be nested as deep as memory allows.</li>
 </ul>
 
-<h4>What is not read</h4>
+<h4>What stops the simulation</h4>
+<ul>
+<li>A text that is not JSON, such as a missing or a trailing comma, a single quote, a line
+  break inside a string, an empty file or a file of comments only, stops with
+  <code>Error: &quot;<i>file</i>&quot; is not valid JSON: line <i>L</i>, column <i>C</i>:
+  <i>reason</i></code>; lines and columns count from 1, so they are those an editor shows.
+  The file must be saved as UTF-8.</li>
+<li>A string that holds the character U+0000 (<code>\\u0000</code>) is read by no getter, which
+  would cut it short, and stops with <code>Error when reading element
+  &quot;<i>path</i>&quot; from file &quot;<i>file</i>&quot;: the string holds a NUL character
+  (\\u0000)</code>.</li>
+</ul>
+
+<h4>In the reader's dialect</h4>
+<p>
+A file object made with <code>KVReader.JSONFile(fileName, KVReader.Types.JSONForm.Dialect)</code>
+reads the reader's own dialect, in which files written for earlier versions of the package
+read as they always did. Paths are names joined by dots only, there are no
+<code>[<i>n</i>]</code> indices and no JSON Pointers, and a value written without quotes,
+such as <code>2.5</code>, <code>true</code> or <code>null</code>, is kept as the text it is.
+Comments start with <code>#</code> or <code>//</code> outside double quotes. Beyond that the
+dialect has these limits:
+</p>
 <ul>
 <li><b>A value must stand on the same line as its colon.</b> After <code>&quot;a&quot;:</code>
   at the end of a line, the name <code>a</code> gets an empty value, which reads as 0 without
   a message, and quoted text on the next line becomes a name of its own.</li>
-<li><b>In the reader's own dialect, arrays hold no readable values</b> (a file read as standard
-  JSON, the default, keeps them: see
+<li><b>Arrays hold no readable values</b> (see
   <a href=\"modelica://KVReader.UsersGuide.ArraysAndDefaults\">Arrays and defaults</a>). The
   quoted elements of an array become names with
   empty values, so <code>[&quot;x&quot;, &quot;y&quot;]</code> cannot be read as values; the
@@ -189,6 +223,8 @@ each other, with a few rules of its own. The file below is read in full:
 <li>Members are separated by commas, also when each stands on a line of its own: a missing
   comma, as in <code>&quot;a&quot;: 1 &quot;b&quot;: 2</code>, is
   <code>Parser error: 4</code>.</li>
+<li>At most 32 objects and arrays may be open at once; one more is <code>Parser error:
+  5</code>.</li>
 <li>A text without any object or array, an empty file and a file of comments only give
   <code>Cannot parse file</code>.</li>
 </ul>
@@ -245,7 +281,7 @@ Here <code>KVReader.INI.getReal(file, &quot;speed&quot;, &quot;pump&quot;)</code
   is read as it is written, quotes included.</li>
 <li>Numbers follow the rules of the JSON reader: <code>.</code> as the decimal separator,
   the whole value a number, an empty value 0, integers as decimal digits with an optional
-  sign, cut to &plusmn;2147483647.</li>
+  sign, cut to 2147483647 above and to -2147483648 below.</li>
 <li>When a key occurs twice in a section, the later one counts.</li>
 <li>Lines may be of any length and may end with a carriage return and a line feed; a UTF-8
   byte-order mark at the start of the file is skipped.</li>
@@ -376,7 +412,7 @@ counterparts read arrays, with the key and the section in place of the path:
 <pre>
   <b>parameter</b> Integer n = KVReader.INI.getArraySize(file, &quot;levels&quot;, &quot;setpoint&quot;)
     <b>annotation</b> (Evaluate=true);
-  <b>parameter</b> Real levels[n] = KVReader.INI.getRealArray(file, &quot;levels&quot;, &quot;setpoint&quot;, n);
+  <b>parameter</b> Real levels[n] = KVReader.INI.getRealArray(file, &quot;levels&quot;, n, &quot;setpoint&quot;);
 </pre>
 <p>
 <code>kvread get</code> with <code>--array</code> shows how a list is split, one element a
@@ -464,18 +500,32 @@ one of the messages below; <i>file</i> is the file name as the model gave it.
   <td>The file does not exist, cannot be opened or cannot be read, or it is too large: a JSON
   file of 2 GiB or more, or an INI file with a line of 2 GiB or more. Check the path; a relative
   path counts from the folder in which the simulation runs.</td></tr>
+<tr><td><code>Error: &quot;<i>file</i>&quot; is not valid JSON: line <i>L</i>, column
+  <i>C</i>: <i>reason</i></code></td>
+  <td>Standard JSON, the default form: the text is not JSON at line <i>L</i>, column <i>C</i>,
+  both counted from 1 as an editor counts them (a column in characters). The reason says what
+  was found, for example <code>expected ',' or '}' after an object member</code> for a missing
+  comma, <code>expected a member name in double quotes</code> after a trailing comma or a
+  single quote, <code>line break in a string</code>, <code>the document is empty</code> for an
+  empty file or one of comments only, or <code>invalid UTF-8 (the text must be saved as
+  UTF-8)</code>.</td></tr>
 <tr><td><code>Cannot parse file &quot;<i>file</i>&quot;</code></td>
-  <td>JSON only: the file holds no object or array, for example it is empty or holds only
-  comments.</td></tr>
+  <td>JSON in the reader's dialect only: the file holds no object or array, for example it is
+  empty or holds only comments.</td></tr>
 <tr><td><code>Parser error: <i>code</i> in line <i>line</i></code></td>
-  <td>JSON only: the text cannot be read, see the codes below. Lines count from 0: line 0 is
-  the first line of the file, so add one for the line number an editor shows.</td></tr>
+  <td>JSON in the reader's dialect only: the text cannot be read, see the codes below. Lines
+  count from 0: line 0 is the first line of the file, so add one for the line number an editor
+  shows.</td></tr>
 <tr><td><code>Memory allocation error</code></td>
   <td>The computer ran out of memory while reading the file or a value.</td></tr>
 <tr><td><code>Error when reading element &quot;<i>path</i>&quot; from file
   &quot;<i>file</i>&quot;</code></td>
   <td>JSON: the path names no value. A name is misspelt, the path stops at an object, or it
   goes on past a value.</td></tr>
+<tr><td><code>Error when reading element &quot;<i>path</i>&quot; from file
+  &quot;<i>file</i>&quot;: the string holds a NUL character (\\u0000)</code></td>
+  <td>Standard JSON: the string at the path holds the character U+0000, written
+  <code>\\u0000</code>, which no getter can hand on without cutting the text short.</td></tr>
 <tr><td><code>Error when reading empty section from file &quot;<i>file</i>&quot;</code></td>
   <td>INI: the section was left out (or is empty), but the file has no entries before its
   first header.</td></tr>
@@ -509,9 +559,14 @@ one of the messages below; <i>file</i> is the file name as the model gave it.
   <td>The array, the INI list, the table or one of its rows (<code>pump.curve[1]</code>) holds
   <i>k</i> elements where the model asked for <i>n</i>. Check the size given to the getter, or
   translate the model again after a change of the file's size.</td></tr>
+<tr><td><code>Error when reading table &quot;<i>name</i>&quot; from file
+  &quot;<i>file</i>&quot;: <i>reason</i></code></td>
+  <td>A table cannot be made from the values at <i>name</i>, or a lookup in it is refused; the
+  reason names the row or the column, for example <code>the abscissa decreases at row
+  3</code>.</td></tr>
 </table>
 
-<h4>Parser error codes</h4>
+<h4>Parser error codes of the reader's dialect</h4>
 <table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">
 <tr><th>Code</th><th>Meaning</th><th>Smallest example</th></tr>
 <tr><td>1</td><td>A member ends while a quoted text is still open: a line break inside a
@@ -531,7 +586,7 @@ one of the messages below; <i>file</i> is the file name as the model gave it.
 <h4>On the standard error output</h4>
 <p>
 The JSON reader also writes two lines to the standard error output of the simulation, where
-the tool may or may not show them:
+the tool may or may not show them, both for files read in its dialect:
 </p>
 <ul>
 <li><code>Error: stack overflow</code> comes with <code>Parser error: 5</code>: too many
@@ -568,8 +623,11 @@ translation as well. Sizes of arrays and tables read with
 <a href=\"modelica://KVReader.UsersGuide.ArraysAndDefaults\">Arrays and defaults</a>).
 </p>
 <p>
-The <a href=\"modelica://KVReader.Examples\">Examples</a> size the stages of their sensors
-and the pump's curve this way.
+The <a href=\"modelica://KVReader.Examples\">Examples</a> use the portable ways below
+instead: <a href=\"modelica://KVReader.Examples.HeatingLoopJSON\">HeatingLoopJSON</a> and
+<a href=\"modelica://KVReader.Examples.ConveyorDriveINI\">ConveyorDriveINI</a> a largest
+number of sensor stages, <a href=\"modelica://KVReader.Examples.PumpCurveJSON\">PumpCurveJSON</a>
+an exact size of the pump's curve.
 </p>
 
 <h4>Tools that do not read files while they translate</h4>
@@ -624,7 +682,7 @@ elements, 6 expected</code> when they differ:
 </p>
 <pre>
 <b>parameter</b> Real curve[6, 2] = KVReader.JSON.getRealMatrix(file, &quot;pump.curve&quot;, 6, 2);
-<b>parameter</b> Real gains[3] = KVReader.INI.getRealArray(file, &quot;gains&quot;, &quot;controller&quot;, 3);
+<b>parameter</b> Real gains[3] = KVReader.INI.getRealArray(file, &quot;gains&quot;, 3, &quot;controller&quot;);
 </pre>
 </html>"));
   end ArraySizes;
@@ -670,7 +728,8 @@ The tool chooses by itself from <code>Resources/Library</code>; nothing in a mod
 </p>
 <ul>
 <li>On Linux a tool that simulates the model takes <code>libKV_JsonReader.so</code> and
-  <code>libKV_IniReader.so</code> from <code>linux64</code>. They need nothing but the C
+  <code>libKV_IniReader.so</code> from <code>linux64</code> (on other processors than x86-64
+  from the folder named after the architecture, such as <code>aarch64-linux</code>). They need nothing but the C
   library. A tool that exports the model (an FMU, say) and links it into the model's own
   shared object takes <code>libKV_JsonReader.a</code> and <code>libKV_IniReader.a</code>
   from the same folder: the model then carries its own copy of the readers and needs no
@@ -723,6 +782,59 @@ that one set of functions. Such code should therefore make its file objects with
 </html>"));
   end Tools;
 
+  class ReleaseNotes "Release notes"
+    extends Modelica.Icons.ReleaseNotes;
+    annotation (Documentation(info="<html>
+<h4>Version 0.1.0 (2027-01-03)</h4>
+<p>
+The first version. It brings:
+</p>
+<ul>
+<li>The file objects <a href=\"modelica://KVReader.JSONFile\">JSONFile</a> and
+  <a href=\"modelica://KVReader.INIFile\">INIFile</a>: a file is read once, when the object is
+  made. A JSON file is read as standard JSON unless its form names the reader's own dialect
+  (<a href=\"modelica://KVReader.UsersGuide.JSONForms\">JSON forms</a>).</li>
+<li>Real numbers, integers, Booleans and texts read by dotted path, <code>[n]</code> index or
+  JSON Pointer from JSON files and by key and section from INI files, each with an optional
+  default for a name that a file may leave out; <code>hasValue</code> and
+  <code>hasSection</code>, which never stop a simulation.</li>
+<li>Arrays of JSON files and lists of INI files read whole with their size, and JSON tables
+  read as matrices for the table blocks of the Modelica Standard Library.</li>
+<li>One message for every problem, naming the file and the value
+  (<a href=\"modelica://KVReader.UsersGuide.Messages\">Messages</a>).</li>
+<li>The libraries for Linux and 64-bit Windows, each shared and static; every message goes to
+  the model that made the file object, also when one process runs several models, and any
+  number of threads may read one file object at once.</li>
+<li>The command-line tool <code>kvread</code>, which reads a value as a model does and checks
+  a file for what is probably not meant.</li>
+</ul>
+<p>
+<b>Changed for models written before this version was completed.</b> The array functions of
+<a href=\"modelica://KVReader.INI\">KVReader.INI</a> (<code>getRealArray</code>,
+<code>getIntegerArray</code>, <code>getBooleanArray</code>, <code>getStringArray</code>) take
+the number of elements before the section: <code>getRealArray(file, key, n, section)</code>,
+with the section last and optional, so that <code>getRealArray(file, &quot;levels&quot;,
+3)</code> reads a list before the first header. A call that gives the section before
+<code>n</code> by position, <code>getRealArray(file, &quot;levels&quot;, &quot;setpoint&quot;,
+3)</code>, no longer type-checks: write <code>getRealArray(file, &quot;levels&quot;, 3,
+&quot;setpoint&quot;)</code>. Calls that name their inputs read as before.
+</p>
+</html>"));
+  end ReleaseNotes;
+
+  class Contact "Contact"
+    extends Modelica.Icons.Contact;
+    annotation (Documentation(info="<html>
+<p>
+KVReader is written and kept by The KVReader developers. Report a problem or ask a question
+through the issue tracker of the KVReader repository. For a file that does not read as
+expected, add the output of <code>kvread check <i>file</i></code>, the message the simulation
+stopped with, and the version of the package (<code>KVReader</code>'s <code>version</code>
+annotation, also <code>kvread --version</code>).
+</p>
+</html>"));
+  end Contact;
+
   annotation (DocumentationClass=true, Documentation(info="<html>
 <p>
 KVReader reads model parameters from JSON and INI files. This guide tells
@@ -747,7 +859,10 @@ KVReader reads model parameters from JSON and INI files. This guide tells
   functions are declared pure or impure;</li>
 <li><a href=\"modelica://KVReader.UsersGuide.Tools\">Simulation tools</a>: which library a
   tool takes on each platform, and whose messages are whose when one process runs several
-  models.</li>
+  models;</li>
+<li><a href=\"modelica://KVReader.UsersGuide.ReleaseNotes\">Release notes</a>: what each
+  version brought;</li>
+<li><a href=\"modelica://KVReader.UsersGuide.Contact\">Contact</a>: whom to ask.</li>
 </ul>
 </html>"));
 end UsersGuide;

@@ -3,8 +3,11 @@ package KVReader "Model parameters read from JSON and INI files"
   extends Modelica.Icons.Package;
 
   annotation (
+    preferredView="info",
     version="0.1.0",
+    versionDate="2027-01-03",
     uses(Modelica(version="4.0.0")),
+    License="modelica://KVReader/Resources/Licenses/LICENSE_KVReader.txt",
     Documentation(info="<html>
 <p>
 KVReader lets a model take its parameters from text files instead of writing them into the
@@ -36,6 +39,15 @@ and what values that size arrays need.
 <a href=\"modelica://KVReader.Examples\">Examples</a> holds small models that read all their
 parameters from files, among them a characteristic curve read as a table, a switch and a
 default.
+</p>
+<p>
+Copyright &copy; 2026-2027, The KVReader developers. KVReader is free software under the
+BSD 3-Clause licence, the licence of the Modelica Standard Library: it may be used, changed
+and handed on, also inside a library or an FMU, under the conditions of
+<a href=\"modelica://KVReader/Resources/Licenses/LICENSE_KVReader.txt\">its text</a>. What each
+version brought is told in the
+<a href=\"modelica://KVReader.UsersGuide.ReleaseNotes\">release notes</a>, and whom to ask in
+<a href=\"modelica://KVReader.UsersGuide.Contact\">Contact</a>.
 </p>
 </html>"));
 end KVReader;

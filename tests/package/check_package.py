@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Mechanical checks of the Modelica package KVReader, its source and its installed tree.
 
-    check_package.py CHECK [options]    CHECK is syntax, externals, tree or examples
+    check_package.py CHECK [options]    CHECK is syntax, metadata, externals, tree or examples
 
 syntax     the class structure of every .mo file, within clauses, package.order, the HTML of
            the documentation, the uses annotation
@@ -11,7 +11,7 @@ externals  every external "C" call against the public headers that its Include n
            header's order); constructors of external objects call the wrappers; every getter
            and existence check of the headers is called by the package
 tree       the installed tree holds what a tool looks for (the shared and the static libraries,
-           the headers, kvread), and every modelica:// address names an existing file or class
+           the headers, kvread, the licence, the CMake and pkg-config files), and every modelica:// address names an existing file or class
 examples   every reading of an example model works on its file through the C host, with the
            function the model calls (a name read with useDefault=true may be missing)
 
@@ -402,6 +402,20 @@ def check_syntax(options):
         order = open(order_path, encoding="utf-8").read().split()
         if sorted(order) != sorted(present) or len(set(order)) != len(order):
             fault(order_path, f"lists {sorted(order)}, the folder holds {sorted(present)}")
+    # a function's inputs that may be left out come after those that must be given
+    for defined in classes.values():
+        if defined.kind != "function":
+            continue
+        defaulted = None
+        for section, tokens in defined.elements:
+            declared = component(tokens) if section == "public" else None
+            if not declared or declared[0] != "input":
+                continue
+            if binding(declared[3]):
+                defaulted = defaulted or declared[2]
+            elif defaulted:
+                fault(defined.where(), f"{defined.full_name()}: input {declared[2]} without a "
+                                       f"default comes after {defaulted}, which has one")
     # the library names the version of the standard library it uses
     uses_standard_library = any(t.text == "Modelica" and i + 1 < len(ts) and ts[i + 1].text == "."
                                 for _, _, _, ts in files for i, t in enumerate(ts))
@@ -413,6 +427,63 @@ def check_syntax(options):
     if uses_standard_library and not (version and version[0].text == "4.0.0"):
         fault(top.where(), "uses the Modelica Standard Library without "
                            'uses(Modelica(version="4.0.0"))')
+
+
+# ---------------------------------------------------------------------------------------------
+# metadata
+
+def top_annotation(classes):
+    top = classes.get(PACKAGE)
+    annotation = next((tokens for section, tokens in top.elements
+                       if tokens and tokens[0].text == "annotation"), []) if top else []
+    return top, annotation_arguments(annotation)
+
+
+def string_argument(arguments, name):
+    value = arguments.get(name, [])
+    return value[0].text if len(value) == 1 and value[0].kind == "string" else None
+
+
+def check_metadata(options):
+    classes, _ = load_package(options.source)
+    top, arguments = top_annotation(classes)
+    if top is None:
+        fault(options.source, f"no class {PACKAGE} in package.mo")
+        return
+    version = string_argument(arguments, "version")
+    if version != options.version:
+        fault(top.where(), f"version {version!r}, the CMake project's is {options.version!r}")
+    date = string_argument(arguments, "versionDate")
+    if date is None or not re.fullmatch(r"\d{4}-\d{2}-\d{2}", date):
+        fault(top.where(), f"versionDate {date!r} is no date YYYY-MM-DD")
+    if string_argument(arguments, "preferredView") != "info":
+        fault(top.where(), 'no preferredView="info"')
+    # the licence: an address of a file in the package, the text of the project's licence
+    licence = string_argument(arguments, "License") or ""
+    prefix = f"modelica://{PACKAGE}/Resources/Licenses/"
+    if not licence.startswith(prefix):
+        fault(top.where(), f"License {licence!r} names no file under {prefix}")
+    else:
+        copy = os.path.join(options.source, licence[len(f"modelica://{PACKAGE}/"):])
+        if not os.path.isfile(copy) or not filecmp.cmp(copy, options.licence, shallow=False):
+            fault(copy, f"not an exact copy of {options.licence}")
+    # the version header's numbers
+    header = open(options.version_header, encoding="utf-8").read()
+    macros = dict(re.findall(r"#define (KV_VERSION_\w+) (\S+)", header))
+    parts = ".".join(macros.get(f"KV_VERSION_{part}", "?") for part in ("MAJOR", "MINOR", "PATCH"))
+    if parts != options.version or macros.get("KV_VERSION_STRING") != f'"{options.version}"':
+        fault(options.version_header, f"names version {parts} "
+                                      f"({macros.get('KV_VERSION_STRING')}), the CMake "
+                                      f"project's is {options.version}")
+    # the release notes tell the version and its date; a contact page
+    notes = classes.get(f"{PACKAGE}.UsersGuide.ReleaseNotes")
+    text = " ".join(t.text for _, tokens in notes.elements for t in tokens
+                    if t.kind == "string") if notes else ""
+    if f"<h4>Version {options.version} ({date})</h4>" not in text:
+        fault(notes.where() if notes else options.source,
+              f"the release notes have no heading <h4>Version {options.version} ({date})</h4>")
+    if f"{PACKAGE}.UsersGuide.Contact" not in classes:
+        fault(options.source, f"no class {PACKAGE}.UsersGuide.Contact")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -705,6 +776,10 @@ def check_tree(options):
     config = os.path.join(options.prefix, options.cmake_dir, "KVReaderConfig.cmake")
     if not os.path.isfile(config):
         fault(config, "the CMake package is missing")
+    for module in ("kvreader", "kvreader-static"):
+        pc = os.path.join(options.prefix, options.pkgconfig_dir, f"{module}.pc")
+        if not os.path.isfile(pc):
+            fault(pc, "the pkg-config file is missing")
     # modelica:// addresses: files under the package, or classes of it
     classes, files = load_package(installed)
     for path, _, _, tokens in files:
@@ -761,7 +836,7 @@ def read_parameters(reader, function):
     if function in ("getReal", "getInteger", "getString", "getBoolean"):
         return names + ["default", "useDefault"]
     if function.endswith("Array"):
-        return names + ["n"]
+        return names[:1] + ["n"] + names[1:]  # an INI section after n, which it may leave out
     if function.endswith("Matrix"):
         return names + ["rows", "columns"]
     return names
@@ -865,12 +940,13 @@ def check_example_read(options, installed, model, declared, match, arguments, li
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    parser.add_argument("check", choices=["syntax", "externals", "tree", "examples"])
+    parser.add_argument("check", choices=["syntax", "metadata", "externals", "tree", "examples"])
     parser.add_argument("--source", help="the package folder in the source tree")
     parser.add_argument("--prefix", help="the install prefix")
     parser.add_argument("--package-dir", default=PACKAGE, help="the package under the prefix")
     parser.add_argument("--cmake-dir", default="lib/cmake/KVReader")
     parser.add_argument("--bin-dir", default="bin", help="kvread's folder under the prefix")
+    parser.add_argument("--pkgconfig-dir", default="lib/pkgconfig")
     parser.add_argument("--platform", default="linux64")
     parser.add_argument("--libraries", nargs="*", default=[], help="the project's libraries")
     parser.add_argument("--headers", nargs="*", default=[], help="their headers, in that order")
@@ -878,10 +954,13 @@ def main():
     parser.add_argument("--nm", default="nm")
     parser.add_argument("--readelf", default="readelf")
     parser.add_argument("--host", help="the C host executable")
+    parser.add_argument("--version", help="the CMake project's version")
+    parser.add_argument("--licence", help="the project's licence file")
+    parser.add_argument("--version-header", help="the header of the version macros")
     options = parser.parse_args()
     options.wrapper_header = os.path.basename(options.wrapper_source or "KV_ModelicaUtilities.h")
-    check = {"syntax": check_syntax, "externals": check_externals, "tree": check_tree,
-             "examples": check_examples}[options.check]
+    check = {"syntax": check_syntax, "metadata": check_metadata, "externals": check_externals,
+             "tree": check_tree, "examples": check_examples}[options.check]
     try:
         check(options)
     except SyntaxError as error:  # text that the structure parse let through
