@@ -30,6 +30,7 @@ struct DocumentBuilder {
     uint32_t nameHash;           // its nameHashOf
     StandardValue top;           // the outermost object or array once closed
     bool topClosed;              // top is set; pending may then be gone into the storage
+    bool tooDeep;                // a level past STANDARD_DOCUMENT_MAX_DEPTH was refused
 };
 
 // Room for one more item in a block of capacity items of itemSize bytes, doubling it when full;
@@ -147,6 +148,12 @@ bool pushWord(void* userData, StandardKind kind) { return pushValue(builderOf(us
 bool openLevel(void* userData, StandardKind kind)
 {
     DocumentBuilder* builder = builderOf(userData);
+    if (builder->openCount == STANDARD_DOCUMENT_MAX_DEPTH) {
+        // an open level costs tens of bytes, and a text of one byte a level could ask for
+        // tens of times its size
+        builder->tooDeep = true;
+        return false;
+    }
     size_t index = builder->pendingCount;
     if (pushValue(builder, kind) == nullptr) {
         return false;
@@ -476,7 +483,7 @@ ReadOutcome parseStandardDocument(StandardDocument* document, const char* text, 
     }
     releaseHandleStorage(&document->storage);
     if (parsed.status == STANDARD_JSON_NO_MEMORY) {
-        return failedWith(OUTCOME_NO_MEMORY);
+        return failedWith(builder.tooDeep ? OUTCOME_TOO_DEEP : OUTCOME_NO_MEMORY);
     }
     std::memcpy(document->reason, parsed.reason, sizeof document->reason);
     ReadOutcome outcome = failedWith(OUTCOME_NOT_JSON, document->reason);

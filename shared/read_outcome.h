@@ -25,6 +25,10 @@ enum OutcomeKind {
     OUTCOME_NOT_ARRAY,         // a value there that is no array: subject is the path
     OUTCOME_ARRAY_LENGTH,      // an array or list of count elements where expected were asked
                                // for: subject is the path or key
+    OUTCOME_SAVED_AS_UTF16,    // a dialect JSON or INI file that starts as UTF-16 text does
+    OUTCOME_SAVED_AS_UTF32,    // the same for UTF-32
+    OUTCOME_TOO_DEEP,          // a standard JSON text with more objects and arrays open at
+                               // once than STANDARD_DOCUMENT_MAX_DEPTH
 };
 
 struct ReadOutcome {
@@ -169,6 +173,13 @@ constexpr MessageForm messageFormOf(OutcomeKind kind)
         return {"Error when reading array \"%s%s\" from file \"%s\": %d elements, %d "
                 "expected\n",
                 ARGUMENTS_PATH_FILE_COUNTS};
+    case OUTCOME_SAVED_AS_UTF16:
+        return {"Error: \"%s\" is saved as UTF-16; save it as UTF-8\n", ARGUMENTS_FILE};
+    case OUTCOME_SAVED_AS_UTF32:
+        return {"Error: \"%s\" is saved as UTF-32; save it as UTF-8\n", ARGUMENTS_FILE};
+    case OUTCOME_TOO_DEEP:
+        // the number is STANDARD_DOCUMENT_MAX_DEPTH, which the JSON core's tests hold to it
+        return {"Error: \"%s\" is nested more than 1000 levels deep\n", ARGUMENTS_FILE};
     }
     return {"", ARGUMENTS_NONE};
 }

@@ -250,6 +250,24 @@ TEST_F(StandardDocumentTest, FilesThatAreNotJsonReportWhereAndWhy)
         {"a trailing comma", "[1,]", 1, 4, "expected a value"},
         {"columns count characters", "[\"\xC3\xA4\xC3\xA4\" 1]", 1, 7,
          "expected ',' or ']' after an array element"},
+        // these got "expected a value", with no hint at the encoding
+        {"UTF-16 with its mark, least significant byte first", "\xFF\xFE{\0}\0"s, 1, 1,
+         "the file is saved as UTF-16; save it as UTF-8"},
+        {"UTF-16 with its mark, most significant byte first", "\xFE\xFF\0{\0}"s, 1, 1,
+         "the file is saved as UTF-16; save it as UTF-8"},
+        {"UTF-16 without a mark", "{\0\n\0}\0"s, 1, 1,
+         "the file is saved as UTF-16; save it as UTF-8"},
+        {"UTF-16 without a mark, most significant first", "\0[\0]"s, 1, 1,
+         "the file is saved as UTF-16; save it as UTF-8"},
+        {"UTF-32 with its mark", "\xFF\xFE\0\0{\0\0\0}\0\0\0"s, 1, 1,
+         "the file is saved as UTF-32; save it as UTF-8"},
+        {"UTF-32 with its mark, most significant first", "\0\0\xFE\xFF\0\0\0{"s, 1, 1,
+         "the file is saved as UTF-32; save it as UTF-8"},
+        {"UTF-32 without a mark", "[\0\0\0]\0\0\0"s, 1, 1,
+         "the file is saved as UTF-32; save it as UTF-8"},
+        // short texts with a NUL keep the NUL's reason
+        {"a NUL after one character", "1\0"s, 1, 2, "NUL byte in the text"},
+        {"a NUL in a short array", "[\0]"s, 1, 2, "NUL byte in the text"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -348,10 +366,117 @@ TEST_F(StandardDocumentTest, TenMegabytesOfOpenBracketsEndClearly)
     for (char bracket : {'[', '{'}) {
         SCOPED_TRACE(bracket);
         std::string path = writeTestFile("brackets.json", std::string(LENGTH, bracket));
-        std::string reason = bracket == '[' ? "unexpected end of the text"
-                                            : "expected a member name in double quotes";
-        int column = bracket == '[' ? LENGTH + 1 : 2;
-        EXPECT_EQ(createReport(path), notJson(path, 1, column, reason));
+        // the arrays, which took 42 bytes a level, stop at the level too many
+        EXPECT_EQ(createReport(path),
+                  bracket == '[' ? tooDeepError(path)
+                                 : notJson(path, 1, 2, "expected a member name in double quotes"));
+    }
+}
+
+// count levels opening with open and closing with close around inner.
+std::string nested(size_t count, const std::string& open, const std::string& inner,
+                   const std::string& close)
+{
+    std::string text;
+    for (size_t level = 0; level < count; ++level) {
+        text += open;
+    }
+    text += inner;
+    for (size_t level = 0; level < count; ++level) {
+        text += close;
+    }
+    return text;
+}
+
+TEST_F(StandardDocumentTest, ADocumentNestsAThousandLevelsDeepAndNoMore)
+{
+    constexpr size_t MOST = STANDARD_DOCUMENT_MAX_DEPTH;
+    static_assert(MOST == 1000, "the message names the number");
+    struct Row {
+        const char* id;
+        std::string text;
+        bool loads;
+    };
+    const Row rows[] = {
+        {"arrays at the limit", nested(MOST, "[", "7", "]"), true},
+        {"arrays one level deeper", nested(MOST + 1, "[", "7", "]"), false},
+        {"objects at the limit", nested(MOST, "{\"a\":", "7", "}"), true},
+        {"objects one level deeper", nested(MOST + 1, "{\"a\":", "7", "}"), false},
+        {"an empty array at the limit", nested(MOST - 1, "[", "[]", "]"), true},
+        {"an empty object one level deeper", nested(MOST, "[", "{}", "]"), false},
+        // the level too many is refused before an error after it
+        {"deeper and left open", std::string(MOST + 1, '['), false},
+        {"deeper, then an error", nested(MOST + 1, "[", "7", "]") + " x", false},
+        {"many levels in turn, none deeper", "[" + nested(MOST - 1, "[", "1", "]") + "," +
+                                                 nested(MOST - 1, "{\"b\":", "2", "}") + "]",
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::string path = writeTestFile("deep.json", row.text);
+        EXPECT_EQ(createReport(path), row.loads ? "(no report)" : tooDeepError(path));
+    }
+    std::string path = writeTestFile("deep.json", nested(MOST, "{\"a\":", "7", "}"));
+    void* handle = KV_createStandardJSON(path.c_str());
+    std::string pointer;
+    for (size_t level = 0; level < MOST; ++level) {
+        pointer += "/a";
+    }
+    EXPECT_EQ(outcomeOf(handle, GET_INT, pointer.c_str()), "7");
+    KV_destroyJSON(handle);
+}
+
+// The most heap bytes the load of text held at once, per byte of text.
+double peakBytesPerTextByte(const std::string& text)
+{
+    StandardDocument document;
+    resetPeakHeapBytes();
+    size_t before = outstandingHeapBytes();
+    ReadOutcome outcome = parseStandardDocument(&document, text.c_str(), text.size());
+    double perByte =
+        static_cast<double>(peakHeapBytes() - before) / static_cast<double>(text.size());
+    if (outcome.kind == OUTCOME_OK) {
+        releaseHandleStorage(&document.storage);
+    }
+    return perByte;
+}
+
+// Nesting took 42 bytes a level, one byte of text each: a 2 GB file could ask for 84 GB.
+TEST_F(StandardDocumentTest, ALoadHoldsAtMostAFewTimesItsTextAtOnce)
+{
+    constexpr size_t SIZE = 4 << 20;  // bytes of each text, about
+    // repeats piece between open and close up to about SIZE bytes
+    auto repeated = [](const std::string& open, const std::string& piece,
+                       const std::string& close) {
+        std::string text = open;
+        while (text.size() < SIZE) {
+            text += piece;
+        }
+        return text + close;
+    };
+    std::string deepArrays = nested(STANDARD_DOCUMENT_MAX_DEPTH, "[", "0", "]") + ",";
+    std::string deepObjects = nested(STANDARD_DOCUMENT_MAX_DEPTH - 1, "{\"\":", "0", "}") + ",";
+    struct Row {
+        const char* id;
+        std::string text;
+        double mostPerByte;  // the bound, a little above what the load takes: 16 bytes a
+                             // value and an entry of 32 on the stack of open levels, which
+                             // grows by doubling
+    };
+    const Row rows[] = {
+        {"deep arrays, one after another", repeated("[", deepArrays, "0]"), 1.0},
+        {"deep objects, one after another", repeated("[", deepObjects, "0]"), 10.0},
+        {"deep arrays left open", std::string(SIZE, '['), 1.0},
+        {"tiny numbers", repeated("[", "0,", "0]"), 36.0},
+        {"empty strings", repeated("[", "\"\",", "0]"), 18.0},
+        {"empty arrays", repeated("[", "[],", "0]"), 18.0},
+        {"members of one short name", repeated("{", "\"\":0,", "\"\":0}"), 11.0},
+        {"objects of one member", repeated("[", "{\"\":0},", "0]"), 16.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        double perByte = peakBytesPerTextByte(row.text);
+        EXPECT_LE(perByte, row.mostPerByte);
     }
 }
 
