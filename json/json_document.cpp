@@ -31,6 +31,7 @@ struct DocumentBuilder {
     StandardValue top;           // the outermost object or array once closed
     bool topClosed;              // top is set; pending may then be gone into the storage
     bool tooDeep;                // a level past STANDARD_DOCUMENT_MAX_DEPTH was refused
+    size_t indexWork;            // slots probed and names compared while indexing objects
 };
 
 // Room for one more item in a block of capacity items of itemSize bytes, doubling it when full;
@@ -61,11 +62,26 @@ struct IndexSlot {
     uint32_t place;     // the member's place plus one; 0 when free
 };
 
+// A name is looked for in at most this many slots after its first one. One that finds none of
+// them free goes to the overflow, so that names made to share their slots cost a bounded
+// number of probes each, not one per name before them; of ordinary names about one in 10,000
+// of a million-member object goes there.
+constexpr size_t LONGEST_PROBE = 128;
+
+// The names that found no slot, after the slots of an index. A name is either in the slots or
+// here, with all its members: its later members probe the same slots, which stay taken.
+struct IndexOverflow {
+    const IndexSlot* slots;  // sorted by hash, name and place; in the storage, none when empty
+    size_t count;            // slots there
+};
+
 // The index after the members of an indexed object.
 IndexSlot* indexOf(const StandardValue* object)
 {
     return reinterpret_cast<IndexSlot*>(object->members + object->length);
 }
+
+}  // namespace
 
 // A 32-bit hash of the length bytes at text, mixed eight bytes at a time. Every byte is read
 // by fixed-size loads: a name's last bytes as the eight (or four) that end it, overlapping
@@ -102,6 +118,8 @@ uint32_t nameHashOf(const char* text, size_t length)
     hash *= MULTIPLIER;
     return static_cast<uint32_t>(hash >> 32);
 }
+
+namespace {
 
 DocumentBuilder* builderOf(void* userData) { return static_cast<DocumentBuilder*>(userData); }
 
@@ -183,6 +201,61 @@ size_t indexSlotsOf(size_t count)
     return count < INDEXED_FROM ? 0 : count + count / 4 + 1;
 }
 
+// The bytes of the index of an object of count members: its slots and its overflow.
+size_t indexBytesOf(size_t count)
+{
+    size_t slots = indexSlotsOf(count);
+    return slots == 0 ? 0 : slots * sizeof(IndexSlot) + sizeof(IndexOverflow);
+}
+
+IndexOverflow* overflowOf(IndexSlot* index, size_t slots)
+{
+    return reinterpret_cast<IndexOverflow*>(index + slots);
+}
+
+// Whether the name at slot left comes before the one at right among members: by hash, name,
+// then place, so that of one name the last member comes last.
+bool slotComesBefore(const IndexSlot& left, const IndexSlot& right, const StandardMember* members)
+{
+    if (left.nameHash != right.nameHash) {
+        return left.nameHash < right.nameHash;
+    }
+    const StandardMember& leftMember = members[left.place - 1];
+    const StandardMember& rightMember = members[right.place - 1];
+    std::string_view leftName(leftMember.name, leftMember.nameLength);
+    std::string_view rightName(rightMember.name, rightMember.nameLength);
+    int order = leftName.compare(rightName);
+    return order != 0 ? order < 0 : left.place < right.place;
+}
+
+// The last member named as sought in the sorted overflow, or none: a binary search.
+const StandardMember* findInOverflow(const IndexOverflow* overflow, const StandardMember* members,
+                                     const StandardMember& sought)
+{
+    // the first slot whose name comes after the name sought, whatever its place
+    size_t low = 0;
+    size_t high = overflow->count;
+    std::string_view name(sought.name, sought.nameLength);
+    while (low < high) {
+        size_t middle = low + (high - low) / 2;
+        const IndexSlot& slot = overflow->slots[middle];
+        const StandardMember& member = members[slot.place - 1];
+        bool after = slot.nameHash != sought.nameHash
+                         ? slot.nameHash > sought.nameHash
+                         : std::string_view(member.name, member.nameLength) > name;
+        if (after) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    if (low == 0) {
+        return nullptr;
+    }
+    const StandardMember& last = members[overflow->slots[low - 1].place - 1];
+    return sameName(last, sought) ? &last : nullptr;
+}
+
 // The slot where the probes for a name of nameHash start, among slots: the hash scaled to the
 // slots, which need not be a power of two.
 size_t firstSlotOf(uint32_t nameHash, size_t slots)
@@ -200,25 +273,65 @@ bool slotHolds(const IndexSlot& slot, const StandardMember* members, const Stand
 }
 
 // Fills the index of an object whose count members lie before it; of members with the same
-// name only the last one is entered.
-void indexMembers(const StandardMember* members, size_t count, IndexSlot* index)
+// name only the last one is entered. An overflow goes into the builder's storage; false when
+// memory runs out.
+bool indexMembers(DocumentBuilder* builder, const StandardMember* members, size_t count,
+                  IndexSlot* index)
 {
     // the slots of the members a few places on are asked for ahead of their turn
     constexpr size_t PREFETCH_DISTANCE = 16;
     size_t slots = indexSlotsOf(count);
     std::memset(index, 0, slots * sizeof(IndexSlot));
+    IndexSlot* overflowed = nullptr;  // room for every member, from allocateMemory once needed
+    size_t overflowCount = 0;
+    size_t probes = 0;
     for (size_t place = 0; place < count; ++place) {
         if (place + PREFETCH_DISTANCE < count) {
             size_t ahead = firstSlotOf(members[place + PREFETCH_DISTANCE].nameHash, slots);
             prefetchForWrite(&index[ahead]);
         }
         const StandardMember& member = members[place];
+        IndexSlot entry{member.nameHash, static_cast<uint32_t>(place + 1)};
         size_t slot = firstSlotOf(member.nameHash, slots);
-        while (index[slot].place != 0 && !slotHolds(index[slot], members, member)) {
+        size_t step = 0;
+        while (index[slot].place != 0 && !slotHolds(index[slot], members, member) &&
+               step < LONGEST_PROBE) {
             slot = nextSlot(slot, slots);
+            ++step;
         }
-        index[slot] = {member.nameHash, static_cast<uint32_t>(place + 1)};
+        probes += step + 1;
+        if (index[slot].place == 0 || slotHolds(index[slot], members, member)) {
+            index[slot] = entry;
+            continue;
+        }
+        if (overflowed == nullptr) {
+            overflowed = static_cast<IndexSlot*>(allocateMemory(count * sizeof(IndexSlot)));
+            if (overflowed == nullptr) {
+                return false;
+            }
+        }
+        overflowed[overflowCount++] = entry;
     }
+    IndexOverflow* overflow = overflowOf(index, slots);
+    *overflow = IndexOverflow{nullptr, 0};
+    builder->indexWork += probes;
+    if (overflowed == nullptr) {
+        return true;
+    }
+    size_t* work = &builder->indexWork;
+    std::sort(overflowed, overflowed + overflowCount,
+              [members, work](const IndexSlot& left, const IndexSlot& right) {
+                  ++*work;
+                  return slotComesBefore(left, right, members);
+              });
+    auto* kept = static_cast<IndexSlot*>(
+        allocateInStorage(&builder->document->storage, overflowCount * sizeof(IndexSlot)));
+    if (kept != nullptr) {
+        std::memcpy(kept, overflowed, overflowCount * sizeof(IndexSlot));
+        *overflow = IndexOverflow{kept, overflowCount};
+    }
+    releaseMemory(overflowed);
+    return kept != nullptr;
 }
 
 // Closes the outermost level, whose entries are all of pending after its own: pending itself
@@ -229,7 +342,7 @@ bool closeOutermostLevel(DocumentBuilder* builder)
     StandardKind kind = builder->pending[0].value.kind;
     size_t size = 0;
     if (kind == STANDARD_OBJECT) {
-        size = (count + 1) * sizeof(StandardMember) + indexSlotsOf(count) * sizeof(IndexSlot);
+        size = (count + 1) * sizeof(StandardMember) + indexBytesOf(count);
     } else {
         // each value moves to a lower address than the one it leaves, so that in order
         // nothing is overwritten before it is moved
@@ -260,8 +373,8 @@ bool closeOutermostLevel(DocumentBuilder* builder)
         top->text = nullptr;
     } else if (kind == STANDARD_OBJECT) {
         top->members = static_cast<StandardMember*>(block) + 1;
-        if (indexSlotsOf(count) > 0) {
-            indexMembers(top->members, count, indexOf(top));
+        if (indexSlotsOf(count) > 0 && !indexMembers(builder, top->members, count, indexOf(top))) {
+            return false;
         }
     } else {
         top->elements = reinterpret_cast<StandardValue*>(static_cast<StandardMember*>(block) + 1);
@@ -286,8 +399,7 @@ bool closeLevel(void* userData)
         return true;  // its pointer stays none
     }
     bool object = level->kind == STANDARD_OBJECT;
-    size_t size = object ? count * sizeof(StandardMember) +
-                               indexSlotsOf(count) * sizeof(IndexSlot)
+    size_t size = object ? count * sizeof(StandardMember) + indexBytesOf(count)
                          : count * sizeof(StandardValue);
     void* items = allocateInStorage(&builder->document->storage, size);
     if (items == nullptr) {
@@ -296,8 +408,9 @@ bool closeLevel(void* userData)
     if (object) {
         level->members = static_cast<StandardMember*>(items);
         std::memcpy(level->members, entries, count * sizeof(StandardMember));
-        if (indexSlotsOf(count) > 0) {
-            indexMembers(level->members, count, indexOf(level));
+        if (indexSlotsOf(count) > 0 &&
+            !indexMembers(builder, level->members, count, indexOf(level))) {
+            return false;
         }
     } else {
         level->elements = static_cast<StandardValue*>(items);
@@ -473,6 +586,7 @@ ReadOutcome parseStandardDocument(StandardDocument* document, const char* text, 
     sink.onFalse = onFalse;
     sink.onNull = onNull;
     StandardJsonOutcome parsed = parseStandardJson(text, length, &sink);
+    document->indexWork = builder.indexWork;
     if (parsed.status == STANDARD_JSON_OK) {
         document->root = builder.topClosed ? builder.top : builder.pending[0].value;
     }
@@ -634,12 +748,16 @@ const StandardMember* findStandardMember(const StandardValue* object, const char
         }
         return nullptr;
     }
-    const IndexSlot* index = indexOf(object);
-    for (size_t slot = firstSlotOf(sought.nameHash, slots); index[slot].place != 0;
-         slot = nextSlot(slot, slots)) {
+    IndexSlot* index = indexOf(object);
+    size_t slot = firstSlotOf(sought.nameHash, slots);
+    for (size_t step = 0; step <= LONGEST_PROBE; ++step) {
+        if (index[slot].place == 0) {
+            return nullptr;  // a name that overflowed found none of these slots free
+        }
         if (slotHolds(index[slot], members, sought)) {
             return &members[index[slot].place - 1];
         }
+        slot = nextSlot(slot, slots);
     }
-    return nullptr;
+    return findInOverflow(overflowOf(index, slots), members, sought);
 }

@@ -48,7 +48,13 @@ struct StandardDocument {
     HandleStorage storage;  // every record and string of the document, owned
     char reason[STANDARD_JSON_REASON_SIZE];  // why the text is no JSON document, for the
                                              // outcome's subject; empty otherwise
+    size_t indexWork;  // slots probed and names compared while the objects' names were
+                       // indexed, a measure of the load's work that tests count
 };
+
+// The hash of a member's name by which its object's index places it; tests build names that
+// share it.
+uint32_t nameHashOf(const char* text, size_t length);
 
 // The most objects and arrays a document may have open at once, so that its load takes memory
 // within a small multiple of its text's size; the message of OUTCOME_TOO_DEEP names it.

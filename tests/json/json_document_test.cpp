@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -477,6 +481,89 @@ TEST_F(StandardDocumentTest, ALoadHoldsAtMostAFewTimesItsTextAtOnce)
         SCOPED_TRACE(row.id);
         double perByte = peakBytesPerTextByte(row.text);
         EXPECT_LE(perByte, row.mostPerByte);
+    }
+}
+
+// Names of eight bytes that all have nameHashOf hash, found by undoing the hash's steps from
+// chosen 64-bit states; each byte lies in 1 to 127, so that a JSON string can hold it.
+std::vector<std::string> namesOfOneHash(uint32_t hash, size_t count)
+{
+    constexpr uint64_t MULTIPLIER = 0x9e3779b97f4a7c15;
+    uint64_t inverse = MULTIPLIER;  // Newton's steps to the multiplier's inverse modulo 2^64
+    for (int step = 0; step < 5; ++step) {
+        inverse *= 2 - MULTIPLIER * inverse;
+    }
+    std::vector<std::string> names;
+    for (uint64_t low = 0; names.size() < count; ++low) {
+        uint64_t mixed = ((uint64_t{hash} << 32) | low) * inverse;
+        uint64_t product = mixed ^ (mixed >> 29) ^ (mixed >> 58);  // undoes x ^ (x >> 29)
+        uint64_t word = (product * inverse) ^ (9 * MULTIPLIER);
+        char bytes[8];
+        std::memcpy(bytes, &word, 8);
+        if (std::all_of(bytes, bytes + 8, [](char b) { return b > 0; })) {
+            names.emplace_back(bytes, 8);
+        }
+    }
+    return names;
+}
+
+// name as a JSON string, every byte below 32, a quote and a backslash escaped.
+std::string quoted(const std::string& name)
+{
+    std::string text = "\"";
+    for (char byte : name) {
+        if (byte < 32 || byte == '"' || byte == '\\') {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(byte));
+            text += escape;
+        } else {
+            text += byte;
+        }
+    }
+    return text + "\"";
+}
+
+// Names chosen to share one hash put every member into one run of slots, and a load of
+// 200,000 of them took 5.4 s, growing with the square of their count.
+TEST_F(StandardDocumentTest, NamesOfOneHashCostTheirLoadAFewStepsEach)
+{
+    std::vector<std::string> flood = namesOfOneHash(0x5eed1e55, 32001);
+    for (const std::string& name : flood) {
+        ASSERT_EQ(nameHashOf(name.data(), name.size()), 0x5eed1e55U);
+    }
+    for (size_t count : {2000, 8000, 32000}) {
+        for (bool colliding : {true, false}) {
+            SCOPED_TRACE(testing::Message() << count << (colliding ? " colliding" : " ordinary"));
+            auto nameAt = [&](size_t i) {
+                return colliding ? flood[i] : "gain_" + std::to_string(i);
+            };
+            // every tenth name comes again at the end with its value negated, which wins
+            std::string text = "{";
+            for (size_t i = 0; i < count; ++i) {
+                text += quoted(nameAt(i)) + ":" + std::to_string(i) + ",";
+            }
+            for (size_t i = 0; i < count; i += 10) {
+                text += quoted(nameAt(i)) + ":-" + std::to_string(i) + ",";
+            }
+            text += "\"last\":0}";
+            StandardDocument document;
+            ASSERT_EQ(parseStandardDocument(&document, text.c_str(), text.size()).kind,
+                      OUTCOME_OK);
+            // at most 129 probes a member, a binary sort of those that found no free slot;
+            // ordinary names take about three probes each
+            EXPECT_LE(document.indexWork, (colliding ? 180 : 6) * count);
+            for (size_t i = 0; i < count; ++i) {
+                std::string name = nameAt(i);
+                const StandardMember* member =
+                    findStandardMember(&document.root, name.data(), name.size());
+                ASSERT_NE(member, nullptr) << i;
+                std::string expected = (i % 10 == 0 ? "-" : "") + std::to_string(i);
+                ASSERT_EQ(std::string(member->value.text, member->value.length), expected) << i;
+            }
+            std::string absent = nameAt(count);
+            EXPECT_EQ(findStandardMember(&document.root, absent.data(), absent.size()), nullptr);
+            releaseHandleStorage(&document.storage);
+        }
     }
 }
 
