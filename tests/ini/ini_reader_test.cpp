@@ -316,6 +316,38 @@ TEST_F(IniReaderTest, APathThatCannotBeReadIsReportedAsGiven)
     }
 }
 
+TEST_F(IniReaderTest, AFileSavedAsUtf16OrUtf32IsRefusedWithItsEncoding)
+{
+    using namespace std::string_literals;
+    // such a file read as one header line, or as keys with NULs in them, and no word said
+    static const struct {
+        const char* id;
+        std::string text;
+        const char* encoding;  // the message names it; none: the file reads
+    } rows[] = {
+        {"UTF-16 with its mark", "\xFF\xFE[\0s\0]\0\n\0k\0=\0\x31\0"s, "UTF-16"},
+        {"UTF-16 with its mark, most significant byte first", "\xFE\xFF\0k\0=\0\x31"s, "UTF-16"},
+        {"UTF-16 without a mark", "k\0=\0\x31\0"s, "UTF-16"},
+        {"UTF-16 after a UTF-8 mark", "\xEF\xBB\xBFk\0=\0\x31\0"s, "UTF-16"},
+        {"UTF-32 with its mark", "\xFF\xFE\0\0k\0\0\0=\0\0\0"s, "UTF-32"},
+        {"UTF-32 without a mark, most significant byte first", "\0\0\0k\0\0\0="s, "UTF-32"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBFk=1\n"s, nullptr},
+        {"a NUL after the first characters", "k=1\0\0\0\0\n"s, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::string encoded = writeTestFile("encoded.ini", row.text);
+        const char* file = encoded.c_str();
+        if (row.encoding != nullptr) {
+            expectReport([&] { KV_createINI(file); }, savedAsError(encoded, row.encoding));
+            continue;
+        }
+        void* handle = KV_createINI(file);
+        EXPECT_EQ(KV_getIntFromINI(handle, "k", ""), 1);
+        KV_destroyINI(handle);
+    }
+}
+
 TEST_F(IniReaderTest, OpensAFileWithAUtf8Name)
 {
     std::string named = writeTestFile("p\xc3\xa4r\xc3\xa4meter.ini", "k = 1\n");

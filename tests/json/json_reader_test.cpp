@@ -273,6 +273,18 @@ TEST_F(JsonReaderTest, EachFileGivesItsValuesAndReports)
         {"no object: a number only", "42\n", CREATE, nullptr, cannotParse(file)},
         {"no object: a pair without braces", "gain: 2.5\n", CREATE, nullptr, cannotParse(file)},
 
+        // a file saved as UTF-16 or UTF-32 gave a parser error or "Cannot parse", with no hint
+        {"UTF-16 with its mark", "\xFF\xFE{\0\n\0}\0"s, CREATE, nullptr,
+         savedAsError(file, "UTF-16")},
+        {"UTF-16 with its mark, most significant byte first", "\xFE\xFF\0{\0}"s, CREATE,
+         nullptr, savedAsError(file, "UTF-16")},
+        {"UTF-16 without a mark", "{\0\n\0}\0"s, CREATE, nullptr, savedAsError(file, "UTF-16")},
+        {"UTF-32 with its mark", "\xFF\xFE\0\0{\0\0\0}\0\0\0"s, CREATE, nullptr,
+         savedAsError(file, "UTF-32")},
+        {"UTF-32 without a mark, most significant byte first", "\0\0\0{\0\0\0}"s, CREATE,
+         nullptr, savedAsError(file, "UTF-32")},
+        {"a NUL after the text ends it as before", "{\"a\": \"1\"}\0\0\0"s, GET_STRING, "a", "1"},
+
         // a parser error names its code and line, counted from 0
         {"a quoted key holding a comma", R"({"a,b": "1"})", CREATE, nullptr, parserError(2, 0)},
         {"a one-line array of bare numbers", "{\n\"v\": [1, 2]\n}", CREATE, nullptr,
