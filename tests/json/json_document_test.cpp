@@ -508,7 +508,7 @@ std::vector<std::string> namesOfOneHash(uint32_t hash, size_t count)
 }
 
 // name as a JSON string, every byte below 32, a quote and a backslash escaped.
-std::string quoted(const std::string& name)
+std::string asJsonString(const std::string& name)
 {
     std::string text = "\"";
     for (char byte : name) {
@@ -540,10 +540,10 @@ TEST_F(StandardDocumentTest, NamesOfOneHashCostTheirLoadAFewStepsEach)
             // every tenth name comes again at the end with its value negated, which wins
             std::string text = "{";
             for (size_t i = 0; i < count; ++i) {
-                text += quoted(nameAt(i)) + ":" + std::to_string(i) + ",";
+                text += asJsonString(nameAt(i)) + ":" + std::to_string(i) + ",";
             }
             for (size_t i = 0; i < count; i += 10) {
-                text += quoted(nameAt(i)) + ":-" + std::to_string(i) + ",";
+                text += asJsonString(nameAt(i)) + ":-" + std::to_string(i) + ",";
             }
             text += "\"last\":0}";
             StandardDocument document;
@@ -565,6 +565,30 @@ TEST_F(StandardDocumentTest, NamesOfOneHashCostTheirLoadAFewStepsEach)
             releaseHandleStorage(&document.storage);
         }
     }
+}
+
+TEST_F(StandardDocumentTest, AllocationFailuresWhileIndexingNamesOfOneHashAreReported)
+{
+    // 300 names of one hash: those after the 129th go to the overflow, nested and at the top
+    std::vector<std::string> flood = namesOfOneHash(0x0badcafe, 300);
+    std::string members;
+    for (size_t i = 0; i < flood.size(); ++i) {
+        members += asJsonString(flood[i]) + ":" + std::to_string(i) + ",";
+    }
+    std::string path = writeTestFile("one-hash.json", "{" + members + "\"inner\": {" + members +
+                                                          "\"x\": 0}}");
+    // a late name that a pointer can hold as it is
+    size_t late = flood.size() - 1;
+    while (flood[late].find_first_of("/~") != std::string::npos) {
+        --late;
+    }
+    std::string pointer = "/inner/" + flood[late];
+    expectAllocationFailuresReported([&] { return KV_createStandardJSON(path.c_str()); },
+                                     [&](void* handle) {
+                                         EXPECT_EQ(outcomeOf(handle, GET_INT, pointer.c_str()),
+                                                   std::to_string(late));
+                                         KV_destroyJSON(handle);
+                                     });
 }
 
 TEST_F(StandardDocumentTest, AHundredMegabyteDocumentOnOneLineLoads)
