@@ -348,6 +348,43 @@ TEST_F(IniReaderTest, AFileSavedAsUtf16OrUtf32IsRefusedWithItsEncoding)
     }
 }
 
+TEST_F(IniReaderTest, ALoadHoldsAtMostAFewTimesItsFileAtOnce)
+{
+    constexpr size_t SIZE = 4 << 20;  // bytes of each file, about
+    auto repeated = [](const std::string& piece) {
+        std::string text;
+        while (text.size() < SIZE) {
+            text += piece;
+        }
+        return text;
+    };
+    struct Row {
+        const char* id;
+        std::string text;
+        double mostPerByte;  // the bound, a little above what the load takes: 16 bytes an
+                             // entry and 24 a section, in arrays that grow by doubling, and
+                             // a long line copied once more while it is read
+    };
+    const Row rows[] = {
+        {"empty keys and values", repeated("=\n"), 12.0},
+        {"short entries", repeated("k=1\n"), 7.0},
+        {"a section for each entry", repeated("[s]\n=\n"), 6.0},
+        {"headers without entries", repeated("[s]\n"), 0.5},
+        {"one long line", "k=" + std::string(SIZE, 'v'), 2.5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::string file = writeTestFile("shape.ini", row.text);
+        resetPeakHeapBytes();
+        size_t before = outstandingHeapBytes();
+        void* handle = KV_createINI(file.c_str());
+        double perByte = static_cast<double>(peakHeapBytes() - before) /
+                         static_cast<double>(row.text.size());
+        KV_destroyINI(handle);
+        EXPECT_LE(perByte, row.mostPerByte);
+    }
+}
+
 TEST_F(IniReaderTest, OpensAFileWithAUtf8Name)
 {
     std::string named = writeTestFile("p\xc3\xa4r\xc3\xa4meter.ini", "k = 1\n");
