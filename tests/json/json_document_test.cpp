@@ -445,15 +445,18 @@ double peakBytesPerTextByte(const std::string& text)
     return perByte;
 }
 
-// Nesting took 42 bytes a level, one byte of text each: a 2 GB file could ask for 84 GB.
+// Nesting took 42 bytes a level, one byte of text each: a 2 GB file could ask for 84 GB, and
+// 10 MB of "[" took 427 MB. Now levels cost nothing past the limit, and the bound is 42 bytes
+// a byte of text plus a constant, for values of two bytes in a nested array: 16 bytes a value
+// in the document and 32 on the stack of pending values, which grows by doubling.
 TEST_F(StandardDocumentTest, ALoadHoldsAtMostAFewTimesItsTextAtOnce)
 {
-    constexpr size_t SIZE = 4 << 20;  // bytes of each text, about
-    // repeats piece between open and close up to about SIZE bytes
-    auto repeated = [](const std::string& open, const std::string& piece,
-                       const std::string& close) {
+    // one value more than a power of two, where a doubling stack holds most room unused
+    constexpr size_t VALUES = (size_t{1} << 20) + 1;
+    auto times = [](const std::string& open, const std::string& piece, size_t count,
+                    const std::string& close) {
         std::string text = open;
-        while (text.size() < SIZE) {
+        for (size_t i = 0; i < count; ++i) {
             text += piece;
         }
         return text + close;
@@ -463,19 +466,19 @@ TEST_F(StandardDocumentTest, ALoadHoldsAtMostAFewTimesItsTextAtOnce)
     struct Row {
         const char* id;
         std::string text;
-        double mostPerByte;  // the bound, a little above what the load takes: 16 bytes a
-                             // value and an entry of 32 on the stack of open levels, which
-                             // grows by doubling
+        double mostPerByte;  // the bound, a little above what the load takes
     };
     const Row rows[] = {
-        {"deep arrays, one after another", repeated("[", deepArrays, "0]"), 1.0},
-        {"deep objects, one after another", repeated("[", deepObjects, "0]"), 10.0},
-        {"deep arrays left open", std::string(SIZE, '['), 1.0},
-        {"tiny numbers", repeated("[", "0,", "0]"), 36.0},
-        {"empty strings", repeated("[", "\"\",", "0]"), 18.0},
-        {"empty arrays", repeated("[", "[],", "0]"), 18.0},
-        {"members of one short name", repeated("{", "\"\":0,", "\"\":0}"), 11.0},
-        {"objects of one member", repeated("[", "{\"\":0},", "0]"), 16.0},
+        {"deep arrays, one after another", times("[", deepArrays, 1000, "0]"), 1.0},
+        {"deep objects, one after another", times("[", deepObjects, 1000, "0]"), 10.0},
+        {"deep arrays left open", std::string(size_t{4} << 20, '['), 1.0},
+        {"tiny numbers", times("[", "0,", VALUES, "0]"), 36.0},
+        {"tiny numbers in a member", times("{\"a\":[", "0,", VALUES, "0]}"), 43.0},
+        {"tiny numbers in arrays of two", times("[", "[0,0],", VALUES, "0]"), 20.0},
+        {"empty strings", times("[", "\"\",", VALUES, "0]"), 24.0},
+        {"empty arrays", times("[", "[],", VALUES, "0]"), 24.0},
+        {"members of one short name", times("{", "\"\":0,", VALUES, "\"\":0}"), 18.0},
+        {"objects of one member", times("[", "{\"\":0},", VALUES, "0]"), 17.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
