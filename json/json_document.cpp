@@ -1,8 +1,9 @@
 // The standard JSON document, built without recursion: every value the parser delivers goes
-// onto one pending stack, and each open object or array is an entry on it with its index on a
-// second stack. When it closes, its entries, which lie above it, are copied into its own array
-// in the storage, in file order (an object of many members followed by an index of its names)
-// and taken off; the outermost level takes the stack itself.
+// onto a pending stack, a member onto the stack of members and an element onto the stack of
+// elements, and each open object or array is an entry there with its place on a third stack.
+// When it closes, its entries, the last of their stack, are copied into its own array in the
+// storage, in file order (an object of many members followed by an index of its names) and
+// taken off; the outermost level takes its stack itself. An element waits in 16 bytes.
 #include "json_document.h"
 
 #include "allocation.h"
@@ -15,21 +16,30 @@
 
 namespace {
 
+// An open object or array.
+struct OpenLevel {
+    StandardKind kind;  // STANDARD_OBJECT or STANDARD_ARRAY
+    size_t first;       // the place of its first entry on the stack of its kind
+    size_t own;         // the place of its own entry on the stack of the level around it
+};
+
 struct DocumentBuilder {
     StandardDocument* document;  // where the values and strings go, the caller's
-    StandardMember* pending;     // the values of the open levels, each open level's own entry
-                                 // before them; from allocateMemory, owned
-    size_t pendingCount;         // entries in use
-    size_t pendingCapacity;      // entries pending has room for
-    size_t* open;                // the pending index of each open object or array, outermost
-                                 // first; from allocateMemory, owned
+    StandardMember* members;     // the members of the open objects, from allocateMemory, owned
+    size_t memberCount;          // entries in use
+    size_t memberCapacity;       // entries members has room for
+    StandardValue* elements;     // the elements of the open arrays, from allocateMemory, owned
+    size_t elementCount;         // entries in use
+    size_t elementCapacity;      // entries elements has room for
+    OpenLevel* open;             // the open objects and arrays, outermost first; from
+                                 // allocateMemory, owned
     size_t openCount;            // levels open
-    size_t openCapacity;         // indices open has room for
+    size_t openCapacity;         // levels open has room for
     const char* name;            // the name the next value is a member under, in storage, or none
     uint32_t nameLength;         // its bytes
     uint32_t nameHash;           // its nameHashOf
-    StandardValue top;           // the outermost object or array once closed
-    bool topClosed;              // top is set; pending may then be gone into the storage
+    StandardValue top;           // the value the text is; an object's or array's length and
+                                 // entries are set when it closes
     bool tooDeep;                // a level past STANDARD_DOCUMENT_MAX_DEPTH was refused
     size_t indexWork;            // slots probed and names compared while indexing objects
 };
@@ -123,29 +133,58 @@ namespace {
 
 DocumentBuilder* builderOf(void* userData) { return static_cast<DocumentBuilder*>(userData); }
 
-// A new pending entry of kind, a member under the name received last if there is one; none
-// when the stack cannot grow.
+// A new pending entry of kind: the top without an open level, else a member under the name
+// received last or an element; none when its stack cannot grow.
 StandardValue* pushValue(DocumentBuilder* builder, StandardKind kind)
 {
-    void* items = builder->pending;
-    bool grown = makeRoomForOne(&items, builder->pendingCount, &builder->pendingCapacity,
-                                sizeof(StandardMember));
-    builder->pending = static_cast<StandardMember*>(items);
-    if (!grown) {
-        return nullptr;
+    StandardValue* entry = &builder->top;
+    if (builder->openCount > 0 && builder->open[builder->openCount - 1].kind == STANDARD_OBJECT) {
+        void* items = builder->members;
+        bool grown = makeRoomForOne(&items, builder->memberCount, &builder->memberCapacity,
+                                    sizeof(StandardMember));
+        builder->members = static_cast<StandardMember*>(items);
+        if (!grown) {
+            return nullptr;
+        }
+        StandardMember* member = &builder->members[builder->memberCount++];
+        member->name = builder->name;
+        member->nameHash = builder->nameHash;
+        member->nameLength = builder->nameLength;
+        entry = &member->value;
+        builder->name = nullptr;
+        builder->nameLength = 0;
+        builder->nameHash = 0;
+    } else if (builder->openCount > 0) {
+        void* items = builder->elements;
+        bool grown = makeRoomForOne(&items, builder->elementCount, &builder->elementCapacity,
+                                    sizeof(StandardValue));
+        builder->elements = static_cast<StandardValue*>(items);
+        if (!grown) {
+            return nullptr;
+        }
+        entry = &builder->elements[builder->elementCount++];
     }
-    StandardMember* entry = &builder->pending[builder->pendingCount];
-    entry->name = builder->name;
-    entry->nameLength = builder->nameLength;
-    entry->nameHash = builder->nameHash;
-    entry->value.kind = kind;
-    entry->value.length = 0;
-    entry->value.text = nullptr;
-    builder->pendingCount += 1;
-    builder->name = nullptr;
-    builder->nameLength = 0;
-    builder->nameHash = 0;
-    return &entry->value;
+    entry->kind = kind;
+    entry->length = 0;
+    entry->text = nullptr;
+    return entry;
+}
+
+// The entries in use on the stack of kind.
+size_t stackCountOf(const DocumentBuilder* builder, StandardKind kind)
+{
+    return kind == STANDARD_OBJECT ? builder->memberCount : builder->elementCount;
+}
+
+// The own entry of the open level at depth: the top, or an entry of the level around it.
+StandardValue* ownEntryOf(DocumentBuilder* builder, size_t depth)
+{
+    if (depth == 0) {
+        return &builder->top;
+    }
+    size_t own = builder->open[depth].own;
+    return builder->open[depth - 1].kind == STANDARD_OBJECT ? &builder->members[own].value
+                                                            : &builder->elements[own];
 }
 
 bool pushText(void* userData, StandardKind kind, const char* text, size_t length)
@@ -172,18 +211,20 @@ bool openLevel(void* userData, StandardKind kind)
         builder->tooDeep = true;
         return false;
     }
-    size_t index = builder->pendingCount;
+    size_t own = builder->openCount > 0
+                     ? stackCountOf(builder, builder->open[builder->openCount - 1].kind)
+                     : 0;
     if (pushValue(builder, kind) == nullptr) {
         return false;
     }
     void* items = builder->open;
     bool grown =
-        makeRoomForOne(&items, builder->openCount, &builder->openCapacity, sizeof(size_t));
-    builder->open = static_cast<size_t*>(items);
+        makeRoomForOne(&items, builder->openCount, &builder->openCapacity, sizeof(OpenLevel));
+    builder->open = static_cast<OpenLevel*>(items);
     if (!grown) {
         return false;
     }
-    builder->open[builder->openCount++] = index;
+    builder->open[builder->openCount++] = {kind, stackCountOf(builder, kind), own};
     return true;
 }
 
@@ -334,71 +375,65 @@ bool indexMembers(DocumentBuilder* builder, const StandardMember* members, size_
     return kept != nullptr;
 }
 
-// Closes the outermost level, whose entries are all of pending after its own: pending itself
-// becomes its array in the storage, so that the largest array of a document is never copied.
+// Closes the outermost level, whose entries are all of its stack: the stack itself becomes its
+// array in the storage, so that the largest array of a document is never copied.
 bool closeOutermostLevel(DocumentBuilder* builder)
 {
-    size_t count = builder->pendingCount - 1;
-    StandardKind kind = builder->pending[0].value.kind;
-    size_t size = 0;
-    if (kind == STANDARD_OBJECT) {
-        size = (count + 1) * sizeof(StandardMember) + indexBytesOf(count);
-    } else {
-        // each value moves to a lower address than the one it leaves, so that in order
-        // nothing is overwritten before it is moved
-        static_assert(sizeof(StandardValue) <= sizeof(StandardMember));
-        auto* elements = reinterpret_cast<StandardValue*>(builder->pending + 1);
-        for (size_t i = 0; i < count; ++i) {
-            elements[i] = builder->pending[i + 1].value;
-        }
-        size = sizeof(StandardMember) + count * sizeof(StandardValue);
+    StandardValue* top = &builder->top;
+    bool object = top->kind == STANDARD_OBJECT;
+    size_t count = stackCountOf(builder, top->kind);
+    top->length = static_cast<uint32_t>(count);
+    if (count == 0) {
+        return true;  // its pointer stays none
     }
-    void* block = resizeMemory(builder->pending, size);
+    void** stack = object ? reinterpret_cast<void**>(&builder->members)
+                          : reinterpret_cast<void**>(&builder->elements);
+    size_t size = object ? count * sizeof(StandardMember) + indexBytesOf(count)
+                         : count * sizeof(StandardValue);
+    void* block = resizeMemory(*stack, size);
     if (block == nullptr) {
         return false;
     }
-    builder->pending = static_cast<StandardMember*>(block);
-    builder->pendingCapacity = size / sizeof(StandardMember);
+    *stack = block;
     if (!adoptIntoStorage(&builder->document->storage, block)) {
         return false;
     }
-    builder->pending = nullptr;
-    builder->pendingCount = 0;
-    builder->pendingCapacity = 0;
-    StandardValue* top = &builder->top;
-    *top = static_cast<StandardMember*>(block)[0].value;
-    top->length = static_cast<uint32_t>(count);
-    builder->topClosed = true;
-    if (count == 0) {
-        top->text = nullptr;
-    } else if (kind == STANDARD_OBJECT) {
-        top->members = static_cast<StandardMember*>(block) + 1;
-        if (indexSlotsOf(count) > 0 && !indexMembers(builder, top->members, count, indexOf(top))) {
-            return false;
-        }
-    } else {
-        top->elements = reinterpret_cast<StandardValue*>(static_cast<StandardMember*>(block) + 1);
+    *stack = nullptr;
+    if (object) {
+        builder->memberCount = 0;
+        builder->memberCapacity = 0;
+        top->members = static_cast<StandardMember*>(block);
+        return indexSlotsOf(count) == 0 ||
+               indexMembers(builder, top->members, count, indexOf(top));
     }
+    builder->elementCount = 0;
+    builder->elementCapacity = 0;
+    top->elements = static_cast<StandardValue*>(block);
     return true;
 }
 
 bool closeLevel(void* userData)
 {
     DocumentBuilder* builder = builderOf(userData);
-    if (builder->openCount == 1 && builder->open[0] == 0) {
-        builder->openCount = 0;
+    size_t depth = builder->openCount - 1;
+    builder->openCount = depth;
+    if (depth == 0) {
         return closeOutermostLevel(builder);
     }
-    size_t index = builder->open[--builder->openCount];
-    StandardValue* level = &builder->pending[index].value;
-    const StandardMember* entries = builder->pending + index + 1;
-    size_t count = builder->pendingCount - index - 1;
-    builder->pendingCount = index + 1;
+    OpenLevel closed = builder->open[depth];
+    StandardValue* level = ownEntryOf(builder, depth);
+    bool object = closed.kind == STANDARD_OBJECT;
+    size_t count = stackCountOf(builder, closed.kind) - closed.first;
     level->length = static_cast<uint32_t>(count);
+    // the entries stay where they lie until the copy: the stacks only grow on a push
+    if (object) {
+        builder->memberCount = closed.first;
+    } else {
+        builder->elementCount = closed.first;
+    }
     if (count == 0) {
         return true;  // its pointer stays none
     }
-    bool object = level->kind == STANDARD_OBJECT;
     size_t size = object ? count * sizeof(StandardMember) + indexBytesOf(count)
                          : count * sizeof(StandardValue);
     void* items = allocateInStorage(&builder->document->storage, size);
@@ -407,16 +442,16 @@ bool closeLevel(void* userData)
     }
     if (object) {
         level->members = static_cast<StandardMember*>(items);
-        std::memcpy(level->members, entries, count * sizeof(StandardMember));
+        std::memcpy(level->members, builder->members + closed.first,
+                    count * sizeof(StandardMember));
         if (indexSlotsOf(count) > 0 &&
             !indexMembers(builder, level->members, count, indexOf(level))) {
             return false;
         }
     } else {
         level->elements = static_cast<StandardValue*>(items);
-        for (size_t i = 0; i < count; ++i) {
-            level->elements[i] = entries[i].value;
-        }
+        std::memcpy(level->elements, builder->elements + closed.first,
+                    count * sizeof(StandardValue));
     }
     return true;
 }
@@ -588,9 +623,10 @@ ReadOutcome parseStandardDocument(StandardDocument* document, const char* text, 
     StandardJsonOutcome parsed = parseStandardJson(text, length, &sink);
     document->indexWork = builder.indexWork;
     if (parsed.status == STANDARD_JSON_OK) {
-        document->root = builder.topClosed ? builder.top : builder.pending[0].value;
+        document->root = builder.top;
     }
-    releaseMemory(builder.pending);
+    releaseMemory(builder.members);
+    releaseMemory(builder.elements);
     releaseMemory(builder.open);
     if (parsed.status == STANDARD_JSON_OK) {
         return OUTCOME_DONE;

@@ -446,9 +446,11 @@ double peakBytesPerTextByte(const std::string& text)
 }
 
 // Nesting took 42 bytes a level, one byte of text each: a 2 GB file could ask for 84 GB, and
-// 10 MB of "[" took 427 MB. Now levels cost nothing past the limit, and the bound is 42 bytes
-// a byte of text plus a constant, for values of two bytes in a nested array: 16 bytes a value
-// in the document and 32 on the stack of pending values, which grows by doubling.
+// 10 MB of "[" took 427 MB; values of two bytes in a nested array took 42 bytes a byte too.
+// Now levels cost nothing past the limit, and the bound is 25 bytes a byte of text plus a
+// constant, for those values: 16 bytes a value in the document and 16 on the stack of pending
+// elements, which grows by doubling. The constant is mostly the storage's last block, up to
+// 8 MiB, which the bounds of these texts of a few MB include.
 TEST_F(StandardDocumentTest, ALoadHoldsAtMostAFewTimesItsTextAtOnce)
 {
     // one value more than a power of two, where a doubling stack holds most room unused
@@ -470,15 +472,15 @@ TEST_F(StandardDocumentTest, ALoadHoldsAtMostAFewTimesItsTextAtOnce)
     };
     const Row rows[] = {
         {"deep arrays, one after another", times("[", deepArrays, 1000, "0]"), 1.0},
-        {"deep objects, one after another", times("[", deepObjects, 1000, "0]"), 10.0},
+        {"deep objects, one after another", times("[", deepObjects, 1000, "0]"), 7.5},
         {"deep arrays left open", std::string(size_t{4} << 20, '['), 1.0},
-        {"tiny numbers", times("[", "0,", VALUES, "0]"), 36.0},
-        {"tiny numbers in a member", times("{\"a\":[", "0,", VALUES, "0]}"), 43.0},
-        {"tiny numbers in arrays of two", times("[", "[0,0],", VALUES, "0]"), 20.0},
-        {"empty strings", times("[", "\"\",", VALUES, "0]"), 24.0},
-        {"empty arrays", times("[", "[],", VALUES, "0]"), 24.0},
-        {"members of one short name", times("{", "\"\":0,", VALUES, "\"\":0}"), 18.0},
-        {"objects of one member", times("[", "{\"\":0},", VALUES, "0]"), 17.0},
+        {"tiny numbers", times("[", "0,", VALUES, "0]"), 19.0},
+        {"tiny numbers in a member", times("{\"a\":[", "0,", VALUES, "0]}"), 31.0},
+        {"tiny numbers in arrays of two", times("[", "[0,0],", VALUES, "0]"), 14.0},
+        {"empty strings", times("[", "\"\",", VALUES, "0]"), 12.0},
+        {"empty arrays", times("[", "[],", VALUES, "0]"), 12.0},
+        {"members of one short name", times("{", "\"\":0,", VALUES, "\"\":0}"), 17.0},
+        {"objects of one member", times("[", "{\"\":0},", VALUES, "0]"), 12.0},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
