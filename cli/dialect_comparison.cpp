@@ -48,18 +48,22 @@ struct DialectWalk {
     std::vector<DialectPair> pairs;        // in file order
     std::map<const char*, int32_t> pairOfValue;  // the tree's copy of a value: its pair
     std::set<int32_t> colonsBeforeValue;   // lines whose colon has its value on the next line
+    bool outOfMemory;                      // a name could not be decoded for want of memory
 };
 
 // A name as standard JSON reads it: the dialect keeps escape sequences, so a name with a
-// backslash is decoded as the JSON string it was in the file.
-std::string decodedName(std::string_view raw)
+// backslash is decoded as the JSON string it was in the file. Sets walk->outOfMemory when
+// memory runs out.
+std::string decodedName(DialectWalk* walk, std::string_view raw)
 {
     if (raw.find('\\') == std::string_view::npos) {
         return std::string(raw);
     }
     std::string quoted = "\"" + std::string(raw) + "\"";
     StandardDocument document;
-    if (parseStandardDocument(&document, quoted.c_str(), quoted.size()).kind != OUTCOME_OK) {
+    OutcomeKind decoded = parseStandardDocument(&document, quoted.c_str(), quoted.size()).kind;
+    if (decoded != OUTCOME_OK) {
+        walk->outOfMemory = walk->outOfMemory || decoded == OUTCOME_NO_MEMORY;
         return std::string(raw);
     }
     std::string name(document.root.text, document.root.length);
@@ -75,7 +79,7 @@ void walkBegin(void* userData, const char* name, int32_t kind, int32_t line)
         DialectLevel& parent = walk->levels[walk->open.back()];
         parent.childLines.push_back(line + 1);
         level.names = parent.names;
-        level.names.push_back(decodedName(name));
+        level.names.push_back(decodedName(walk, name));
         level.named = parent.named && parent.kind == KIND_OBJECT && name[0] != '\0';
         level.rawPath = parent.rawPath + (parent.rawPath.empty() ? "" : ".") + name;
     }
@@ -109,7 +113,7 @@ void walkPair(void* userData, const char* key, int32_t keyLength, const char* va
     }
     NamePath names = level.names;
     std::string rawKey(key, static_cast<size_t>(keyLength));
-    names.push_back(decodedName(rawKey));
+    names.push_back(decodedName(walk, rawKey));
     walk->pairs.push_back({names, level.rawPath + (level.rawPath.empty() ? "" : ".") + rawKey,
                            std::string(value, static_cast<size_t>(valueLength)), storedValue,
                            line + 1});
@@ -332,7 +336,7 @@ void compareNamed(const Comparison& comparison, const StandardValue* value, Name
 
 }  // namespace
 
-void compareWithDialect(char* text, size_t length, const char* file, const StandardValue* root,
+bool compareWithDialect(char* text, size_t length, const char* file, const StandardValue* root,
                         std::vector<FileWarning>* warnings)
 {
     DialectWalk walk{};
@@ -341,6 +345,12 @@ void compareWithDialect(char* text, size_t length, const char* file, const Stand
     JsonParseOutcome parsed;
     JsonNode* tree = parseJsonTextOfLength(&walk.builder, text, dialectLength, &inspector, &parsed);
     ReadOutcome outcome = readOutcomeOf(parsed);
+    if (outcome.kind == OUTCOME_NO_MEMORY || walk.outOfMemory) {
+        if (outcome.kind == OUTCOME_OK) {
+            releaseHandleStorage(&walk.builder.storage);
+        }
+        return false;
+    }
     if (outcome.kind == OUTCOME_OK && tree == nullptr) {
         releaseHandleStorage(&walk.builder.storage);
         outcome = failedWith(OUTCOME_CANNOT_PARSE);
@@ -356,7 +366,7 @@ void compareWithDialect(char* text, size_t length, const char* file, const Stand
         }
         warnings->push_back({outcome.kind == OUTCOME_PARSER_ERROR ? outcome.sourceLine + 1 : 1,
                              std::string(DIALECT) + " rejects this file: " + why});
-        return;
+        return true;
     }
     walk.builder.root = tree;
     Comparison comparison{&walk, warnings};
@@ -364,4 +374,5 @@ void compareWithDialect(char* text, size_t length, const char* file, const Stand
     compareNamed(comparison, root, &names);
     releaseHandleStorage(&walk.builder.storage);
     sortWarnings(warnings);
+    return true;
 }

@@ -1,6 +1,8 @@
 // Helpers that the JSON and INI reports share.
 #include "file_report.h"
 
+#include "outcome_message.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string_view>
@@ -21,25 +23,13 @@ std::string formatted(const char* format, Arguments... arguments)
 
 std::string messageOf(const ReadOutcome& outcome, const char* file)
 {
-    MessageForm form = messageFormOf(outcome.kind);
-    switch (form.arguments) {
-    case ARGUMENTS_NONE:
-        break;
-    case ARGUMENTS_FILE:
-        return formatted(form.format, file);
-    case ARGUMENTS_SUBJECT_FILE:
-        return formatted(form.format, outcome.subject, file);
-    case ARGUMENTS_CODE_LINE:
-        return formatted(form.format, outcome.code, outcome.line);
-    case ARGUMENTS_FILE_LINE_COLUMN_SUBJECT:
-        return formatted(form.format, file, outcome.line, outcome.column, outcome.subject);
-    case ARGUMENTS_PATH_FILE:
-        return formatted(form.format, outcome.subject, elementSuffixOf(outcome).text, file);
-    case ARGUMENTS_PATH_FILE_COUNTS:
-        return formatted(form.format, outcome.subject, elementSuffixOf(outcome).text, file,
-                         outcome.count, outcome.expected);
-    }
-    return form.format;
+    return sendOutcomeMessage(outcome, file, [](const char* format, auto... arguments) {
+        if constexpr (sizeof...(arguments) == 0) {
+            return std::string(format);
+        } else {
+            return formatted(format, arguments...);
+        }
+    });
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,16 @@ struct FileReport {
 // Load file once, as the reader library does, and fill report. The library's own diagnostics
 // on the standard error stream appear as they do for a model.
 void reportJsonFile(const char* file, FileReport* report);  // in the dialect
-void reportStandardJsonFile(const char* file, FileReport* report);
+
+// What dump or check of a standard JSON file asks for.
+struct StandardReportRequest {
+    bool dump;              // the lines of dump; else the warnings of check
+    bool compareDialect;    // check: also read the text in the dialect and say where it differs
+    std::FILE* dumpStream;  // dump: where each line goes as it is found (report->dump stays
+                            // empty), since the lines of a deep document are long
+};
+void reportStandardJsonFile(const char* file, const StandardReportRequest& request,
+                            FileReport* report);
 
 // The members of a standard object that lookups reach, in the order the file gives them: of a
 // name given twice only the later member.
@@ -41,8 +51,8 @@ const char* describeDialectParserError(int32_t code);
 // Loads the text (length bytes and a NUL, as read from file) with the dialect's loader, as
 // KV_createJSON would, and adds a warning for everything in root, the same text read as
 // standard JSON, that a model reading it in the dialect gets otherwise. The dialect's comment
-// blanking overwrites the text.
-void compareWithDialect(char* text, size_t length, const char* file, const StandardValue* root,
+// blanking overwrites the text. False, with nothing added, when memory runs out.
+bool compareWithDialect(char* text, size_t length, const char* file, const StandardValue* root,
                         std::vector<FileWarning>* warnings);
 
 // The message a library reports for a failed outcome, naming file.

@@ -1,9 +1,11 @@
-// kvread's view of an INI file: the reader's loader tells of each line's number and kind and
-// of every entry it stores, and the reader's keyed lookup then tells which entry of a key a
-// model reads.
+// kvread's view of an INI file: the reader's loader tells of each line's number, kind and text
+// and of every entry it stores, and the reader's keyed lookup then tells which entry of a key a
+// model reads. The lines also show what other INI readers take otherwise (configparser's
+// continuation lines, interpolation and [DEFAULT]), and a file that is mostly not INI.
 #include "file_report.h"
 
 #include "ini_reader.h"
+#include "shown_text.h"
 
 #include <string>
 #include <string_view>
@@ -18,30 +20,27 @@ struct EntrySeen {
     int32_t line;            // the line of the entry
     const char* storeValue;  // the store's copy: what the getters return
     std::string lineText;    // the line as read, before the scanner cleaned it
+    int32_t continues;       // the entry whose value its indented line seems to continue, or -1
+};
+
+struct IgnoredLine {
+    int32_t line;       // counted from 1
+    int32_t continues;  // the entry whose value the indented line seems to continue, or -1
 };
 
 struct IniWalk {
-    std::vector<EntrySeen> entries;  // every entry, in file order
-    std::vector<int32_t> ignored;    // lines the scanner ignores
-    std::string entryLine;           // the text of the latest entry line, until its entry
+    std::vector<EntrySeen> entries;     // every entry, in file order
+    std::vector<IgnoredLine> ignored;   // lines the scanner ignores
+    std::vector<FileWarning> warnings;  // what the lines themselves show, in file order
+    std::string entryLine;              // the text of the latest entry line, until its entry
+    int32_t entryContinues = -1;        // the continues of the latest entry line, until its entry
+    int32_t valueOwner = -1;            // the entry that an indented line would continue, or -1
+    size_t valueOwnerIndent = 0;        // the blanks before that entry's key
+    bool bareCarriageReturn = false;    // a bare CR has been warned about
+    int32_t unlikeIni = 0;              // lines neither entry nor header, or odd entries
+    int32_t firstUnlikeIni = 0;         // the first of them
+    int32_t meaningful = 0;             // lines that are neither empty nor comments
 };
-
-void walkLine(void* userData, int64_t line, IniLineKind kind, const char* text)
-{
-    auto* walk = static_cast<IniWalk*>(userData);
-    if (kind == INI_LINE_IGNORED) {
-        walk->ignored.push_back(static_cast<int32_t>(line));
-    } else if (kind == INI_LINE_ENTRY) {
-        walk->entryLine = text;
-    }
-}
-
-void walkEntry(void* userData, const IniEntryText* text, const char* storedValue, int64_t line)
-{
-    auto* walk = static_cast<IniWalk*>(userData);
-    walk->entries.push_back({text->section, text->key, static_cast<int32_t>(line), storedValue,
-                             std::move(walk->entryLine)});
-}
 
 // Bytes 1 to 32 are blanks to the scanner.
 bool isBlank(char character)
@@ -59,6 +58,120 @@ std::string_view trimmed(std::string_view text)
         text.remove_suffix(1);
     }
     return text;
+}
+
+size_t indentOf(std::string_view text)
+{
+    size_t indent = 0;
+    while (indent < text.size() && (text[indent] == ' ' || text[indent] == '\t')) {
+        ++indent;
+    }
+    return indent;
+}
+
+// A CR that ends no line: one followed by more text than a line feed.
+bool holdsBareCarriageReturn(std::string_view text)
+{
+    for (size_t at = text.find('\r'); at != std::string_view::npos; at = text.find('\r', at + 1)) {
+        if (at + 1 < text.size() && text[at + 1] != '\n') {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A key that no INI file writes, but markup does (<match target="font">, {"a": 1).
+bool looksLikeMarkup(std::string_view line)
+{
+    size_t separator = line.find_first_of("=:");
+    return line.substr(0, separator).find_first_of("<>\"{}") != std::string_view::npos;
+}
+
+// What a header line holds that a reader of it may not expect: blanks in its name, which
+// belong to the name, the name DEFAULT, which has no special meaning here, and text after "]".
+void warnAboutHeader(IniWalk* walk, int32_t line, std::string_view text, bool bareReturn)
+{
+    size_t opening = text.find('[');
+    size_t closing = text.find(']', opening + 1);
+    if (opening == std::string_view::npos || closing == std::string_view::npos) {
+        return;
+    }
+    std::string_view name = text.substr(opening + 1, closing - opening - 1);
+    std::string_view trimmedName = trimmed(name);
+    if (trimmedName.size() != name.size() && !trimmedName.empty()) {
+        walk->warnings.push_back(
+            {line, "the section is named \"" + std::string(name) +
+                       "\", blanks included: SECTION " + std::string(trimmedName) +
+                       " does not find it"});
+    }
+    if (name == "DEFAULT") {
+        walk->warnings.push_back(
+            {line, "[DEFAULT] is a section like any other here: its entries are not given to "
+                   "the other sections"});
+    }
+    std::string_view after = trimmed(text.substr(closing + 1));
+    if (!after.empty() && after[0] != ';' && after[0] != '#' && !bareReturn) {
+        walk->warnings.push_back({line, "the text after the header's \"]\" is ignored: \"" +
+                                            escapedControls(after) + "\""});
+    }
+}
+
+void countUnlikeIni(IniWalk* walk, int32_t line)
+{
+    if (walk->unlikeIni++ == 0) {
+        walk->firstUnlikeIni = line;
+    }
+}
+
+void walkLine(void* userData, int64_t line, IniLineKind kind, const char* text)
+{
+    auto* walk = static_cast<IniWalk*>(userData);
+    auto number = static_cast<int32_t>(line);
+    std::string_view lineText(text);
+    bool bareReturn = holdsBareCarriageReturn(lineText);
+    if (bareReturn && !walk->bareCarriageReturn) {
+        walk->bareCarriageReturn = true;  // once: the rest of the file reads alike
+        walk->warnings.push_back(
+            {number, "a carriage return (CR) without a line feed does not end a line: the "
+                     "lines that it separates are read as one"});
+    }
+    if (kind == INI_LINE_SKIPPED) {
+        return;  // an empty or comment line neither ends nor continues a value
+    }
+    ++walk->meaningful;
+    size_t indent = indentOf(lineText);
+    // an indented line after an entry looks like the continuation of its value
+    int32_t continues = walk->valueOwner >= 0 && indent > walk->valueOwnerIndent
+                            ? walk->valueOwner
+                            : -1;
+    if (kind == INI_LINE_HEADER) {
+        walk->valueOwner = -1;
+        warnAboutHeader(walk, number, lineText, bareReturn);
+    } else if (kind == INI_LINE_ENTRY) {
+        walk->entryLine = text;
+        walk->entryContinues = continues;
+        if (continues < 0) {
+            walk->valueOwner = static_cast<int32_t>(walk->entries.size());
+            walk->valueOwnerIndent = indent;
+        }
+        if (looksLikeMarkup(lineText)) {
+            countUnlikeIni(walk, number);
+        }
+    } else {
+        walk->ignored.push_back({number, continues});
+        countUnlikeIni(walk, number);
+        if (continues < 0) {
+            walk->valueOwner = -1;  // a line of its own ends what an entry could go on with
+        }
+    }
+}
+
+void walkEntry(void* userData, const IniEntryText* text, const char* storedValue, int64_t line)
+{
+    auto* walk = static_cast<IniWalk*>(userData);
+    walk->entries.push_back({text->section, text->key, static_cast<int32_t>(line), storedValue,
+                             std::move(walk->entryLine), walk->entryContinues});
+    walk->entryContinues = -1;
 }
 
 // An inline comment of an entry line: where it starts and whether the value before it ends in
@@ -126,7 +239,7 @@ void warnAboutCutValue(const EntrySeen& entry, const std::string& subject,
 
 // The value text that the getters read for key in section, or none: the reader's two lookup
 // steps, section by name, then the entry by key.
-const char* lookUpValue(IniHandle* store, const std::string& section, const std::string& key)
+const char* lookUpValue(IniStore* store, const std::string& section, const std::string& key)
 {
     IniSection* found = findIniSection(store, section.c_str());
     IniEntry* entry = found != nullptr ? findIniEntry(store, found, key.c_str()) : nullptr;
@@ -141,12 +254,49 @@ std::string describeKey(const EntrySeen& entry)
     return "\"" + entry.key + "\" in [" + entry.section + "]";
 }
 
-void reportWalk(const IniWalk& walk, IniHandle* store, NumericLocale locale, FileReport* report)
+// configparser's interpolation, which this reader does not do: %(name)s and %% are read as
+// written.
+void warnAboutInterpolation(const EntrySeen& entry, std::vector<FileWarning>* warnings)
+{
+    std::string_view value = entry.storeValue;
+    size_t reference = value.find("%(");
+    size_t closing = reference != std::string_view::npos ? value.find(")s", reference + 2)
+                                                         : std::string_view::npos;
+    if (closing != std::string_view::npos) {
+        warnings->push_back(
+            {entry.line, describeKey(entry) + ": \"" +
+                             std::string(value.substr(reference, closing + 2 - reference)) +
+                             "\" is read as written: values name no other values here"});
+    }
+    if (value.find("%%") != std::string_view::npos) {
+        warnings->push_back(
+            {entry.line, describeKey(entry) + ": \"%%\" is read as written, as two percent "
+                                              "signs"});
+    }
+}
+
+// What an indented line after an entry becomes here, where a value never goes on over lines.
+std::string describeContinuation(const IniWalk& walk, int32_t continues)
+{
+    const EntrySeen& owner = walk.entries[static_cast<size_t>(continues)];
+    return "an indented line does not continue the value of \"" + owner.key + "\" on line " +
+           std::to_string(owner.line);
+}
+
+// Most lines of the file are neither entry nor header (XML, JSON, a script): one warning says
+// so instead of one for every line.
+bool isMostlyNotIni(const IniWalk& walk)
+{
+    return walk.unlikeIni >= 3 && walk.unlikeIni * 2 > walk.meaningful;
+}
+
+void reportWalk(const IniWalk& walk, IniStore* store, NumericLocale locale, FileReport* report)
 {
     std::unordered_map<const char*, size_t> entryOfValue;
     for (size_t i = 0; i < walk.entries.size(); ++i) {
         entryOfValue[walk.entries[i].storeValue] = i;
     }
+    std::vector<FileWarning> warnings = walk.warnings;
     // the reader joins the lines under repeated headers: one group per section name, the one
     // before the first header first, then by first appearance
     std::vector<std::string> order{""};
@@ -164,18 +314,25 @@ void reportWalk(const IniWalk& walk, IniHandle* store, NumericLocale locale, Fil
             continue;
         }
         if (!section.empty()) {
-            report->dump.push_back("[" + section + "]");
+            report->dump.push_back("[" + escapedControls(section) + "]");
         }
         for (size_t i : group->second) {
             const EntrySeen& entry = walk.entries[i];
-            std::string line = entry.key + " = " + entry.storeValue;
+            std::string line = escapedControls(entry.key) + " = " +
+                               escapedControls(entry.storeValue);
+            if (entry.continues >= 0) {
+                warnings.push_back({entry.line, describeKey(entry) + ": " +
+                                                    describeContinuation(walk, entry.continues) +
+                                                    ", but is an entry of its own"});
+            }
             const char* found = lookUpValue(store, entry.section, entry.key);
             if (found == entry.storeValue) {
                 report->dump.push_back(line);
-                warnAboutCutValue(entry, describeKey(entry), &report->warnings);
+                warnAboutCutValue(entry, describeKey(entry), &warnings);
+                warnAboutInterpolation(entry, &warnings);
                 std::string range = describeNumberRange(entry.storeValue, locale);
                 if (!range.empty()) {
-                    report->warnings.push_back({entry.line, describeKey(entry) + ": " + range});
+                    warnings.push_back({entry.line, describeKey(entry) + ": " + range});
                 }
                 continue;
             }
@@ -187,21 +344,34 @@ void reportWalk(const IniWalk& walk, IniHandle* store, NumericLocale locale, Fil
                                    : "not read";
             report->dump.push_back("# " + line + "   [line " + std::to_string(entry.line) + ": " +
                                    fate + "]");
-            report->warnings.push_back({entry.line, describeKey(entry) + " is " + fate});
+            warnings.push_back({entry.line, describeKey(entry) + " is " + fate});
         }
     }
-    for (int32_t line : walk.ignored) {
+    if (isMostlyNotIni(walk)) {
         report->warnings.push_back(
-            {line, "the line is ignored: it has no \"=\" or \":\" and is no [section] header"});
+            {walk.firstUnlikeIni, std::to_string(walk.unlikeIni) + " of the " +
+                        std::to_string(walk.meaningful) +
+                        " lines that are neither empty nor comments look like no INI entry "
+                        "or [section] header: the file is probably not INI"});
+        return;
     }
-    sortWarnings(&report->warnings);
+    for (const IgnoredLine& ignored : walk.ignored) {
+        warnings.push_back(
+            {ignored.line,
+             ignored.continues >= 0
+                 ? "the line is ignored: " + describeContinuation(walk, ignored.continues)
+                 : std::string("the line is ignored: it has no \"=\" or \":\" and is no "
+                               "[section] header")});
+    }
+    sortWarnings(&warnings);
+    report->warnings = std::move(warnings);
 }
 
 }  // namespace
 
 void reportIniFile(const char* file, FileReport* report)
 {
-    IniHandle* store = createIniStore();
+    IniStore* store = createIniStore();
     ReadOutcome outcome = failedWith(OUTCOME_NO_MEMORY);
     IniWalk walk;
     if (store != nullptr) {
@@ -220,5 +390,5 @@ void reportIniFile(const char* file, FileReport* report)
     } else {
         report->failure = messageOf(outcome, file);
     }
-    releaseIniHandle(store);
+    releaseIniStore(store);
 }

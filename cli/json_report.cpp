@@ -6,6 +6,7 @@
 #include "allocation.h"
 #include "file_read.h"
 #include "json_reader.h"
+#include "shown_text.h"
 
 #include <cstring>
 #include <map>
@@ -419,7 +420,7 @@ void reportWalk(const JsonWalk& walk, const std::string& text, NumericLocale loc
         std::string value = pair.treeValue != nullptr ? pair.treeValue : pair.value;
         std::string path = pathOfPair(walk, pair);
         if (verdict.fate == FATE_READ) {
-            report->dump.push_back(path + " = " + value);
+            report->dump.push_back(escapedControls(path) + " = " + escapedControls(value));
             if (isStringElement(walk, pair)) {
                 report->warnings.push_back({pair.line, describeStringElement(walk, pair)});
             }
@@ -442,7 +443,8 @@ void reportWalk(const JsonWalk& walk, const std::string& text, NumericLocale loc
             continue;
         }
         std::string phrase = describeFate(walk, index, verdict);
-        report->dump.push_back("# " + path + " = " + value + "   [" + lineText(pair.line) + ": " +
+        report->dump.push_back("# " + escapedControls(path) + " = " + escapedControls(value) +
+                               "   [" + lineText(pair.line) + ": " +
                                phrase + "]");
         switch (verdict.fate) {
         case FATE_UNNAMED:

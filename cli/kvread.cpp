@@ -4,12 +4,21 @@
 #include "KV_IniReader.h"
 #include "KV_JsonReader.h"
 #include "file_report.h"
+#include "name_hints.h"
+#include "shown_text.h"
 #include "tool_host.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+#include <new>
+#include <string>
 #include <vector>
 
 namespace {
@@ -19,23 +28,28 @@ const char USAGE[] =
     "                  [--array | --matrix] [--json | --dialect | --ini]\n"
     "       kvread has FILE NAME [SECTION] [--json | --dialect | --ini]\n"
     "       kvread dump FILE [--json | --dialect | --ini]\n"
-    "       kvread check FILE [--json | --dialect | --ini]\n"
-    "       kvread FILE NAME [SECTION] [...]   the same as get\n";
+    "       kvread check FILE [--json | --dialect | --ini] [--strict] [--compare-dialect]\n"
+    "       kvread FILE NAME [SECTION] [...]   the same as get\n"
+    "       kvread --help | --version\n";
 
 const char HELP[] =
     "\n"
     "get    reads one value as a model reads it and prints it: the text (--string, the\n"
     "       default), a real number (--real), an integer (--integer) or true or false\n"
-    "       (--boolean). In a JSON file NAME is a dotted path such as pump.speed, with [n]\n"
-    "       for element n of an array counted from 0 (pump.curve[1][0]), or a JSON Pointer\n"
-    "       such as /pump/curve/1/0, which reaches names that hold a dot or a bracket; in\n"
-    "       the dialect NAME is a dotted path only. In an INI file NAME is the key and\n"
-    "       SECTION its section (without SECTION: the lines before the first header).\n"
-    "       --array reads an array (in INI a list: the elements of one value, separated by\n"
-    "       commas, or by blanks where it has no comma) as a model does, its size first,\n"
-    "       and prints one element a line, read as the type says. --matrix reads a JSON\n"
-    "       table, an array of rows of numbers (--real, the default, or --integer), and\n"
-    "       prints one row a line, its elements separated by a space.\n"
+    "       (--boolean). A real is printed in the shortest form that reads back as the\n"
+    "       same double (0.3, 1e+300). In a JSON file NAME is a dotted path such as\n"
+    "       pump.speed, with [n] for element n of an array counted from 0\n"
+    "       (pump.curve[1][0]), or a JSON Pointer such as /pump/curve/1/0, which reaches\n"
+    "       names that hold a dot or a bracket; in the dialect NAME is a dotted path only.\n"
+    "       In an INI file NAME is the key and SECTION its section (without SECTION: the\n"
+    "       lines before the first header). --array reads an array (in INI a list: the\n"
+    "       elements of one value, separated by commas, or by blanks where it has no comma)\n"
+    "       as a model does, its size first, and prints one element a line, read as the\n"
+    "       type says. --matrix reads a JSON table, an array of rows of numbers (--real,\n"
+    "       the default, or --integer), and prints one row a line, its elements separated\n"
+    "       by a space. When a name is not found in standard JSON or INI, a hint follows\n"
+    "       the library's message: the JSON Pointer that reaches a name holding a dot or a\n"
+    "       bracket, or names of the file that differ only in case or by one character.\n"
     "has    answers whether the file holds NAME (in SECTION), as KV_hasElementInJSON and\n"
     "       KV_hasKeyInINI do: exit code 0 when it does, 1 when not; it prints nothing. A\n"
     "       JSON path may name a value (null too), an object or an array.\n"
@@ -51,49 +65,65 @@ const char HELP[] =
     "       # NAME   [why], for a string that holds a NUL character, and for an empty array\n"
     "       or object, which holds no value.\n"
     "check  loads the file as a model does and lists on standard output what loads but is\n"
-    "       probably not meant: in the dialect a name given twice (the later one is read),\n"
-    "       a value on the line after its colon (the name reads as empty), an unquoted\n"
-    "       value that a # or // comment takes or cuts (\"url\": http://host reads as\n"
-    "       http:), an array, which the dialect does not keep, and a string in one, which\n"
-    "       becomes a name, text outside quotes that is dropped, values that no path\n"
-    "       reaches; INI lines that are neither entry nor header, and a value that\n"
-    "       an inline ; or # cuts to nothing or to a part (Color = #ff8800 reads as\n"
-    "       empty, url = http://host/page#part as http://host/page). In every form: a\n"
-    "       number that getInteger reads as a 32-bit limit (3000000000 as 2147483647) or\n"
-    "       getReal as infinity (1e400) or as 0 (1e-400). On standard JSON check reads the\n"
-    "       same text in the dialect too and warns where a model that chose the dialect\n"
-    "       (KVReader.Types.JSONForm.Dialect) gets otherwise: a string with an escape\n"
-    "       sequence, which the dialect keeps (C:\\\\data for C:\\data), an array element that\n"
-    "       it drops (numbers, true, false, null) or turns into a name (strings), a value\n"
-    "       that it reads as empty or that no path of the dialect reaches, and once, with\n"
-    "       its parser error, a file that the dialect rejects. A warning reads\n"
-    "       FILE:LINE: warning: ..., its LINE counted from 1 as an editor counts; a last\n"
-    "       line sums up.\n"
+    "       probably not meant. In standard JSON: a name given twice in one object (the\n"
+    "       later one is read). In the dialect: a name given twice, a value on the line\n"
+    "       after its colon (the name reads as empty), an unquoted value that a # or //\n"
+    "       comment takes or cuts (\"url\": http://host reads as http:), an array, which\n"
+    "       the dialect does not keep, and a string in one, which becomes a name, text\n"
+    "       outside quotes that is dropped, values that no path reaches. In INI: a key\n"
+    "       given twice, lines that are neither entry nor header (a file that is mostly\n"
+    "       such lines, XML say, gets one warning), a value that an inline ; or # cuts to\n"
+    "       nothing or to a part (Color = #ff8800 reads as empty), a header with blanks\n"
+    "       ([ pump ] is the section \" pump \") or text after its ], a [DEFAULT] section,\n"
+    "       whose entries other sections do not get, %(name)s and %% (read as written),\n"
+    "       an indented line after an entry (an entry of its own, not a continuation), and\n"
+    "       a carriage return that ends no line. In every form: a number that getInteger\n"
+    "       reads as a 32-bit limit (3000000000 as 2147483647) or getReal as infinity\n"
+    "       (1e400) or as 0 (1e-400). --compare-dialect, for a file read as standard\n"
+    "       JSON, reads the same text in the dialect too and warns where a model that chose\n"
+    "       the dialect (KVReader.Types.JSONForm.Dialect) gets otherwise: a string with an\n"
+    "       escape sequence, which the dialect keeps (C:\\\\data for C:\\data), an array\n"
+    "       element that it drops (numbers, true, false, null) or turns into a name\n"
+    "       (strings), a value that it reads as empty or that no path of the dialect\n"
+    "       reaches, and once, with its parser error, a file that the dialect rejects.\n"
+    "       --strict makes warnings fail the check (exit code 1), for scripts and CI. A\n"
+    "       warning reads FILE:LINE: warning: ..., its LINE counted from 1 as an editor\n"
+    "       counts; a last line sums up.\n"
     "\n"
     "Files ending in .json are read as standard JSON (what JSON tools write, as\n"
     "KV_createStandardJSON reads it), all others as INI; --json, --dialect and --ini\n"
     "choose. --dialect reads JSON as KV_createJSON does: the reader's own dialect, for files\n"
     "written for it (single backslashes kept, text outside quotes, no array elements).\n"
-    "Values, dumps and warnings go to standard output. When the file or the value fails,\n"
-    "the library's message goes to standard error as it stands. A file that is not JSON is\n"
-    "reported with its line and column, counted from 1. A parser error of the dialect\n"
-    "counts its line from 0, so dump and check add FILE:LINE and what the error means, LINE\n"
-    "counted from 1.\n"
+    "FILE - is standard input (read as INI unless --json or --dialect says otherwise); the\n"
+    "readers open it as /dev/stdin, and messages name it so. After -- every argument is a\n"
+    "FILE, NAME or SECTION, even one that starts with -.\n"
+    "Values, dumps and warnings go to standard output; in dump, --array and warnings a\n"
+    "control character of a value is written as JSON writes it (\\n, \\t, \\u0001), so that\n"
+    "every value stays on its line. When the file or the value fails, the library's\n"
+    "message goes to standard error as it stands. A file that is not JSON is reported with\n"
+    "its line and column, counted from 1. A parser error of the dialect counts its line\n"
+    "from 0, so dump and check add FILE:LINE and what the error means, LINE counted from 1.\n"
     "\n"
-    "exit codes: 0 done (for check: the file loads, with or without warnings; for has: the\n"
-    "  name is there); 1 the file or the value failed (for has: the name is not there);\n"
-    "  2 the command line was not understood (for has also: the file failed, with the\n"
-    "  library's message).\n";
+    "exit codes: 0 done (for check: the file loads, with or without warnings, unless\n"
+    "  --strict; for has: the name is there); 1 the file or the value failed, memory ran\n"
+    "  out (\"Memory allocation error\"), or check --strict found warnings (for has: the\n"
+    "  name is not there); 2 the command line was not understood, said on the line before\n"
+    "  the usage (for has also: the file failed, with the library's message).\n";
 
 enum Command { COMMAND_GET, COMMAND_HAS, COMMAND_DUMP, COMMAND_CHECK };
 enum ValueType { VALUE_STRING, VALUE_REAL, VALUE_INTEGER, VALUE_BOOLEAN };
 enum ValueShape { SHAPE_SINGLE, SHAPE_ARRAY, SHAPE_MATRIX };
 enum FileFormat { FORMAT_BY_NAME, FORMAT_JSON, FORMAT_DIALECT, FORMAT_INI };
-enum ParseOutcome { PARSE_RUN, PARSE_HELP, PARSE_USAGE };
+enum ParseOutcome { PARSE_RUN, PARSE_HELP, PARSE_VERSION, PARSE_USAGE };
 
 // kvread's exit status for has when the file does not load: 1 is the answer "not there".
 constexpr int HAS_FILE_FAILED = 2;
+// kvread's exit status for a command line it does not understand.
+constexpr int USAGE_FAILED = 2;
 
+// The file name that stands for standard input, and the file the readers then open.
+const char STANDARD_INPUT_NAME[] = "-";
+const char STANDARD_INPUT_FILE[] = "/dev/stdin";
 // One reader library as the tool calls it; the JSON functions ignore the section.
 struct ReaderFunctions {
     void* (*create)(const char* file);
@@ -162,14 +192,19 @@ const ReaderFunctions JSON_READER = jsonReader(KV_createStandardJSON);
 const ReaderFunctions DIALECT_READER = jsonReader(KV_createJSON);
 
 struct Request {
-    Command command;     // what to do
-    const char* file;    // the parameter file
-    const char* name;    // get, has: INI key or JSON element path
-    const char* section; // get, has: INI section; "" when not given
-    ValueType type;      // get: how the value is read
-    bool typeGiven;      // --real, --integer, --string or --boolean was given
-    ValueShape shape;    // get: one value, --array or --matrix
-    FileFormat format;   // --json, --dialect, --ini, or by the file's name
+    Command command;         // what to do
+    const char* file;        // the parameter file, as the readers open it
+    bool fromInput;          // the file is standard input, given as "-"
+    const char* name;        // get, has: INI key or JSON element path
+    const char* section;     // get, has: INI section; "" when not given
+    ValueType type;          // get: how the value is read
+    const char* typeFlag;    // the option that gave type, or none
+    ValueShape shape;        // get: one value, --array or --matrix
+    const char* shapeFlag;   // the option that gave shape, or none
+    FileFormat format;       // --json, --dialect, --ini, or by the file's name
+    const char* formatFlag;  // the option that gave format, or none
+    bool strict;             // check: warnings make the exit status 1
+    bool compareDialect;     // check of standard JSON: also compare with the dialect
 };
 
 bool endsWithJson(const char* file)
@@ -181,92 +216,189 @@ bool endsWithJson(const char* file)
 bool isJsonRequest(const Request* request)
 {
     return request->format == FORMAT_JSON || request->format == FORMAT_DIALECT ||
-           (request->format == FORMAT_BY_NAME && endsWithJson(request->file));
+           (request->format == FORMAT_BY_NAME && !request->fromInput &&
+            endsWithJson(request->file));
 }
 
-// The first argument names the command; without one the arguments are those of get.
-ParseOutcome parseArguments(int argc, char** argv, Request* request)
+// Why the command line is not understood, for the line before the usage.
+struct ParseResult {
+    ParseOutcome outcome;  // what main does
+    std::string problem;   // for PARSE_USAGE: what was not understood
+};
+
+ParseResult usageProblem(std::string problem) { return {PARSE_USAGE, std::move(problem)}; }
+
+const char* commandWord(Command command)
+{
+    switch (command) {
+    case COMMAND_GET: return "get";
+    case COMMAND_HAS: return "has";
+    case COMMAND_DUMP: return "dump";
+    case COMMAND_CHECK: return "check";
+    }
+    return "";
+}
+
+// Takes one of a group of options that exclude each other (--real and --integer); a problem
+// when another of the group was given before.
+bool takeExclusive(const char* argument, const char** given, std::string* problem)
+{
+    if (*given != nullptr && std::strcmp(*given, argument) != 0) {
+        *problem = std::string(*given) + " and " + argument + " cannot be given together";
+        return false;
+    }
+    *given = argument;
+    return true;
+}
+
+// The first argument names the command; without one the arguments are those of get. After
+// "--" every argument is a file, name or section, even one that starts with "-".
+ParseResult parseArguments(int argc, char** argv, Request* request)
 {
     const char* positional[3] = {nullptr, nullptr, nullptr};
     int positionalCount = 0;
-    request->command = COMMAND_GET;
-    request->type = VALUE_STRING;
-    request->typeGiven = false;
-    request->shape = SHAPE_SINGLE;
-    request->format = FORMAT_BY_NAME;
-    bool shapeGiven = false;
+    *request = Request{COMMAND_GET, nullptr, false, nullptr, "", VALUE_STRING, nullptr,
+                       SHAPE_SINGLE, nullptr, FORMAT_BY_NAME, nullptr, false, false};
     int first = 1;
-    if (argc > 1 && std::strcmp(argv[1], "get") == 0) {
-        first = 2;
-    } else if (argc > 1 && std::strcmp(argv[1], "has") == 0) {
-        request->command = COMMAND_HAS;
-        first = 2;
-    } else if (argc > 1 && std::strcmp(argv[1], "dump") == 0) {
-        request->command = COMMAND_DUMP;
-        first = 2;
-    } else if (argc > 1 && std::strcmp(argv[1], "check") == 0) {
-        request->command = COMMAND_CHECK;
-        first = 2;
-    }
-    for (int i = first; i < argc; ++i) {
-        const char* argument = argv[i];
-        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-            return PARSE_HELP;
-        } else if (std::strcmp(argument, "--real") == 0) {
-            request->type = VALUE_REAL;
-            request->typeGiven = true;
-        } else if (std::strcmp(argument, "--integer") == 0) {
-            request->type = VALUE_INTEGER;
-            request->typeGiven = true;
-        } else if (std::strcmp(argument, "--string") == 0) {
-            request->type = VALUE_STRING;
-            request->typeGiven = true;
-        } else if (std::strcmp(argument, "--boolean") == 0) {
-            request->type = VALUE_BOOLEAN;
-            request->typeGiven = true;
-        } else if (std::strcmp(argument, "--array") == 0 ||
-                   std::strcmp(argument, "--matrix") == 0) {
-            if (shapeGiven) {
-                return PARSE_USAGE;  // one shape
-            }
-            request->shape = argument[2] == 'a' ? SHAPE_ARRAY : SHAPE_MATRIX;
-            shapeGiven = true;
-        } else if (std::strcmp(argument, "--json") == 0) {
-            request->format = FORMAT_JSON;
-        } else if (std::strcmp(argument, "--dialect") == 0) {
-            request->format = FORMAT_DIALECT;
-        } else if (std::strcmp(argument, "--ini") == 0) {
-            request->format = FORMAT_INI;
-        } else if (std::strncmp(argument, "--", 2) == 0 || positionalCount == 3) {
-            return PARSE_USAGE;
-        } else {
-            positional[positionalCount++] = argument;
+    for (Command command : {COMMAND_GET, COMMAND_HAS, COMMAND_DUMP, COMMAND_CHECK}) {
+        if (argc > 1 && std::strcmp(argv[1], commandWord(command)) == 0) {
+            request->command = command;
+            first = 2;
         }
     }
+    static const struct {
+        const char* flag;
+        ValueType type;
+    } TYPES[] = {{"--real", VALUE_REAL},
+                 {"--integer", VALUE_INTEGER},
+                 {"--string", VALUE_STRING},
+                 {"--boolean", VALUE_BOOLEAN}};
+    static const struct {
+        const char* flag;
+        FileFormat format;
+    } FORMATS[] = {{"--json", FORMAT_JSON}, {"--dialect", FORMAT_DIALECT}, {"--ini", FORMAT_INI}};
+    bool optionsEnded = false;
+    std::string problem;
+    for (int i = first; i < argc; ++i) {
+        const char* argument = argv[i];
+        bool isOption = !optionsEnded && argument[0] == '-' && argument[1] != '\0';
+        if (!isOption) {
+            if (positionalCount == 3) {
+                return usageProblem(std::string("an argument too many: \"") + argument + "\"");
+            }
+            positional[positionalCount++] = argument;
+            continue;
+        }
+        bool known = false;
+        for (const auto& type : TYPES) {
+            if (std::strcmp(argument, type.flag) == 0) {
+                if (!takeExclusive(type.flag, &request->typeFlag, &problem)) {
+                    return usageProblem(problem);
+                }
+                request->type = type.type;
+                known = true;
+            }
+        }
+        for (const auto& format : FORMATS) {
+            if (std::strcmp(argument, format.flag) == 0) {
+                if (!takeExclusive(format.flag, &request->formatFlag, &problem)) {
+                    return usageProblem(problem);
+                }
+                request->format = format.format;
+                known = true;
+            }
+        }
+        if (known) {
+            continue;
+        }
+        if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+            return {PARSE_HELP, ""};
+        } else if (std::strcmp(argument, "--version") == 0) {
+            return {PARSE_VERSION, ""};
+        } else if (std::strcmp(argument, "--") == 0) {
+            optionsEnded = true;
+        } else if (std::strcmp(argument, "--array") == 0 ||
+                   std::strcmp(argument, "--matrix") == 0) {
+            if (!takeExclusive(argument, &request->shapeFlag, &problem)) {
+                return usageProblem(problem);
+            }
+            request->shape = argument[2] == 'a' ? SHAPE_ARRAY : SHAPE_MATRIX;
+        } else if (std::strcmp(argument, "--strict") == 0) {
+            request->strict = true;
+        } else if (std::strcmp(argument, "--compare-dialect") == 0) {
+            request->compareDialect = true;
+        } else {
+            return usageProblem(std::string("unknown option ") + argument);
+        }
+    }
+    if (argc == 1) {
+        return usageProblem("no command and no FILE given");
+    }
+    const char* command = commandWord(request->command);
+    bool reportsFile = request->command == COMMAND_DUMP || request->command == COMMAND_CHECK;
+    if (positionalCount == 0) {
+        return usageProblem(std::string(command) + " needs a FILE");
+    }
     request->file = positional[0];
+    if (std::strcmp(request->file, STANDARD_INPUT_NAME) == 0) {
+#if defined(_WIN32)
+        return usageProblem("- reads standard input through /dev/stdin, which Windows lacks");
+#else
+        request->file = STANDARD_INPUT_FILE;
+        request->fromInput = true;
+#endif
+    }
     request->name = positional[1];
     request->section = positional[2] != nullptr ? positional[2] : "";
-    if (request->command == COMMAND_DUMP || request->command == COMMAND_CHECK) {
-        return positionalCount == 1 && !request->typeGiven && !shapeGiven ? PARSE_RUN
-                                                                          : PARSE_USAGE;
+    const char* readerFlag = request->typeFlag != nullptr ? request->typeFlag : request->shapeFlag;
+    if ((reportsFile || request->command == COMMAND_HAS) && readerFlag != nullptr) {
+        return usageProblem(std::string(command) + " takes no " + readerFlag);
     }
-    if (positionalCount < 2 || (positional[2] != nullptr && isJsonRequest(request))) {
-        return PARSE_USAGE;  // a JSON path names its sections itself
+    if (request->command != COMMAND_CHECK && (request->strict || request->compareDialect)) {
+        return usageProblem(std::string(request->strict ? "--strict" : "--compare-dialect") +
+                            " is for check only");
     }
-    if (request->command == COMMAND_HAS) {
-        return request->typeGiven || shapeGiven ? PARSE_USAGE : PARSE_RUN;
+    if (request->compareDialect &&
+        (!isJsonRequest(request) || request->format == FORMAT_DIALECT)) {
+        return usageProblem("--compare-dialect compares a file read as standard JSON with the "
+                            "dialect");
+    }
+    if (reportsFile) {
+        if (positionalCount > 1) {
+            return usageProblem(std::string(command) + " takes only a FILE: \"" + positional[1] +
+                                "\" is one argument too many");
+        }
+        return {PARSE_RUN, ""};
+    }
+    if (positionalCount < 2) {
+        return usageProblem(std::string(command) + " needs a FILE and a NAME");
+    }
+    if (positional[2] != nullptr && isJsonRequest(request)) {
+        return usageProblem(std::string("a JSON path names its sections itself: SECTION \"") +
+                            positional[2] + "\" is one argument too many");
     }
     if (request->shape == SHAPE_MATRIX) {
         // a table of numbers, which only JSON holds; real numbers unless --integer
-        if (!isJsonRequest(request) ||
-            (request->typeGiven && request->type != VALUE_REAL && request->type != VALUE_INTEGER)) {
-            return PARSE_USAGE;
+        if (!isJsonRequest(request)) {
+            return usageProblem("--matrix reads a JSON table, which an INI file does not hold");
         }
-        if (!request->typeGiven) {
+        if (request->typeFlag == nullptr) {
             request->type = VALUE_REAL;
+        } else if (request->type != VALUE_REAL && request->type != VALUE_INTEGER) {
+            return usageProblem(std::string("--matrix reads numbers: --real or --integer, not ") +
+                                request->typeFlag);
         }
     }
-    return PARSE_RUN;
+    return {PARSE_RUN, ""};
+}
+
+// Where memory runs out in kvread's own code it ends as the libraries end: with their
+// message and exit status 1, not with an abort.
+[[noreturn]] void reportNoMemory()
+{
+    std::fflush(stdout);
+    std::fputs("Memory allocation error\n", stderr);
+    std::_Exit(1);
 }
 
 const char* booleanWord(int value) { return value != 0 ? "true" : "false"; }
@@ -275,7 +407,9 @@ void printValue(void* handle, const Request* request, const ReaderFunctions* rea
 {
     switch (request->type) {
     case VALUE_REAL:
-        std::printf("%.17g\n", reader->getDouble(handle, request->name, request->section));
+        std::printf("%s\n",
+                    shortestReal(reader->getDouble(handle, request->name, request->section))
+                        .c_str());
         break;
     case VALUE_INTEGER:
         std::printf("%d\n", reader->getInteger(handle, request->name, request->section));
@@ -303,7 +437,7 @@ void printArray(void* handle, const Request* request, const ReaderFunctions* rea
         std::vector<double> values(count);
         reader->getDoubleArray(handle, name, section, values.data(), size);
         for (double value : values) {
-            std::printf("%.17g\n", value);
+            std::printf("%s\n", shortestReal(value).c_str());
         }
         break;
     }
@@ -327,8 +461,9 @@ void printArray(void* handle, const Request* request, const ReaderFunctions* rea
     case VALUE_STRING: {
         std::vector<const char*> values(count);
         reader->getStringArray(handle, name, section, values.data(), size);
+        // one element a line: a line feed in one must not look like two
         for (const char* value : values) {
-            std::printf("%s\n", value);
+            std::printf("%s\n", escapedControls(value).c_str());
         }
         break;
     }
@@ -360,7 +495,7 @@ void printMatrix(void* handle, const Request* request)
             if (request->type == VALUE_INTEGER) {
                 std::printf("%s%d", separator, integers[at]);
             } else {
-                std::printf("%s%.17g", separator, reals[at]);
+                std::printf("%s%s", separator, shortestReal(reals[at]).c_str());
             }
         }
         std::printf("\n");
@@ -380,6 +515,18 @@ void readValue(const Request* request)
 {
     const ReaderFunctions* reader = readerOf(request);
     void* handle = reader->create(request->file);
+    // standard input is read once only, and the dialect's names are not compared
+    if (!request->fromInput && request->format != FORMAT_DIALECT &&
+        reader->has(handle, request->name, request->section) == 0) {
+        std::string hints;
+        bool hinted = isJsonRequest(request)
+                          ? hintForJsonPath(request->file, request->name, &hints)
+                          : hintForIniName(request->file, request->name, request->section, &hints);
+        if (!hinted) {
+            reportNoMemory();
+        }
+        setToolFailureHint(std::move(hints));
+    }
     switch (request->shape) {
     case SHAPE_SINGLE:
         printValue(handle, request, reader);
@@ -411,14 +558,18 @@ int lookForName(const Request* request)
 int reportFile(const Request* request)
 {
     FileReport report{};
+    bool dumping = request->command == COMMAND_DUMP;
     if (request->format == FORMAT_DIALECT) {
         reportJsonFile(request->file, &report);
     } else if (isJsonRequest(request)) {
-        reportStandardJsonFile(request->file, &report);
+        // a deep document's dump lines are long: they go out as they are found
+        StandardReportRequest wanted{dumping, request->compareDialect, stdout};
+        reportStandardJsonFile(request->file, wanted, &report);
     } else {
         reportIniFile(request->file, &report);
     }
     if (!report.loaded) {
+        std::fflush(stdout);
         std::fputs(report.failure.c_str(), stderr);
         if (report.failureLine > 0) {
             std::fprintf(stderr, "%s:%d: %s\n", request->file, report.failureLine,
@@ -426,14 +577,16 @@ int reportFile(const Request* request)
         }
         return 1;
     }
-    if (request->command == COMMAND_DUMP) {
+    if (dumping) {
         for (const std::string& line : report.dump) {
             std::printf("%s\n", line.c_str());
         }
         return 0;
     }
+    // a line feed in a value that a warning quotes must not start a line of its own
     for (const FileWarning& warning : report.warnings) {
-        std::printf("%s:%d: warning: %s\n", request->file, warning.line, warning.text.c_str());
+        std::printf("%s:%d: warning: %s\n", request->file, warning.line,
+                    escapedControls(warning.text).c_str());
     }
     size_t count = report.warnings.size();
     if (count == 0) {
@@ -441,23 +594,29 @@ int reportFile(const Request* request)
         return 0;
     }
     std::printf("%s: loads, %zu warning%s\n", request->file, count, count == 1 ? "" : "s");
-    return 0;  // it loads: the warnings are for the author to judge
+    // it loads: the warnings are for the author to judge, unless a strict check asks otherwise
+    return request->strict ? 1 : 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+// kvread with its arguments as UTF-8, which the readers take file names in.
+int runKvread(int argc, char** argv)
 {
+    std::set_new_handler(reportNoMemory);
     Request request;
-    switch (parseArguments(argc, argv, &request)) {
+    ParseResult parsed = parseArguments(argc, argv, &request);
+    switch (parsed.outcome) {
     case PARSE_HELP:
         std::fputs(USAGE, stdout);
         std::fputs(HELP, stdout);
         return 0;
+    case PARSE_VERSION:
+        std::printf("kvread %s\n", KV_VERSION);
+        return 0;
     case PARSE_USAGE:
+        std::fprintf(stderr, "kvread: %s\n", parsed.problem.c_str());
         std::fputs(USAGE, stderr);
         std::fputs("kvread --help tells more.\n", stderr);
-        return 2;
+        return USAGE_FAILED;
     case PARSE_RUN:
         break;
     }
@@ -470,3 +629,33 @@ int main(int argc, char** argv)
     }
     return reportFile(&request);
 }
+
+}  // namespace
+
+#if defined(_WIN32)
+// Windows hands a program's arguments on in UTF-16 and its char arguments in the ANSI code
+// page, which cannot hold every name: they are taken as UTF-16 and converted to UTF-8.
+int wmain(int argc, wchar_t** wideArgv)
+{
+    std::set_new_handler(reportNoMemory);
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i) {
+        int size = WideCharToMultiByte(CP_UTF8, 0, wideArgv[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(static_cast<size_t>(size > 0 ? size : 1), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wideArgv[i], -1, argument.data(), size, nullptr, nullptr);
+        argument.resize(std::strlen(argument.c_str()));
+        arguments.push_back(std::move(argument));
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR) {
+        SetConsoleOutputCP(CP_UTF8);  // a console shows the UTF-8 that kvread prints
+    }
+    return runKvread(argc, argv.data());
+}
+#else
+int main(int argc, char** argv) { return runKvread(argc, argv); }
+#endif

@@ -1,29 +1,42 @@
-// kvread's view of a standard JSON file: the document as the reader loads it, walked in file
-// order, each value with a path that reads it. Duplicate names are gone by then (the last one
-// written stays). check compares it with the dialect's reading of the same text.
+// kvread's view of a standard JSON file: dump walks the document as the reader loads it, in
+// file order, each value with a path that reads it (of a name given twice only the later
+// member); check passes over the parser's events beside it for the lines, and on request
+// compares the document with the dialect's reading of the same text.
 #include "file_report.h"
 
 #include "allocation.h"
 #include "file_read.h"
 #include "json_document.h"
 #include "json_standard.h"
+#include "shown_text.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-// A value still to be shown, with the two paths that reach it.
-struct PendingValue {
-    const StandardValue* value;
+// The paths of all open levels in one pair of buffers: a level keeps only where its path ends
+// in them, so a walk takes memory linear in the depth, not in its square.
+struct SharedPath {
     std::string dotted;   // names joined by dots, [n] for elements
     std::string pointer;  // the JSON Pointer
-    bool dottedReaches;   // every name on the way can be written in a dotted path
-    bool nameHoldsNul;    // a name on the way holds U+0000: no path reaches the value
 };
+
+// Where one value's path ends in the shared buffers, and what it tells.
+struct PathMark {
+    size_t dottedLength;   // bytes of SharedPath::dotted that are its path
+    size_t pointerLength;  // bytes of SharedPath::pointer that are its path
+    bool dottedReaches;    // every name on the way can be written in a dotted path
+    bool nameHoldsNul;     // a name on the way holds U+0000: no path reaches the value
+};
+
+constexpr PathMark DOCUMENT_MARK = {0, 0, true, false};
 
 // A name that a dotted path can hold: one that is not empty and holds no dot, bracket or NUL.
 bool fitsDottedPath(std::string_view name)
@@ -31,217 +44,366 @@ bool fitsDottedPath(std::string_view name)
     return !name.empty() && name.find_first_of(std::string_view(".[\0", 3)) == std::string::npos;
 }
 
-std::string pointerToken(std::string_view name)
+// The name as a path shows it: control characters (U+0000 too) escaped.
+std::string shownName(std::string_view name) { return escapedControls(name); }
+
+void appendPointerToken(std::string* pointer, std::string_view name)
 {
-    std::string token;
     for (char byte : name) {
-        token += byte == '~' ? "~0" : byte == '/' ? "~1" : std::string(1, byte);
+        *pointer += byte == '~' ? "~0" : byte == '/' ? "~1" : std::string_view(&byte, 1);
     }
-    return token;
 }
 
-// The name as a dump line can show it: U+0000 as \u0000.
-std::string shownName(std::string_view name)
+// Cuts the buffers back to the path of parent and appends the member name to it.
+PathMark appendMember(SharedPath* path, const PathMark& parent, std::string_view name)
 {
-    std::string shown;
-    for (char byte : name) {
-        shown += byte == '\0' ? std::string("\\u0000") : std::string(1, byte);
+    path->dotted.resize(parent.dottedLength);
+    path->pointer.resize(parent.pointerLength);
+    // a dotted path that began with a slash would be a pointer
+    bool fits = fitsDottedPath(name) && !(parent.dottedLength == 0 && name[0] == '/');
+    std::string shown = shownName(name);
+    if (parent.dottedLength > 0) {
+        path->dotted += '.';
     }
-    return shown;
+    path->dotted += shown;
+    path->pointer += '/';
+    appendPointerToken(&path->pointer, shown);
+    return {path->dotted.size(), path->pointer.size(), parent.dottedReaches && fits,
+            parent.nameHoldsNul || name.find('\0') != std::string_view::npos};
 }
 
-std::string dumpLine(const PendingValue& pending)
+// Cuts the buffers back to the path of parent and appends element index to it.
+PathMark appendElement(SharedPath* path, const PathMark& parent, uint32_t index)
 {
-    std::string path = pending.dottedReaches ? pending.dotted : pending.pointer;
-    if (path.empty()) {
-        path = "\"\"";  // the whole document
+    path->dotted.resize(parent.dottedLength);
+    path->pointer.resize(parent.pointerLength);
+    std::string digits = std::to_string(index);
+    path->dotted += '[';
+    path->dotted += digits;
+    path->dotted += ']';
+    path->pointer += '/';
+    path->pointer += digits;
+    return {path->dotted.size(), path->pointer.size(), parent.dottedReaches,
+            parent.nameHoldsNul};
+}
+
+// The path that reads the value marked: dotted where it can be, else the JSON Pointer.
+std::string shownPath(const SharedPath& path, const PathMark& mark)
+{
+    if (mark.dottedReaches) {
+        return mark.dottedLength == 0 ? std::string("\"\"")  // the whole document
+                                      : path.dotted.substr(0, mark.dottedLength);
     }
-    const StandardValue* value = pending.value;
-    if (pending.nameHoldsNul) {
+    return path.pointer.substr(0, mark.pointerLength);
+}
+
+std::string dumpLine(const StandardValue* value, const std::string& path, const PathMark& mark)
+{
+    if (mark.nameHoldsNul) {
         return "# " + path + "   [not read: a name on its path holds a NUL character (\\u0000)]";
     }
     // it holds no value, but a model finds it: has says so and an array's size reads as 0
-    if (value->kind == STANDARD_ARRAY) {
-        return "# " + path + "   [an empty array]";
-    }
-    if (value->kind == STANDARD_OBJECT) {
-        return "# " + path + "   [an empty object]";
-    }
     switch (value->kind) {
+    case STANDARD_ARRAY: return "# " + path + "   [an empty array]";
+    case STANDARD_OBJECT: return "# " + path + "   [an empty object]";
     case STANDARD_STRING:
         if (std::string_view(value->text, value->length).find('\0') != std::string::npos) {
             return "# " + path + "   [not read: the string holds a NUL character (\\u0000)]";
         }
-        return path + " = " + value->text;
+        return path + " = " + escapedControls(std::string_view(value->text, value->length));
     case STANDARD_NUMBER: return path + " = " + value->text;
     case STANDARD_TRUE: return path + " = true";
     case STANDARD_FALSE: return path + " = false";
     case STANDARD_NULL: return path + " = null";
-    case STANDARD_OBJECT:
-    case STANDARD_ARRAY: break;  // told above
     }
     return "";
 }
 
-void dumpDocument(const StandardValue* root, FileReport* report)
+bool holdsValues(const StandardValue* value)
 {
-    std::vector<PendingValue> stack{{root, "", "", true, false}};
-    while (!stack.empty()) {
-        PendingValue pending = std::move(stack.back());
-        stack.pop_back();
-        const StandardValue* value = pending.value;
-        if ((value->kind == STANDARD_ARRAY || value->kind == STANDARD_OBJECT) &&
-            value->length == 0) {
-            report->dump.push_back(dumpLine(pending));
-        } else if (value->kind == STANDARD_ARRAY) {
-            for (uint32_t i = value->length; i-- > 0;) {
-                std::string index = std::to_string(i);
-                stack.push_back({&value->elements[i], pending.dotted + "[" + index + "]",
-                                 pending.pointer + "/" + index, pending.dottedReaches,
-                                 pending.nameHoldsNul});
-            }
-        } else if (value->kind == STANDARD_OBJECT) {
-            std::vector<const StandardMember*> inFileOrder = membersInFileOrder(value);
-            for (auto member = inFileOrder.rbegin(); member != inFileOrder.rend(); ++member) {
-                std::string_view name((*member)->name, (*member)->nameLength);
-                // a dotted path that began with a slash would be a pointer
-                bool fits = fitsDottedPath(name) && !(pending.dotted.empty() && name[0] == '/');
-                std::string shown = shownName(name);
-                stack.push_back({&(*member)->value,
-                                 pending.dotted.empty() ? shown : pending.dotted + "." + shown,
-                                 pending.pointer + "/" + pointerToken(shown),
-                                 pending.dottedReaches && fits,
-                                 pending.nameHoldsNul || name.find('\0') != std::string::npos});
-            }
+    return (value->kind == STANDARD_ARRAY || value->kind == STANDARD_OBJECT) && value->length > 0;
+}
+
+// An object or array of the dump walk whose members or elements are being shown.
+struct DumpLevel {
+    const StandardValue* value;                  // the object or array
+    std::vector<const StandardMember*> members;  // an object's, as membersInFileOrder gives them
+    uint32_t next;                               // the next member or element to show
+    PathMark mark;                               // where its own path ends
+};
+
+struct DumpOutput {
+    std::FILE* stream;               // where the lines go, or none
+    std::vector<std::string>* kept;  // where they are kept without a stream
+};
+
+void emitDumpLine(const DumpOutput& output, const std::string& line)
+{
+    if (output.stream != nullptr) {
+        std::fputs(line.c_str(), output.stream);
+        std::fputc('\n', output.stream);
+    } else {
+        output.kept->push_back(line);
+    }
+}
+
+DumpLevel dumpLevelOf(const StandardValue* value, const PathMark& mark)
+{
+    DumpLevel level{value, {}, 0, mark};
+    if (value->kind == STANDARD_OBJECT) {
+        level.members = membersInFileOrder(value);
+    }
+    return level;
+}
+
+void dumpDocument(const StandardValue* root, const DumpOutput& output)
+{
+    SharedPath path;
+    if (!holdsValues(root)) {
+        emitDumpLine(output, dumpLine(root, shownPath(path, DOCUMENT_MARK), DOCUMENT_MARK));
+        return;
+    }
+    std::vector<DumpLevel> open;
+    open.push_back(dumpLevelOf(root, DOCUMENT_MARK));
+    while (!open.empty()) {
+        DumpLevel& level = open.back();
+        bool isArray = level.value->kind == STANDARD_ARRAY;
+        size_t count = isArray ? level.value->length : level.members.size();
+        if (level.next == count) {
+            open.pop_back();
+            continue;
+        }
+        const StandardValue* child = nullptr;
+        PathMark mark{};
+        if (isArray) {
+            child = &level.value->elements[level.next];
+            mark = appendElement(&path, level.mark, level.next);
         } else {
-            report->dump.push_back(dumpLine(pending));
+            const StandardMember* member = level.members[level.next];
+            child = &member->value;
+            mark = appendMember(&path, level.mark,
+                                std::string_view(member->name, member->nameLength));
+        }
+        ++level.next;
+        if (holdsValues(child)) {
+            open.push_back(dumpLevelOf(child, mark));  // level is not used after this
+        } else {
+            emitDumpLine(output, dumpLine(child, shownPath(path, mark), mark));
         }
     }
 }
 
-// The path of a value as dump shows it, built while the parser's events arrive.
-struct EventPath {
-    std::string dotted;   // names joined by dots, [n] for elements
-    std::string pointer;  // the JSON Pointer
-    bool dottedReaches;   // every name on the way fits a dotted path
-};
-
+// An open object or array of the check's pass over the parser's events.
 struct EventLevel {
-    EventPath path;      // the object's or array's own path
-    bool isArray;        // its elements are numbered
-    uint32_t nextIndex;  // the number of its next element
+    const StandardValue* value;        // the document's object or array that it is
+    PathMark mark;                     // where its path ends in the shared buffers
+    bool read;                         // a lookup of its path reaches it: no name on the way
+                                       // is given again later in its object
+    uint32_t next;                     // the index of its next element or member
+    std::vector<int32_t> memberLines;  // an object's members' lines, in file order
 };
 
-// A pass over the text with the standard parser that finds the numbers a getter reads
-// otherwise, each with its line: the document keeps no lines, but a number's text, and a
-// string's without escapes, lies in the parsed text itself.
-struct NumberScan {
+// A pass over the text with the standard parser, beside the loaded document, that finds the
+// numbers a getter reads otherwise and the names given twice in an object, each with its line.
+// The document keeps no lines, so a cursor follows the parser through the text, which it has
+// found valid: every event is the next token after blanks, comments, commas and colons.
+struct EventScan {
     const char* text;                    // the parsed text
     size_t length;                       // its bytes
-    const StandardValue* root;           // the loaded document, to tell a duplicate's fate
+    const StandardValue* root;           // the loaded document, whose values the events are
     NumericLocale locale;                // the readers' conversions
+    SharedPath path;                     // the paths of the open levels
     std::vector<EventLevel> levels;      // the open objects and arrays, innermost last
-    std::string memberName;              // the name before the next value in an object
-    size_t countedTo;                    // the offset up to which lines are counted
-    int32_t line;                        // the line at countedTo, from 1
+    size_t cursor;                       // the offset of the next token, or of what precedes it
+    int32_t line;                        // the line at cursor, from 1
     std::vector<FileWarning>* warnings;  // where the findings go
 };
 
-NumberScan* scanOf(void* userData) { return static_cast<NumberScan*>(userData); }
+EventScan* scanOf(void* userData) { return static_cast<EventScan*>(userData); }
 
-// The path of the value that arrives next, which takes its place in the open level.
-EventPath nextValuePath(NumberScan* scan)
+// Moves the cursor to the next token and returns its line. A line feed, CR LF and a lone CR
+// each end a line; comments run to the line end (# and //) or to */.
+int32_t lineOfNextToken(EventScan* scan)
 {
-    if (scan->levels.empty()) {
-        return {"", "", true};
-    }
-    EventLevel& level = scan->levels.back();
-    if (level.isArray) {
-        std::string index = std::to_string(level.nextIndex++);
-        return {level.path.dotted + "[" + index + "]", level.path.pointer + "/" + index,
-                level.path.dottedReaches};
-    }
-    const std::string& name = scan->memberName;
-    bool fits = fitsDottedPath(name) && !(level.path.dotted.empty() && name[0] == '/');
-    std::string shown = shownName(name);
-    return {level.path.dotted.empty() ? shown : level.path.dotted + "." + shown,
-            level.path.pointer + "/" + pointerToken(shown), level.path.dottedReaches && fits};
-}
-
-// The line of the byte at offset; offsets arrive in increasing order. A line feed, CR LF and a
-// lone CR each end a line.
-int32_t lineAt(NumberScan* scan, size_t offset)
-{
-    for (; scan->countedTo < offset; ++scan->countedTo) {
-        char byte = scan->text[scan->countedTo];
-        if (byte == '\n' || (byte == '\r' && scan->text[scan->countedTo + 1] != '\n')) {
+    const char* text = scan->text;
+    size_t at = scan->cursor;
+    size_t end = scan->length;
+    while (at < end) {
+        char byte = text[at];
+        if (byte == '\n' || (byte == '\r' && text[at + 1] != '\n')) {
             ++scan->line;
+            ++at;
+        } else if (byte == '\r' || byte == ' ' || byte == '\t' || byte == ',' || byte == ':') {
+            ++at;
+        } else if (byte == '#' || (byte == '/' && text[at + 1] == '/')) {
+            while (at < end && text[at] != '\n' && text[at] != '\r') {
+                ++at;
+            }
+        } else if (byte == '/' && text[at + 1] == '*') {
+            for (at += 2; at < end && !(text[at] == '*' && text[at + 1] == '/'); ++at) {
+                if (text[at] == '\n' || (text[at] == '\r' && text[at + 1] != '\n')) {
+                    ++scan->line;
+                }
+            }
+            at += 2;
+        } else {
+            break;
         }
     }
+    scan->cursor = at < end ? at : end;
     return scan->line;
 }
 
-bool beginLevel(void* userData, bool isArray)
+// Moves the cursor past the token at it: a bracket, a string, a number or a word.
+void passToken(EventScan* scan)
 {
-    NumberScan* scan = scanOf(userData);
-    scan->levels.push_back({nextValuePath(scan), isArray, 0});
+    const char* text = scan->text;
+    size_t at = scan->cursor;
+    size_t end = scan->length;
+    if (at == end) {
+        return;
+    }
+    char byte = text[at];
+    if (byte == '{' || byte == '}' || byte == '[' || byte == ']') {
+        ++at;
+    } else if (byte == '"') {
+        // a valid string holds no line end
+        for (++at; at < end && text[at] != '"'; ++at) {
+            if (text[at] == '\\') {
+                ++at;
+            }
+        }
+        ++at;
+    } else {
+        while (at < end && (std::isalnum(static_cast<unsigned char>(text[at])) ||
+                            text[at] == '+' || text[at] == '-' || text[at] == '.')) {
+            ++at;
+        }
+    }
+    scan->cursor = at < end ? at : end;
+}
+
+// The line of the token that the event just delivered stands for, which the cursor passes.
+int32_t takeToken(EventScan* scan)
+{
+    int32_t line = lineOfNextToken(scan);
+    passToken(scan);
+    return line;
+}
+
+// The document's value that arrives next, where its path ends and whether a lookup reaches it.
+struct ArrivingValue {
+    const StandardValue* value;  // in the document
+    PathMark mark;               // its path in the shared buffers
+    bool read;                   // a lookup of its path returns it
+};
+
+ArrivingValue nextValue(EventScan* scan)
+{
+    if (scan->levels.empty()) {
+        return {scan->root, DOCUMENT_MARK, true};
+    }
+    EventLevel& level = scan->levels.back();
+    uint32_t index = level.next++;
+    if (level.value->kind == STANDARD_ARRAY) {
+        return {&level.value->elements[index], appendElement(&scan->path, level.mark, index),
+                level.read};
+    }
+    const StandardMember* member = &level.value->members[index];
+    // of members with one name a lookup takes the last
+    bool last = findStandardMember(level.value, member->name, member->nameLength) == member;
+    return {&member->value,
+            appendMember(&scan->path, level.mark,
+                         std::string_view(member->name, member->nameLength)),
+            level.read && last};
+}
+
+bool beginLevel(void* userData)
+{
+    EventScan* scan = scanOf(userData);
+    takeToken(scan);
+    ArrivingValue arriving = nextValue(scan);
+    scan->levels.push_back({arriving.value, arriving.mark, arriving.read, 0, {}});
     return true;
+}
+
+// A warning for each member of the object that a later one of its name overrides.
+void warnAboutGivenAgain(EventScan* scan, const EventLevel& level)
+{
+    const StandardValue* object = level.value;
+    for (uint32_t i = 0; i < object->length && i < level.memberLines.size(); ++i) {
+        const StandardMember* member = &object->members[i];
+        const StandardMember* last = findStandardMember(object, member->name, member->nameLength);
+        if (last == member || last == nullptr) {
+            continue;
+        }
+        auto lastIndex = static_cast<size_t>(last - object->members);
+        PathMark mark = appendMember(&scan->path, level.mark,
+                                     std::string_view(member->name, member->nameLength));
+        scan->warnings->push_back(
+            {level.memberLines[i],
+             shownPath(scan->path, mark) + ": the name is given again in its object, on line " +
+                 std::to_string(level.memberLines[lastIndex]) +
+                 ", and only that later value is read"});
+    }
 }
 
 bool endLevel(void* userData)
 {
-    scanOf(userData)->levels.pop_back();
+    EventScan* scan = scanOf(userData);
+    takeToken(scan);
+    const EventLevel& level = scan->levels.back();
+    if (level.value->kind == STANDARD_OBJECT && level.read) {
+        warnAboutGivenAgain(scan, level);
+    }
+    scan->levels.pop_back();
     return true;
 }
 
-bool takeMemberName(void* userData, const char* text, size_t length)
+bool takeMemberName(void* userData, const char*, size_t)
 {
-    scanOf(userData)->memberName.assign(text, length);
+    EventScan* scan = scanOf(userData);
+    scan->levels.back().memberLines.push_back(takeToken(scan));
     return true;
 }
 
 bool takeWord(void* userData)
 {
-    nextValuePath(scanOf(userData));
+    EventScan* scan = scanOf(userData);
+    takeToken(scan);
+    nextValue(scan);
     return true;
 }
 
 bool checkNumberText(void* userData, const char* text, size_t length)
 {
-    NumberScan* scan = scanOf(userData);
-    EventPath path = nextValuePath(scan);
+    EventScan* scan = scanOf(userData);
+    int32_t line = takeToken(scan);
+    ArrivingValue arriving = nextValue(scan);
     std::string value(text, length);
-    if (value.find('\0') != std::string::npos) {
+    if (!arriving.read || value.find('\0') != std::string::npos) {
         return true;  // no getter reads it
     }
     std::string range = describeNumberRange(value.c_str(), scan->locale);
     if (range.empty()) {
         return true;
     }
-    // of members with one name the last one counts: an earlier one that differs is not read
-    const StandardValue* found = nullptr;
-    std::string shown = path.dottedReaches ? path.dotted : path.pointer;
-    if (findStandardValue(scan->root, shown.c_str(), &found).kind != OUTCOME_OK ||
-        (found->kind != STANDARD_NUMBER && found->kind != STANDARD_STRING) ||
-        std::string_view(found->text, found->length) != value) {
-        return true;
-    }
-    bool inText = text >= scan->text && text < scan->text + scan->length;
-    int32_t line = inText ? lineAt(scan, static_cast<size_t>(text - scan->text)) : scan->line;
-    scan->warnings->push_back({line, (shown.empty() ? "\"\"" : shown) + ": " + range});
+    scan->warnings->push_back({line, shownPath(scan->path, arriving.mark) + ": " + range});
     return true;
 }
 
 // Adds a warning for every number and numeric string that a getter reads otherwise than it
-// is written. False when memory runs out.
-bool warnAboutNumberRanges(const char* text, size_t length, const StandardValue* root,
-                           NumericLocale locale, std::vector<FileWarning>* warnings)
+// is written, and for every name given again in its object. False when memory runs out.
+bool warnAboutValues(const char* text, size_t length, const StandardValue* root,
+                     NumericLocale locale, std::vector<FileWarning>* warnings)
 {
-    NumberScan scan{text, length, root, locale, {}, "", 0, 1, warnings};
+    // the parser passes over a byte-order mark at the start
+    size_t start = length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+    EventScan scan{text, length, root, locale, {}, {}, start, 1, warnings};
     StandardJsonSink sink{};
     sink.userData = &scan;
-    sink.onObjectBegin = [](void* userData) { return beginLevel(userData, false); };
-    sink.onArrayBegin = [](void* userData) { return beginLevel(userData, true); };
+    sink.onObjectBegin = beginLevel;
+    sink.onArrayBegin = beginLevel;
     sink.onObjectEnd = endLevel;
     sink.onArrayEnd = endLevel;
     sink.onMemberName = takeMemberName;
@@ -268,7 +430,8 @@ std::vector<const StandardMember*> membersInFileOrder(const StandardValue* objec
     return members;
 }
 
-void reportStandardJsonFile(const char* file, FileReport* report)
+void reportStandardJsonFile(const char* file, const StandardReportRequest& request,
+                            FileReport* report)
 {
     char* text = nullptr;
     size_t length = 0;
@@ -284,16 +447,21 @@ void reportStandardJsonFile(const char* file, FileReport* report)
         }
         return;
     }
-    dumpDocument(&document.root, report);
+    if (request.dump) {
+        dumpDocument(&document.root, {request.dumpStream, &report->dump});
+        releaseMemory(text);
+        releaseHandleStorage(&document.storage);
+        return;
+    }
     NumericLocale locale = createNumericLocale();
     if (locale == nullptr ||
-        !warnAboutNumberRanges(text, length, &document.root, locale, &report->warnings)) {
+        !warnAboutValues(text, length, &document.root, locale, &report->warnings) ||
+        (request.compareDialect &&
+         !compareWithDialect(text, length, file, &document.root, &report->warnings))) {
         report->loaded = false;
         report->failure = messageOf(failedWith(OUTCOME_NO_MEMORY), file);
-    } else {
-        compareWithDialect(text, length, file, &document.root, &report->warnings);
-        sortWarnings(&report->warnings);
     }
+    sortWarnings(&report->warnings);
     releaseNumericLocale(locale);
     releaseMemory(text);
     releaseHandleStorage(&document.storage);

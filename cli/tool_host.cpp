@@ -13,6 +13,7 @@
 namespace {
 
 int failureStatus = 1;  // kvread's exit status when the file or the value failed
+std::string* failureHint = nullptr;  // what follows the library's message, or none
 
 // The strings handed out, chained through a header in front of each.
 struct ToolString {
@@ -22,6 +23,9 @@ ToolString* toolStrings = nullptr;
 
 [[noreturn]] void endKvread()
 {
+    if (failureHint != nullptr) {
+        std::fputs(failureHint->c_str(), stderr);
+    }
     std::fflush(stdout);
     std::exit(failureStatus);
 }
@@ -70,4 +74,11 @@ void releaseToolStrings()
 void setToolFailureStatus(int status)
 {
     failureStatus = status;
+}
+
+void setToolFailureHint(std::string hint)
+{
+    static std::string kept;  // lives until exit, when a report may still come
+    kept = std::move(hint);
+    failureHint = &kept;
 }

@@ -42,7 +42,8 @@ install(TARGETS KV_JsonReader KV_IniReader EXPORT KVReaderTargets
   ARCHIVE DESTINATION "${kv_library_dir}"
   INCLUDES DESTINATION "${kv_include_dir}")
 # the reader headers, and the header that generated code includes after them
-install(FILES json/KV_JsonReader.h ini/KV_IniReader.h shared/KV_ModelicaUtilities.h
+install(FILES include/KV_JsonReader.h include/KV_IniReader.h include/KV_UtilityTable.h
+              include/KV_ModelicaUtilities.h
         DESTINATION "${kv_include_dir}")
 # the static libraries beside them, for tools that link the model themselves
 install(FILES $<TARGET_PROPERTY:KV_JsonReader_static,KV_ARCHIVE>

@@ -1,7 +1,8 @@
 # The Windows binaries in the Modelica package, beside those of the build machine. A Windows
 # (cross) build lists its deliverables in KVReaderWindowsBinaries.cmake (the DLLs, their import
-# libraries and the static libraries); a build for another platform given that build's folder
-# in KV_WINDOWS_BUILD_DIR installs them into Resources/Library/win64 of the same package:
+# libraries and the static libraries, and kvread.exe); a build for another platform given that
+# build's folder in KV_WINDOWS_BUILD_DIR installs them into Resources/Library/win64 of the same
+# package, and kvread.exe into its bin folder:
 #   cmake -S . -B build-windows --toolchain cmake/toolchain-mingw64.cmake && cmake --build ...
 #   cmake -S . -B build -DKV_WINDOWS_BUILD_DIR=build-windows && cmake --install build ...
 # Included after install.cmake, whose package folder it uses.
@@ -18,6 +19,7 @@ set(KV_WINDOWS_BINARIES
   \"$<TARGET_LINKER_FILE:KV_IniReader>\"
   \"$<TARGET_PROPERTY:KV_JsonReader_static,KV_ARCHIVE>\"
   \"$<TARGET_PROPERTY:KV_IniReader_static,KV_ARCHIVE>\")
+set(KV_WINDOWS_PROGRAMS \"$<TARGET_FILE:kvread>\")
 ")
   return()
 endif()
@@ -36,3 +38,5 @@ include("${kv_windows_list}")
 # install checks at install time that the Windows build has been built
 install(FILES ${KV_WINDOWS_BINARIES}
         DESTINATION "${KV_MODELICA_PACKAGE_DIR}/Resources/Library/${KV_WINDOWS_PLATFORM}")
+# kvread.exe beside the build machine's kvread
+install(PROGRAMS ${KV_WINDOWS_PROGRAMS} DESTINATION "${CMAKE_INSTALL_BINDIR}")

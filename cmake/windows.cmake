@@ -6,11 +6,12 @@
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 
 # The DLL of a reader: named as the library (KV_JsonReader.dll, as a tool loads it), the
-# functions its public header marks for export and nothing else, and the compiler's runtime
-# linked in; the Modelica utility functions are looked up at run time (found_utilities.cpp), so
+# functions of its module-definition file and nothing else, and the compiler's runtime
+# linked in; the Modelica utility functions are looked up at run time (looked_up_utilities.cpp), so
 # it imports only from system DLLs. Its import library is KV_JsonReader.lib, the name a tool
 # that links DLLs looks for; GNU linkers take libKV_JsonReader.a before it.
-function(kv_windows_reader_dll name)
-  set_target_properties(${name} PROPERTIES PREFIX "" IMPORT_PREFIX "" IMPORT_SUFFIX ".lib")
-  target_link_options(${name} PRIVATE -static "LINKER:--exclude-all-symbols")
+function(kv_windows_reader_dll name definitions)
+  set_target_properties(${name} PROPERTIES PREFIX "" IMPORT_PREFIX "" IMPORT_SUFFIX ".lib"
+                                           LINK_DEPENDS ${definitions})
+  target_link_options(${name} PRIVATE -static "LINKER:--exclude-all-symbols" ${definitions})
 endfunction()

@@ -4,6 +4,7 @@
 // and checked against the lookup rules. It aborts on any disagreement or unexpected report.
 #include "KV_JsonReader.h"
 #include "diagnostic_capture.h"
+#include "json_handle.h"
 #include "json_reader.h"
 #include "input_file.h"
 #include "modelica_host.h"
@@ -558,10 +559,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         stop("KV_createJSON reported on a text that parses");
     }
     const auto* json = static_cast<const JsonHandle*>(handle);
-    if (json->fileName == nullptr || file != json->fileName || json->root == nullptr) {
+    if (json->fileName == nullptr || file != json->fileName || json->store.root == nullptr) {
         stop("the handle lacks its file name or tree");
     }
-    if (!(copyTree(json->root, 1, size) == tree)) {
+    if (!(copyTree(json->store.root, 1, size) == tree)) {
         stop("the handle's tree differs from the one the scanner's events make");
     }
 

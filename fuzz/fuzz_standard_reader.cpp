@@ -7,6 +7,7 @@
 // must report the parser's own line, column and reason. It aborts on any disagreement.
 #include "KV_JsonReader.h"
 #include "json_document.h"
+#include "json_handle.h"
 #include "json_reader.h"
 #include "json_standard.h"
 #include "input_file.h"
@@ -764,7 +765,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (reported || handle == nullptr) {
         stop("KV_createStandardJSON reported on a text that parses");
     }
-    if (static_cast<const JsonHandle*>(handle)->form != JSON_FORM_STANDARD) {
+    if (static_cast<const JsonHandle*>(handle)->store.form != JSON_FORM_STANDARD) {
         stop("KV_createStandardJSON made a handle of the dialect");
     }
 

@@ -14,16 +14,16 @@ namespace {
 // Room for the entries of a small file in the block of the entry array itself.
 constexpr int32_t FIRST_ENTRIES_RESERVED = 16;
 
-// A new section record whose stretch of entries starts at the end of the handle's entries.
-IniSection* addSection(IniHandle* handle, const char* name, size_t nameLength)
+// A new section record whose stretch of entries starts at the end of the store's entries.
+IniSection* addSection(IniStore* store, const char* name, size_t nameLength)
 {
-    char* nameCopy = copyToStorage(&handle->names, name, nameLength);
+    char* nameCopy = copyToStorage(&store->names, name, nameLength);
     auto* section =
-        nameCopy != nullptr ? static_cast<IniSection*>(appendRecord(handle->sections)) : nullptr;
+        nameCopy != nullptr ? static_cast<IniSection*>(appendRecord(store->sections)) : nullptr;
     if (section == nullptr) {
         return nullptr;
     }
-    *section = IniSection{nameCopy, handle->entries->count, 0, nullptr};
+    *section = IniSection{nameCopy, store->entries->count, 0, nullptr};
     return section;
 }
 
@@ -36,7 +36,7 @@ bool addEntry(HandleStorage* strings, RecordArray* entries, const IniEntryText* 
     }
     copyWithTerminator(keyCopy, text->key, text->keyLength);
     copyWithTerminator(keyCopy + text->keyLength + 1, text->value, text->valueLength);
-    *entry = IniEntry{keyCopy, INI_LIST_UNCOUNTED, text->quoted};
+    *entry = IniEntry{keyCopy, INI_LIST_UNCOUNTED, text->quoted, entries->count - 1};
     return true;
 }
 
@@ -44,14 +44,14 @@ bool addEntry(HandleStorage* strings, RecordArray* entries, const IniEntryText* 
 // named it again, else a new record. False when memory runs out.
 bool enterSection(IniLoad* load, const IniEntryText* entry)
 {
-    RecordArray* sections = load->handle->sections;
+    RecordArray* sections = load->store->sections;
     load->headerLine = entry->headerLine;
     if (load->currentSection >= 0 &&
         std::strcmp(static_cast<IniSection*>(sections->items)[load->currentSection].name,
                     entry->section) == 0) {
         return true;
     }
-    if (addSection(load->handle, entry->section, entry->sectionLength) == nullptr) {
+    if (addSection(load->store, entry->section, entry->sectionLength) == nullptr) {
         return false;
     }
     load->currentSection = sections->count - 1;
@@ -84,7 +84,7 @@ int inspectEntry(const IniEntryText* text, void* userData)
     const IniInspector* inspector = inspected->inspector;
     if (inspector->onEntry != nullptr) {
         // the store has just appended the entry to its entries
-        const RecordArray* entries = inspected->load.handle->entries;
+        const RecordArray* entries = inspected->load.store->entries;
         const IniEntry& entry = static_cast<IniEntry*>(entries->items)[entries->count - 1];
         inspector->onEntry(inspector->userData, text, iniEntryValue(&entry), inspected->line);
     }
@@ -96,25 +96,25 @@ int inspectEntry(const IniEntryText* text, void* userData)
 int storeIniEntry(const IniEntryText* entry, void* userData)
 {
     auto* load = static_cast<IniLoad*>(userData);
-    IniHandle* handle = load->handle;
+    IniStore* store = load->store;
     // entries come in runs under one header, so the section is looked at only after a header
     if ((load->currentSection < 0 || entry->headerLine != load->headerLine) &&
         !enterSection(load, entry)) {
         load->outOfMemory = true;
         return 0;
     }
-    if (!addEntry(&handle->strings, handle->entries, entry)) {
+    if (!addEntry(&store->strings, store->entries, entry)) {
         load->outOfMemory = true;
         return 0;
     }
-    static_cast<IniSection*>(handle->sections->items)[load->currentSection].entryCount += 1;
+    static_cast<IniSection*>(store->sections->items)[load->currentSection].entryCount += 1;
     return 1;
 }
 
-bool joinRepeatedSections(IniHandle* handle)
+bool joinRepeatedSections(IniStore* store)
 {
-    RecordArray* sections = handle->sections;
-    RecordArray* entries = handle->entries;
+    RecordArray* sections = store->sections;
+    RecordArray* entries = store->entries;
     sortRecordArray(sections, compareByKey);  // stable: runs of one name stay in file order
     auto* records = static_cast<IniSection*>(sections->items);
     auto sameName = [records](int32_t left, int32_t right) {
@@ -158,29 +158,26 @@ bool joinRepeatedSections(IniHandle* handle)
     return true;
 }
 
-IniHandle* createIniStore()
+IniStore* createIniStore()
 {
-    auto* handle = static_cast<IniHandle*>(allocateMemory(sizeof(IniHandle)));
-    if (handle == nullptr) {
+    auto* store = static_cast<IniStore*>(allocateMemory(sizeof(IniStore)));
+    if (store == nullptr) {
         return nullptr;
     }
-    handle->fileName = nullptr;
-    handle->numericLocale = nullptr;
-    handle->host = ModelicaFunctions{};
-    initHandleStorage(&handle->names);
-    initHandleStorage(&handle->strings);
-    handle->sections = createRecordArray(1, sizeof(IniSection));
-    handle->entries = handle->sections != nullptr
+    initHandleStorage(&store->names);
+    initHandleStorage(&store->strings);
+    store->sections = createRecordArray(1, sizeof(IniSection));
+    store->entries = store->sections != nullptr
                           ? createRecordArray(FIRST_ENTRIES_RESERVED, sizeof(IniEntry))
                           : nullptr;
-    if (handle->entries == nullptr) {
-        releaseIniHandle(handle);
+    if (store->entries == nullptr) {
+        releaseIniStore(store);
         return nullptr;
     }
-    return handle;
+    return store;
 }
 
-ReadOutcome loadIniFile(IniHandle* store, const char* path, const IniInspector* inspector)
+ReadOutcome loadIniFile(IniStore* store, const char* path, const IniInspector* inspector)
 {
     InspectedLoad inspected{{store, -1, 0, false}, inspector, 0};
     IniParseResult result =
@@ -200,51 +197,51 @@ ReadOutcome loadIniFile(IniHandle* store, const char* path, const IniInspector* 
     return OUTCOME_DONE;
 }
 
-IniSection* findIniSection(IniHandle* handle, const char* name)
+IniSection* findIniSection(IniStore* store, const char* name)
 {
     IniSection sectionKey{const_cast<char*>(name), 0, 0, nullptr};
-    return static_cast<IniSection*>(findRecord(handle->sections, &sectionKey, compareByKey));
+    return static_cast<IniSection*>(findRecord(store->sections, &sectionKey, compareByKey));
 }
 
-IniEntry* findIniEntry(IniHandle* handle, IniSection* section, const char* key)
+IniEntry* findIniEntry(IniStore* store, IniSection* section, const char* key)
 {
     // the section's stretch as an array of its own, which the lookup sorts where it lies; the
     // section keeps its order, as lookups in other threads see the stretch too
     RecordArray stretch{section->entryCount, section->entryCount,
-                        static_cast<IniEntry*>(handle->entries->items) + section->firstEntry,
+                        static_cast<IniEntry*>(store->entries->items) + section->firstEntry,
                         sizeof(IniEntry), nullptr};
-    IniEntry entryKey{const_cast<char*>(key), INI_LIST_UNCOUNTED, false};
+    IniEntry entryKey{const_cast<char*>(key), INI_LIST_UNCOUNTED, false, 0};
     return static_cast<IniEntry*>(
         findRecord(&stretch, &section->entriesSortedBy, &entryKey, compareByKey));
 }
 
-ReadOutcome findIniKey(IniHandle* handle, const char* key, const char* section,
+ReadOutcome findIniKey(IniStore* store, const char* key, const char* section,
                        IniEntry** entry)
 {
-    IniSection* found = findIniSection(handle, section);
+    IniSection* found = findIniSection(store, section);
     if (found == nullptr) {
         return section[0] == '\0' ? failedWith(OUTCOME_NO_EMPTY_SECTION)
                                    : failedWith(OUTCOME_NO_SECTION, section);
     }
-    *entry = findIniEntry(handle, found, key);
+    *entry = findIniEntry(store, found, key);
     if (*entry == nullptr) {
         return failedWith(OUTCOME_NO_KEY, key);
     }
     return OUTCOME_DONE;
 }
 
-ReadOutcome findIniValue(IniHandle* handle, const char* key, const char* section,
+ReadOutcome findIniValue(IniStore* store, const char* key, const char* section,
                          const char** value)
 {
     IniEntry* entry = nullptr;
-    ReadOutcome outcome = findIniKey(handle, key, section, &entry);
+    ReadOutcome outcome = findIniKey(store, key, section, &entry);
     if (outcome.kind == OUTCOME_OK) {
         *value = iniEntryValue(entry);
     }
     return outcome;
 }
 
-bool readIniBoolean(const char* text, size_t length, bool* value)
+bool parseIniBooleanWord(const char* text, size_t length, bool* value)
 {
     struct Word {
         std::string_view word;
@@ -392,17 +389,15 @@ int32_t iniListSizeOf(IniEntry* entry)
     return size;
 }
 
-void releaseIniHandle(IniHandle* handle)
+void releaseIniStore(IniStore* store)
 {
-    if (handle == nullptr) {
+    if (store == nullptr) {
         return;
     }
-    releaseMemory(handle->fileName);
-    releaseNumericLocale(handle->numericLocale);
-    destroyRecordArray(handle->sections);
-    destroyRecordArray(handle->entries);
-    releaseHandleStorage(&handle->names);
-    releaseHandleStorage(&handle->strings);
-    releaseMemory(handle);
+    destroyRecordArray(store->sections);
+    destroyRecordArray(store->entries);
+    releaseHandleStorage(&store->names);
+    releaseHandleStorage(&store->strings);
+    releaseMemory(store);
 }
 

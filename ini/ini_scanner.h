@@ -44,11 +44,12 @@ enum CopyMode {
 };
 
 enum IniParseResult {
-    INI_PARSE_UNREADABLE = 0,  // the file cannot be opened, a read failed, a line is longer
-                               // than INI_LINE_LIMIT or the file than INI_FILE_LIMIT
-    INI_PARSE_DONE = 1,        // read to the end, or until the handler stopped
-    INI_PARSE_NO_MEMORY = 2,   // the working buffer could not grow for a long line or name, or
-                               // opening the file ran out of memory
+    INI_PARSE_UNREADABLE = 0,      // the file cannot be opened, a read failed, a line is
+                                   // longer than INI_LINE_LIMIT or the file than
+                                   // INI_FILE_LIMIT
+    INI_PARSE_DONE = 1,            // read to the end, or until the handler stopped
+    INI_PARSE_NO_MEMORY = 2,       // the working buffer could not grow for a long line or
+                                   // name, or opening the file ran out of memory
     INI_PARSE_SAVED_AS_UTF16 = 3,  // the file starts as UTF-16 text does; nothing is handed on
     INI_PARSE_SAVED_AS_UTF32 = 4,  // the same for UTF-32
 };

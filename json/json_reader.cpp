@@ -225,7 +225,7 @@ ReadOutcome hasDialectElement(JsonNode* start, const char* elementPath, bool* fo
     return outcome.kind == OUTCOME_NO_MEMORY ? outcome : OUTCOME_DONE;
 }
 
-bool readJsonBoolean(const char* text, int* truth)
+bool parseJsonBooleanWord(const char* text, int* truth)
 {
     if (std::strcmp(text, "true") == 0) {
         *truth = 1;

@@ -1,30 +1,11 @@
-// The JSON reader behind the KV_JsonReader handle: the file loader with its comment blanking,
-// and the dotted-path lookup. Both return outcomes; the exports report them.
+// The reader's dialect: the file loader with its comment blanking, and the dotted-path lookup.
+// Both return outcomes; the typed reads of both forms on top of them are in json_reads.h.
 #pragma once
 
 #include "c_numeric.h"
 #include "json_document.h"
 #include "json_tree.h"
-#include "modelica_functions.h"
 #include "read_outcome.h"
-
-// The two forms a JSON file is read in: the reader's own dialect, or standard JSON.
-enum JsonForm : int32_t {
-    JSON_FORM_DIALECT,   // KV_createJSON: the tree at root
-    JSON_FORM_STANDARD,  // KV_createStandardJSON: the document's value at document
-};
-
-struct JsonHandle {
-    JsonForm form;                // which of root and document the handle holds
-    char* fileName;               // copy of the name given to create; names the file in messages
-    JsonNode* root;               // the dialect's tree, in storage; never none in a returned
-                                  // dialect handle, none in a standard one
-    StandardValue document;       // the standard document's value, in storage
-    NumericLocale numericLocale;  // "C" numeric conventions for every conversion, owned
-    HandleStorage storage;        // the tree's or the document's records and strings, owned
-    ModelicaFunctions host;       // what the face reports and allocates through; the core
-                                  // only keeps it
-};
 
 // Overwrites every comment with spaces up to its line feed, in place. A comment starts at "#"
 // or "//" outside double quotes; the text ends at its first NUL. text holds size bytes and a
@@ -55,4 +36,4 @@ ReadOutcome hasDialectElement(JsonNode* start, const char* elementPath, bool* fo
 
 // A JSON boolean: text is "true" (*truth 1) or "false" (*truth 0), else false. A string value
 // that holds one of the words reads as well, since lookups hand on its text.
-bool readJsonBoolean(const char* text, int* truth);
+bool parseJsonBooleanWord(const char* text, int* truth);

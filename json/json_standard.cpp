@@ -34,12 +34,21 @@ struct Parser {
     uint64_t inlineLevels[INLINE_LEVEL_WORDS];  // the first levels, without an allocation
 };
 
+// The comments taken outside strings: each mark's opening, and whether the comment runs to
+// the line's end or else to "*/". The one place a comment mark is named.
+struct CommentMark {
+    const char* opening;  // one or two bytes
+    bool toLineEnd;       // a line comment; else a block comment, closed by "*/"
+};
+constexpr CommentMark COMMENT_MARKS[] = {{"#", true}, {"//", true}, {"/*", false}};
+
 // Bytes after which a text may go on with blanks or a comment, looked at before any search.
 constexpr std::array<bool, 256> makeBlankOrCommentTable()
 {
     std::array<bool, 256> table = standard_detail::BLANK_TABLE;
-    table['/'] = true;
-    table['#'] = true;
+    for (const CommentMark& mark : COMMENT_MARKS) {
+        table[static_cast<unsigned char>(mark.opening[0])] = true;
+    }
     return table;
 }
 constexpr std::array<bool, 256> BLANK_OR_COMMENT_TABLE = makeBlankOrCommentTable();
@@ -337,19 +346,26 @@ const char* endOfCommentText(Parser* parser, const char* at, bool toLineEnd, con
     }
 }
 
+// The comment mark that opens at at, or none.
+const CommentMark* commentMarkAt(const char* at)
+{
+    for (const CommentMark& mark : COMMENT_MARKS) {
+        if (at[0] == mark.opening[0] && (mark.opening[1] == '\0' || at[1] == mark.opening[1])) {
+            return &mark;
+        }
+    }
+    return nullptr;
+}
+
 const char* skipBlanksAndComments(Parser* parser, const char* at)
 {
     for (;;) {
         at = endOfBlanks(at, parser->end);
-        if (*at == '#') {
-            at = endOfCommentText(parser, at + 1, true, at);
-        } else if (*at == '/' && at[1] == '/') {
-            at = endOfCommentText(parser, at + 2, true, at);
-        } else if (*at == '/' && at[1] == '*') {
-            at = endOfCommentText(parser, at + 2, false, at);
-        } else {
+        const CommentMark* mark = commentMarkAt(at);
+        if (mark == nullptr) {
             return at;
         }
+        at = endOfCommentText(parser, at + std::strlen(mark->opening), mark->toLineEnd, at);
         if (at == nullptr) {
             return nullptr;
         }
@@ -626,73 +642,77 @@ const char* parseMemberName(Parser* parser, const char* at)
     return skipBlanks(parser, at + 1);
 }
 
+// Delivers an event to the sink and goes on at next; none, with the outcome filled in, when the
+// sink runs out of memory.
+const char* deliverOrFail(Parser* parser, bool (*callback)(void*), const char* next)
+{
+    return deliver(callback, parser->sink->userData) ? next : failOnMemory(parser);
+}
+
+// After a complete value at at: closes the containers it completes and passes the comma
+// before the next value. Returns where the next value starts, or, with *finished set, the end
+// of the text once the top value is complete; none on a failure.
+const char* afterValue(Parser* parser, const char* at, bool* inObject, bool* finished)
+{
+    const StandardJsonSink& sink = *parser->sink;
+    for (;;) {
+        at = skipBlanks(parser, at);
+        if (at == nullptr) {
+            return nullptr;
+        }
+        if (parser->depth == 0) {
+            *finished = true;
+            return at == parser->end ? at : failAt(parser, at, JSON_ERR_TEXT_AFTER_END);
+        }
+        if (*at == ',') {
+            at = skipBlanks(parser, at + 1);
+            return at != nullptr && *inObject ? parseMemberName(parser, at) : at;
+        }
+        if (*at != (*inObject ? '}' : ']')) {
+            return failAt(parser, at, *inObject ? JSON_ERR_AFTER_MEMBER : JSON_ERR_AFTER_ELEMENT);
+        }
+        if (deliverOrFail(parser, *inObject ? sink.onObjectEnd : sink.onArrayEnd, at) == nullptr) {
+            return nullptr;
+        }
+        *inObject = popLevel(parser);
+        ++at;
+    }
+}
+
 // The whole text: a value at a time, each followed by the closings it completes and the comma
 // before the next. Returns false with the outcome filled in on a failure.
 bool parseText(Parser* parser)
 {
     const StandardJsonSink& sink = *parser->sink;
-    void* userData = sink.userData;
-    const char* end = parser->end;
     const char* at = skipBlanks(parser, parser->start);
-    if (at == nullptr) {
-        return false;
-    }
-    if (at == end) {
-        failAt(parser, at, JSON_ERR_EMPTY_DOCUMENT);
-        return false;
+    if (at == parser->end) {
+        at = failAt(parser, at, JSON_ERR_EMPTY_DOCUMENT);
     }
     bool inObject = false;  // the innermost open container is an object
-    for (;;) {
+    bool finished = false;  // the top value is complete
+    while (at != nullptr && !finished) {
         // at is where a value must start
         switch (*at) {
         case '{':
-            if (!deliver(sink.onObjectBegin, userData)) {
-                failOnMemory(parser);
-                return false;
-            }
-            at = skipBlanks(parser, at + 1);
-            if (at == nullptr) {
-                return false;
-            }
-            if (*at == '}') {
-                if (!deliver(sink.onObjectEnd, userData)) {
-                    failOnMemory(parser);
-                    return false;
-                }
-                ++at;
+        case '[': {
+            bool object = *at == '{';
+            char closing = object ? '}' : ']';
+            at = deliverOrFail(parser, object ? sink.onObjectBegin : sink.onArrayBegin, at + 1);
+            at = at != nullptr ? skipBlanks(parser, at) : nullptr;
+            if (at != nullptr && *at == closing) {
+                // an empty container is a complete value
+                at = deliverOrFail(parser, object ? sink.onObjectEnd : sink.onArrayEnd, at + 1);
                 break;
             }
-            if (!pushLevel(parser, true)) {
-                return false;
+            if (at != nullptr && !pushLevel(parser, object)) {
+                at = nullptr;
             }
-            inObject = true;
-            at = parseMemberName(parser, at);
-            if (at == nullptr) {
-                return false;
+            inObject = object;
+            if (at != nullptr && object) {
+                at = parseMemberName(parser, at);
             }
             continue;
-        case '[':
-            if (!deliver(sink.onArrayBegin, userData)) {
-                failOnMemory(parser);
-                return false;
-            }
-            at = skipBlanks(parser, at + 1);
-            if (at == nullptr) {
-                return false;
-            }
-            if (*at == ']') {
-                if (!deliver(sink.onArrayEnd, userData)) {
-                    failOnMemory(parser);
-                    return false;
-                }
-                ++at;
-                break;
-            }
-            if (!pushLevel(parser, false)) {
-                return false;
-            }
-            inObject = false;
-            continue;
+        }
         case '"':
             at = parseString(parser, at, sink.onString);
             break;
@@ -719,48 +739,14 @@ bool parseText(Parser* parser)
             at = parseWord(parser, at, "null", 4, sink.onNull);
             break;
         default:
-            failAt(parser, at, JSON_ERR_EXPECTED_VALUE);
-            return false;
+            at = failAt(parser, at, JSON_ERR_EXPECTED_VALUE);
+            continue;
         }
-        // a value is complete: close the containers it completes, then pass the comma before
-        // the next value
-        for (;;) {
-            if (at == nullptr) {
-                return false;
-            }
-            at = skipBlanks(parser, at);
-            if (at == nullptr) {
-                return false;
-            }
-            if (parser->depth == 0) {
-                if (at != end) {
-                    failAt(parser, at, JSON_ERR_TEXT_AFTER_END);
-                    return false;
-                }
-                return true;
-            }
-            if (*at == ',') {
-                at = skipBlanks(parser, at + 1);
-                if (at != nullptr && inObject) {
-                    at = parseMemberName(parser, at);
-                }
-                if (at == nullptr) {
-                    return false;
-                }
-                break;
-            }
-            if (*at != (inObject ? '}' : ']')) {
-                failAt(parser, at, inObject ? JSON_ERR_AFTER_MEMBER : JSON_ERR_AFTER_ELEMENT);
-                return false;
-            }
-            if (!deliver(inObject ? sink.onObjectEnd : sink.onArrayEnd, userData)) {
-                failOnMemory(parser);
-                return false;
-            }
-            inObject = popLevel(parser);
-            ++at;
+        if (at != nullptr) {
+            at = afterValue(parser, at, &inObject, &finished);
         }
     }
+    return at != nullptr;
 }
 
 }  // namespace

@@ -178,8 +178,8 @@ void openNode(JsonBuilder* builder, const char* name, int32_t kind)
 }
 
 // A 33rd open node becomes an empty child of the 32nd, which keeps receiving what follows. The
-// scanner refuses a 33rd level before it calls onBegin, so a parse never gets here; this keeps
-// the builder sound for a caller that drives it with deeper events.
+// scanner refuses a 33rd level before it calls beginTreeLevel, so a parse never gets here; this
+// keeps the builder sound for a caller that drives it with deeper events.
 void addRefusedNode(JsonBuilder* builder, const char* name, int32_t kind)
 {
     OpenNode refused{};
@@ -194,7 +194,7 @@ void addRefusedNode(JsonBuilder* builder, const char* name, int32_t kind)
 
 }  // namespace
 
-void onBegin(void* userData, const char* name, int32_t kind)
+void beginTreeLevel(void* userData, const char* name, int32_t kind)
 {
     auto* builder = static_cast<JsonBuilder*>(userData);
     if (builder->outOfMemory) {
@@ -208,7 +208,7 @@ void onBegin(void* userData, const char* name, int32_t kind)
     openNode(builder, name, kind);
 }
 
-void onEnd(void* userData, const char* /*name*/, int32_t /*kind*/)
+void endTreeLevel(void* userData, const char* /*name*/, int32_t /*kind*/)
 {
     auto* builder = static_cast<JsonBuilder*>(userData);
     if (!builder->outOfMemory && builder->depth > 0 && !closeTopNode(builder)) {
@@ -216,7 +216,7 @@ void onEnd(void* userData, const char* /*name*/, int32_t /*kind*/)
     }
 }
 
-void onPair(void* userData, const char* key, int32_t keyLength, const char* value,
+void addTreePair(void* userData, const char* key, int32_t keyLength, const char* value,
             int32_t valueLength)
 {
     auto* builder = static_cast<JsonBuilder*>(userData);
@@ -307,7 +307,7 @@ struct InspectedBuild {
 void inspectBegin(void* userData, const char* name, int32_t kind)
 {
     auto* build = static_cast<InspectedBuild*>(userData);
-    onBegin(build->builder, name, kind);
+    beginTreeLevel(build->builder, name, kind);
     const JsonInspector* inspector = build->inspector;
     if (inspector->onBegin != nullptr) {
         inspector->onBegin(inspector->userData, name, kind, build->scanner->lineCount);
@@ -317,7 +317,7 @@ void inspectBegin(void* userData, const char* name, int32_t kind)
 void inspectEnd(void* userData, const char* name, int32_t kind)
 {
     auto* build = static_cast<InspectedBuild*>(userData);
-    onEnd(build->builder, name, kind);
+    endTreeLevel(build->builder, name, kind);
     if (build->inspector->onEnd != nullptr) {
         build->inspector->onEnd(build->inspector->userData);
     }
@@ -327,7 +327,7 @@ void inspectPair(void* userData, const char* key, int32_t keyLength, const char*
                  int32_t valueLength)
 {
     auto* build = static_cast<InspectedBuild*>(userData);
-    onPair(build->builder, key, keyLength, value, valueLength);
+    addTreePair(build->builder, key, keyLength, value, valueLength);
     const JsonInspector* inspector = build->inspector;
     if (inspector->onPair != nullptr) {
         // the builder has just appended the pair to the innermost open node
@@ -366,9 +366,9 @@ JsonNode* parseJsonTextOfLength(JsonBuilder* builder, const char* text, size_t l
         scanner.onPair = inspectPair;
         scanner.onNote = inspectNote;
     } else {
-        scanner.onBegin = onBegin;
-        scanner.onEnd = onEnd;
-        scanner.onPair = onPair;
+        scanner.onBegin = beginTreeLevel;
+        scanner.onEnd = endTreeLevel;
+        scanner.onPair = addTreePair;
     }
     startJsonBuild(builder);
     if (scanner.errorCode == SCAN_OK) {

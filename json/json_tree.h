@@ -95,10 +95,10 @@ struct JsonInspector {
 };
 
 // The builder's scanner callbacks; userData is the JsonBuilder.
-void onBegin(void* userData, const char* name, int32_t kind);
-void onEnd(void* userData, const char* name, int32_t kind);
-void onPair(void* userData, const char* key, int32_t keyLength, const char* value,
-            int32_t valueLength);
+void beginTreeLevel(void* userData, const char* name, int32_t kind);
+void endTreeLevel(void* userData, const char* name, int32_t kind);
+void addTreePair(void* userData, const char* key, int32_t keyLength, const char* value,
+                 int32_t valueLength);
 
 // The pair the builder received last, as the tree holds it, while its level is open; none when
 // no level is open or it has no pair.

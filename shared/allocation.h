@@ -1,5 +1,6 @@
-// The one seam through which the readers obtain heap memory. The shipped libraries use plain
-// malloc/realloc/free; the test build links a counting version that can fail the N-th call.
+// The one seam through which the readers obtain heap memory. The shipped libraries use the C
+// heap, with huge pages asked for large blocks (allocation.cpp); the test build links a
+// counting version that can fail the N-th call.
 #pragma once
 
 #include <cstddef>

@@ -25,6 +25,8 @@ enum OutcomeKind {
     OUTCOME_NOT_ARRAY,         // a value there that is no array: subject is the path
     OUTCOME_ARRAY_LENGTH,      // an array or list of count elements where expected were asked
                                // for: subject is the path or key
+    OUTCOME_TABLE_REFUSED,     // a table that cannot be made, or a lookup it refuses: subject
+                               // is the path or section, reason why (table_reason.h)
     OUTCOME_SAVED_AS_UTF16,    // a dialect JSON or INI file that starts as UTF-16 text does
     OUTCOME_SAVED_AS_UTF32,    // the same for UTF-32
     OUTCOME_TOO_DEEP,          // a standard JSON text with more objects and arrays open at
@@ -45,6 +47,8 @@ struct ReadOutcome {
                                 // number in a row)
     int32_t count = 0;    // OUTCOME_ARRAY_LENGTH: the elements there
     int32_t expected = 0; // OUTCOME_ARRAY_LENGTH: the elements asked for
+    const char* reason = nullptr;  // OUTCOME_TABLE_REFUSED: the text after the colon, in
+                                   // storage of the caller's (a TableReason)
 };
 
 constexpr ReadOutcome OUTCOME_DONE = {OUTCOME_OK, nullptr, 0, 0, 0};
@@ -123,6 +127,7 @@ enum MessageArguments {
     ARGUMENTS_FILE_LINE_COLUMN_SUBJECT,  // the file's name, the line, the column, the subject
     ARGUMENTS_PATH_FILE,         // the subject and its element suffix, then the file's name
     ARGUMENTS_PATH_FILE_COUNTS,  // as ARGUMENTS_PATH_FILE, then the count and the expected
+    ARGUMENTS_PATH_FILE_REASON,  // the subject, the file's name, the reason
 };
 
 struct MessageForm {
@@ -173,6 +178,9 @@ constexpr MessageForm messageFormOf(OutcomeKind kind)
         return {"Error when reading array \"%s%s\" from file \"%s\": %d elements, %d "
                 "expected\n",
                 ARGUMENTS_PATH_FILE_COUNTS};
+    case OUTCOME_TABLE_REFUSED:
+        return {"Error when reading table \"%s\" from file \"%s\": %s\n",
+                ARGUMENTS_PATH_FILE_REASON};
     case OUTCOME_SAVED_AS_UTF16:
         return {"Error: \"%s\" is saved as UTF-16; save it as UTF-8\n", ARGUMENTS_FILE};
     case OUTCOME_SAVED_AS_UTF32:

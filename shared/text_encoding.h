@@ -28,8 +28,8 @@ inline ForeignEncoding foreignEncodingOf(const char* text, size_t length)
     }
     if (length >= 2) {
         // the characters are taken as two, so that a short text with a NUL stays what it is
-        bool marked16 = (byte(0) == 0xFF && byte(1) == 0xFE) ||
-                        (byte(0) == 0xFE && byte(1) == 0xFF);
+        bool marked16 =
+            (byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF);
         // ASCII characters as two bytes each, least or most significant first
         bool unmarked16 = length >= 4 && (byte(0) != 0) != (byte(1) != 0) &&
                           (byte(0) != 0) == (byte(2) != 0) && (byte(1) != 0) == (byte(3) != 0);

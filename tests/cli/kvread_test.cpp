@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,21 +31,32 @@ std::string readWholeFile(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// How a run differs from a plain start of kvread.
+struct RunSetting {
+    const char* program = KVREAD_PATH;  // the tool, or a test build of it
+    const char* input = nullptr;        // a file of the folder that is standard input, or none
+    rlim_t addressSpace = RLIM_INFINITY;  // the most bytes of address space it may take
+    long failingNew = 0;                // the allocation of operator new that fails; 0: none
+};
+
 // Runs kvread with the arguments, split at blanks, in folder.
-ToolRun runTool(const std::string& folder, const std::string& arguments)
+ToolRun runTool(const std::string& folder, const std::string& arguments,
+                const RunSetting& setting = {})
 {
     std::vector<std::string> words;
     std::istringstream splitter(arguments);
     for (std::string word; splitter >> word;) {
         words.push_back(word);
     }
-    std::vector<char*> argv{const_cast<char*>(KVREAD_PATH)};
+    std::vector<char*> argv{const_cast<char*>(setting.program)};
     for (std::string& word : words) {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
     std::string outPath = testFilePath("kvread.out");
     std::string errPath = testFilePath("kvread.err");
+    std::string failing = std::to_string(setting.failingNew);
+    rlimit limit{setting.addressSpace, setting.addressSpace};
     pid_t child = fork();
     if (child == 0) {
         int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -53,7 +65,13 @@ ToolRun runTool(const std::string& folder, const std::string& arguments)
             dup2(err, STDERR_FILENO) < 0) {
             _exit(126);
         }
-        execv(KVREAD_PATH, argv.data());
+        int in = open(setting.input != nullptr ? setting.input : "/dev/null", O_RDONLY);
+        if (in < 0 || dup2(in, STDIN_FILENO) < 0 ||
+            (setting.addressSpace != RLIM_INFINITY && setrlimit(RLIMIT_AS, &limit) != 0) ||
+            setenv("KVREAD_FAIL_NEW", failing.c_str(), 1) != 0) {
+            _exit(126);
+        }
+        execv(setting.program, argv.data());
         _exit(127);
     }
     int status = 0;
@@ -68,7 +86,7 @@ struct ToolCase {
     const char* id;
     const char* fileName;   // the file the case writes into its folder, or none
     std::string fileText;   // its bytes
-    const char* arguments;  // split at blanks
+    std::string arguments;  // split at blanks
     std::string out;        // the whole standard output
     std::string err;        // the whole standard error
     int exitCode;
@@ -77,14 +95,14 @@ struct ToolCase {
 int casesRun = 0;  // each case gets a fresh folder of its own
 
 // Runs the case with the file holding text.
-void expectRun(const ToolCase& row, const std::string& text)
+void expectRun(const ToolCase& row, const std::string& text, RunSetting setting = {})
 {
     std::string folderName = "case-" + std::to_string(++casesRun);
     std::filesystem::create_directories(testFilePath(folderName));
     if (row.fileName != nullptr) {
         writeTestFile(folderName + "/" + row.fileName, text);
     }
-    ToolRun run = runTool(testFilePath(folderName), row.arguments);
+    ToolRun run = runTool(testFilePath(folderName), row.arguments, setting);
     EXPECT_EQ(run.out, row.out);
     EXPECT_EQ(run.err, row.err);
     EXPECT_EQ(run.exitCode, row.exitCode);
@@ -140,8 +158,9 @@ const char USAGE[] =
     "                  [--array | --matrix] [--json | --dialect | --ini]\n"
     "       kvread has FILE NAME [SECTION] [--json | --dialect | --ini]\n"
     "       kvread dump FILE [--json | --dialect | --ini]\n"
-    "       kvread check FILE [--json | --dialect | --ini]\n"
+    "       kvread check FILE [--json | --dialect | --ini] [--strict] [--compare-dialect]\n"
     "       kvread FILE NAME [SECTION] [...]   the same as get\n"
+    "       kvread --help | --version\n"
     "kvread --help tells more.\n";
 
 TEST(KvreadTest, GetReadsOneValueAsAModelDoes)
@@ -162,7 +181,7 @@ TEST(KvreadTest, GetReadsOneValueAsAModelDoes)
         {"JSON text that is no integer", "p.json", PUMP_JSON, "get p.json pump.speed --integer",
          "", intError("1450.5", "p.json"), 1},
         {"INI section that is not there", "p.ini", PUMP_INI, "get p.ini speed motor", "",
-         sectionError("motor", "p.ini"), 1},
+         sectionError("motor", "p.ini") + "hint: the file has \"speed\" in [pump]\n", 1},
         {"INI text that is no real", "p.ini", PUMP_INI, "get p.ini title --real", "",
          doubleError("Rig; bench 2", "p.ini"), 1},
         {"missing file", nullptr, "", "get gone.json a", "", cannotRead("gone.json"), 1},
@@ -233,7 +252,10 @@ TEST(KvreadTest, GetReadsBooleansArraysAndTablesAsAModelDoes)
         {"a value that is no array", "t.json", TABLE_JSON, "get t.json pump.on --array", "",
          arrayError("pump.on", "t.json"), 1},
         {"an array that is not there", "t.json", TABLE_JSON,
-         "get t.json pump.gone --array --real", "", elementError("pump.gone", "t.json"), 1},
+         "get t.json pump.gone --array --real", "",
+         elementError("pump.gone", "t.json") +
+             "hint: the file has pump.none, which differs by one character\n",
+         1},
         {"a table, one row a line", "t.json", TABLE_JSON, "get t.json pump.curve --matrix",
          "0 1.2\n10 3.5\n20 5.25\n", "", 0},
         {"a table of integers whose elements are reals", "t.json", TABLE_JSON,
@@ -269,9 +291,12 @@ TEST(KvreadTest, GetReadsBooleansArraysAndTablesAsAModelDoes)
         {"an INI element that does not convert", "l.ini", LIST_INI,
          "get l.ini speeds pump --array --integer", "", intError("1450.5", "l.ini"), 1},
         {"an INI list in a section that is not there", "l.ini", LIST_INI,
-         "get l.ini speeds motor --array --real", "", sectionError("motor", "l.ini"), 1},
+         "get l.ini speeds motor --array --real", "",
+         sectionError("motor", "l.ini") + "hint: the file has \"speeds\" in [pump]\n", 1},
         {"an INI list that is not there", "l.ini", LIST_INI, "get l.ini gone pump --array", "",
-         keyError("gone", "l.ini"), 1},
+         keyError("gone", "l.ini") +
+             "hint: the file has \"none\" in [pump], which differs by one character\n",
+         1},
     };
     expectRuns(cases);
 }
@@ -388,12 +413,20 @@ TEST(KvreadTest, JsonFilesReadAsStandardJsonByDefault)
          "gain = 2\n"
          "# raw   [not read: the string holds a NUL character (\\u0000)]\n",
          "", 0},
-        {"check of a standard file that the dialect rejects", "t.json", TOOL_JSON,
+        {"check of a standard file: the name given twice", "t.json", TOOL_JSON,
          "check t.json",
+         "t.json:10: warning: gain: the name is given again in its object, on line 11, and only "
+         "that later value is read\n"
+         "t.json: loads, 1 warning\n",
+         "", 0},
+        {"check of a standard file that the dialect rejects", "t.json", TOOL_JSON,
+         "check t.json --compare-dialect",
          "t.json:3: warning: the dialect (KVReader.Types.JSONForm.Dialect) rejects this file: "
          "parser error 4: a quote that follows no comma, colon, \"{\" or \"[\" (a comma missing "
          "at the end of the line before?)\n"
-         "t.json: loads, 1 warning\n",
+         "t.json:10: warning: gain: the name is given again in its object, on line 11, and only "
+         "that later value is read\n"
+         "t.json: loads, 2 warnings\n",
          "", 0},
         {"a file that is not JSON names line, column and reason", "e.json",
          "{\n  \"a\": 1\n  \"b\": 2\n}\n", "check e.json", "",
@@ -696,7 +729,11 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
          "  \"speed\": 1,\n"                // 5
          "  \"speed\": 2\n"                 // 6
          "}\n",                             // 7
-         "check s.json", "s.json: loads, no warnings\n", "", 0},
+         "check s.json --compare-dialect",
+         "s.json:5: warning: speed: the name is given again in its object, on line 6, and only "
+         "that later value is read\n"
+         "s.json: loads, 1 warning\n",
+         "", 0},
         {"escape sequences, which the dialect keeps", "e.json",
          "{\n"                                        // 1
          "  \"pump\": {\n"                            // 2
@@ -706,13 +743,13 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
          "    \"plain\": \"C:/data\"\n"                // 6
          "  }\n"                                       // 7
          "}\n",                                        // 8
-         "check e.json",
+         "check e.json --compare-dialect",
          dialectWarning("e.json", 3, "pump.data",
                         "\"C:\\\\data\\\\pump.csv\" is C:\\data\\pump.csv",
                         "would read C:\\\\data\\\\pump.csv") +
              dialectWarning("e.json", 4, "pump.street", "\"Stra\\u00dfe\" is Stra\xc3\x9f" "e",
                             "would read Stra\\u00dfe") +
-             dialectWarning("e.json", 5, "pump.note", "\"a\\tb\\/c\" is a\tb/c",
+             dialectWarning("e.json", 5, "pump.note", "\"a\\tb\\/c\" is a\\tb/c",
                             "would read a\\tb\\/c") +
              "e.json: loads, 3 warnings\n",
          "", 0},
@@ -743,7 +780,7 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
          "  \"none\": [],\n"     // 24
          "  \"gain\": 2\n"       // 25
          "}\n",                  // 26
-         "check a.json",
+         "check a.json --compare-dialect",
          dialectWarning("a.json", 3, "speeds[0]", "it is 10", dropped) +
              dialectWarning("a.json", 4, "speeds[1]", "it is 2.5e3", dropped) +
              dialectWarning("a.json", 7, "flags[0]", "it is true", dropped) +
@@ -765,7 +802,7 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
          "    \"k\": 1\n"    // 5
          "  }\n"             // 6
          "]\n",              // 7
-         "check t.json",
+         "check t.json --compare-dialect",
          dialectWarning("t.json", 2, "[0]", "it is a",
                         "turns it into a name with an empty value (a)") +
              dialectWarning("t.json", 3, "[1]", "it is 1", dropped) +
@@ -784,7 +821,7 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
          "  },\n"                     // 9
          "  \"o\": 7\n"               // 10
          "}\n",                       // 11
-         "check u.json",
+         "check u.json --compare-dialect",
          dialectWarning("u.json", 2, "/a.b", "it is 1",
                         "cannot reach it: a name on its path holds a dot, where a path is "
                         "split") +
@@ -793,9 +830,11 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
              dialectWarning("u.json", 5, "Stra\xc3\x9f" "e.x", "it is 3",
                             "keeps the escape sequences in names and reads it as "
                             "Stra\\u00dfe.x") +
+             "u.json:7: warning: o: the name is given again in its object, on line 10, and only "
+             "that later value is read\n" +
              dialectWarning("u.json", 10, "o", "it is 7",
                             "cannot reach it: its path leads to the object on line 7") +
-             "u.json: loads, 4 warnings\n",
+             "u.json: loads, 5 warnings\n",
          "", 0},
         // said once, at the line the dialect stops at, counted from 1
         {"an escaped quote stops the dialect", "q.json",
@@ -803,20 +842,20 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
          "  \"gain\": 2,\n"                     // 2
          "  \"name\": \"Main \\\"A\\\" pump\"\n" // 3
          "}\n",                                 // 4
-         "check q.json",
+         "check q.json --compare-dialect",
          "q.json:3" + rejects +
              "parser error 4: a quote that follows no comma, colon, \"{\" or \"[\" (a comma "
              "missing at the end of the line before?)\n"
              "q.json: loads, 1 warning\n",
          "", 0},
         {"an array on one line stops the dialect", "l.json",
-         "{\n  \"speeds\": [10, 20]\n}\n", "check l.json",
+         "{\n  \"speeds\": [10, 20]\n}\n", "check l.json --compare-dialect",
          "l.json:2" + rejects +
              "parser error 2: a comma outside quotes that is followed neither by a line break "
              "nor by a quote (write the elements of an array one to a line)\n"
              "l.json: loads, 1 warning\n",
          "", 0},
-        {"a document that is one number", "n.json", "// a count\n42\n", "check n.json",
+        {"a document that is one number", "n.json", "// a count\n42\n", "check n.json --compare-dialect",
          "n.json:1" + rejects + "it holds no object or array\nn.json: loads, 1 warning\n", "",
          0},
         {"values on the line after their colon, which the dialect reads as empty", "n.json",
@@ -826,7 +865,7 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
          "  \"name\":\n"         // 4
          "    \"P1\"\n"          // 5
          "}\n",                  // 6
-         "check n.json",
+         "check n.json --compare-dialect",
          dialectWarning("n.json", 2, "gain", "it is 2", "would read it as empty") +
              dialectWarning("n.json", 4, "name", "it is P1",
                             "would read it as empty: it takes a value only on its colon's line") +
@@ -1270,7 +1309,7 @@ TEST(KvreadTest, CheckWarnsAboutNumbersThatAGetterReadsOtherwise)
          "  \"d\": 1e400,\n"              // 9
          "  \"d\": 1\n"                   // 10
          "}\n",                           // 11
-         "check s.json",
+         "check s.json --compare-dialect",
          "s.json:2: warning: count: 3000000000" + INT_MAX_READ +
              "s.json:4: warning: curve[0]: 1e400" + INFINITY_READ +
              dialectWarning("s.json", 4, "curve[0]", "it is 1e400", "drops it") +
@@ -1280,9 +1319,13 @@ TEST(KvreadTest, CheckWarnsAboutNumbersThatAGetterReadsOtherwise)
              dialectWarning("s.json", 8, "/a.b/c", "it is -3000000000",
                             "cannot reach it: a name on its path holds a dot, where a path is "
                             "split") +
-             "s.json: loads, 7 warnings\n",
+             // the earlier "d" is not read, so its 1e400 is not warned about
+             "s.json:9: warning: d: the name is given again in its object, on line 10, and only "
+             "that later value is read\n"
+             "s.json: loads, 8 warnings\n",
          "", 0},
-        {"a standard document that is one number", "t.json", "\n1e400\n", "check t.json",
+        {"a standard document that is one number", "t.json", "\n1e400\n",
+         "check t.json --compare-dialect",
          "t.json:1: warning: the dialect (KVReader.Types.JSONForm.Dialect) rejects this "
          "file: it holds no object or array\n"
          "t.json:2: warning: \"\": 1e400" + INFINITY_READ + "t.json: loads, 2 warnings\n",
@@ -1337,31 +1380,73 @@ TEST(KvreadTest, AnswersAtOnceForFilesThatAreNoPlainText)
     }
 }
 
-TEST(KvreadTest, CommandLineErrorsGiveTheUsage)
+// The usage after the line that names what was not understood.
+std::string usage(const std::string& problem) { return "kvread: " + problem + "\n" + USAGE; }
+
+TEST(KvreadTest, CommandLineErrorsNameWhatWasNotUnderstood)
 {
     static const ToolCase cases[] = {
-        {"no arguments", nullptr, "", "", "", USAGE, 2},
-        {"a name without a file", nullptr, "", "get p.ini", "", USAGE, 2},
-        {"an unknown option", "p.ini", PUMP_INI, "get p.ini speed --float", "", USAGE, 2},
-        {"too many arguments", "p.ini", PUMP_INI, "get p.ini speed pump extra", "", USAGE, 2},
-        {"a section for a JSON path", "p.json", PUMP_JSON, "get p.json speed pump", "", USAGE,
+        {"no arguments", nullptr, "", "", "", usage("no command and no FILE given"), 2},
+        {"a command without a file", nullptr, "", "dump", "", usage("dump needs a FILE"), 2},
+        {"a name without a file", nullptr, "", "get p.ini", "",
+         usage("get needs a FILE and a NAME"), 2},
+        {"an unknown option", "p.ini", PUMP_INI, "get p.ini speed --float", "",
+         usage("unknown option --float"), 2},
+        {"an unknown short option", "p.ini", PUMP_INI, "check -s p.ini", "",
+         usage("unknown option -s"), 2},
+        {"too many arguments", "p.ini", PUMP_INI, "get p.ini speed pump extra", "",
+         usage("an argument too many: \"extra\""), 2},
+        {"two value types", "p.json", PUMP_JSON, "get p.json pump.speed --real --integer", "",
+         usage("--real and --integer cannot be given together"), 2},
+        {"two forms", "p.json", PUMP_JSON, "get p.json pump.speed --json --ini", "",
+         usage("--json and --ini cannot be given together"), 2},
+        {"two shapes", "p.json", PUMP_JSON, "get p.json pump --array --matrix", "",
+         usage("--array and --matrix cannot be given together"), 2},
+        {"a section for a JSON path", "p.json", PUMP_JSON, "get p.json speed pump", "",
+         usage("a JSON path names its sections itself: SECTION \"pump\" is one argument too "
+               "many"),
          2},
-        {"a value type for dump", "p.ini", PUMP_INI, "dump p.ini --real", "", USAGE, 2},
-        {"a name for check", "p.ini", PUMP_INI, "check p.ini speed", "", USAGE, 2},
-        {"an array for dump", "p.ini", PUMP_INI, "dump p.ini --array", "", USAGE, 2},
-        {"two shapes", "p.json", PUMP_JSON, "get p.json pump --array --matrix", "", USAGE, 2},
+        {"a value type for dump", "p.ini", PUMP_INI, "dump p.ini --real", "",
+         usage("dump takes no --real"), 2},
+        {"a name for check", "p.ini", PUMP_INI, "check p.ini speed", "",
+         usage("check takes only a FILE: \"speed\" is one argument too many"), 2},
+        {"an array for dump", "p.ini", PUMP_INI, "dump p.ini --array", "",
+         usage("dump takes no --array"), 2},
         {"a table of strings", "p.json", PUMP_JSON, "get p.json pump --matrix --string", "",
-         USAGE, 2},
+         usage("--matrix reads numbers: --real or --integer, not --string"), 2},
         {"a table of booleans", "p.json", PUMP_JSON, "get p.json pump --matrix --boolean", "",
-         USAGE, 2},
-        {"a table in an INI file", "p.ini", PUMP_INI, "get p.ini speed pump --matrix", "", USAGE,
-         2},
-        {"a value type for has", "p.ini", PUMP_INI, "has p.ini speed pump --real", "", USAGE, 2},
-        {"has without a name", "p.ini", PUMP_INI, "has p.ini", "", USAGE, 2},
+         usage("--matrix reads numbers: --real or --integer, not --boolean"), 2},
+        {"a table in an INI file", "p.ini", PUMP_INI, "get p.ini speed pump --matrix", "",
+         usage("--matrix reads a JSON table, which an INI file does not hold"), 2},
+        {"a value type for has", "p.ini", PUMP_INI, "has p.ini speed pump --real", "",
+         usage("has takes no --real"), 2},
+        {"has without a name", "p.ini", PUMP_INI, "has p.ini", "",
+         usage("has needs a FILE and a NAME"), 2},
         {"a section for a JSON path in has", "p.json", PUMP_JSON, "has p.json speed pump", "",
-         USAGE, 2},
+         usage("a JSON path names its sections itself: SECTION \"pump\" is one argument too "
+               "many"),
+         2},
+        {"strict outside check", "p.ini", PUMP_INI, "dump p.ini --strict", "",
+         usage("--strict is for check only"), 2},
+        {"the dialect comparison of an INI file", "p.ini", PUMP_INI,
+         "check p.ini --compare-dialect", "",
+         usage("--compare-dialect compares a file read as standard JSON with the dialect"), 2},
+        {"the dialect comparison of a file read in the dialect", "p.json", PUMP_JSON,
+         "check p.json --dialect --compare-dialect", "",
+         usage("--compare-dialect compares a file read as standard JSON with the dialect"), 2},
+        // after -- an argument that starts with a dash is a name
+        {"a key that starts with a dash", "k.ini", "[p]\n-k = 1\n", "get k.ini -- -k p", "1\n",
+         "", 0},
     };
     expectRuns(cases);
+}
+
+TEST(KvreadTest, VersionIsTheProjectVersion)
+{
+    ToolRun run = runTool(testFilePath(""), "--version");
+    EXPECT_EQ(run.out, std::string("kvread ") + KV_PROJECT_VERSION + "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitCode, 0);
 }
 
 TEST(KvreadTest, HelpGoesToStandardOutputWithTheExitCodes)
@@ -1422,6 +1507,504 @@ label = inlet pressure
         EXPECT_EQ(check.out, std::string(file) + ": loads, no warnings\n");
         EXPECT_EQ(check.err, "");
         EXPECT_EQ(check.exitCode, 0);
+    }
+}
+
+TEST(KvreadTest, RealsPrintInTheShortestFormThatReadsBackExactly)
+{
+    static const char REALS_JSON[] = R"({"tenth": 0.1, "third": 0.3, "sum": 0.30000000000000004,
+        "big": 1e300, "tiny": 5e-324, "whole": 3, "negative": -1450.5, "huge": 1e400,
+        "list": [0.3, 1e-7, 123456789012345678], "table": [[0.1, 2.5], [1e21, -0.0]]})";
+    static const ToolCase cases[] = {
+        {"a decimal that binary cannot hold", "r.json", REALS_JSON,
+         "get r.json third --real", "0.3\n", "", 0},
+        // one unit in the last place more than 0.3 needs all its digits
+        {"the double next to it", "r.json", REALS_JSON, "get r.json sum --real",
+         "0.30000000000000004\n", "", 0},
+        {"a large exponent", "r.json", REALS_JSON, "get r.json big --real", "1e+300\n", "", 0},
+        {"the smallest subnormal", "r.json", REALS_JSON, "get r.json tiny --real", "5e-324\n",
+         "", 0},
+        {"a whole number", "r.json", REALS_JSON, "get r.json whole --real", "3\n", "", 0},
+        {"a negative", "r.json", REALS_JSON, "get r.json negative --real", "-1450.5\n", "", 0},
+        {"beyond the range", "r.json", REALS_JSON, "get r.json huge --real", "inf\n", "", 0},
+        {"an array", "r.json", REALS_JSON, "get r.json list --array --real",
+         "0.3\n1e-07\n123456789012345680\n", "", 0},
+        {"a table", "r.json", REALS_JSON, "get r.json table --matrix", "0.1 2.5\n1e+21 -0\n",
+         "", 0},
+        {"an INI value", "r.ini", "[p]\ngain = 0.1\n", "get r.ini gain p --real", "0.1\n", "",
+         0},
+    };
+    expectRuns(cases);
+}
+
+TEST(KvreadTest, ControlCharactersAreEscapedWhereValuesShareTheOutput)
+{
+    // a line feed decoded from a string must not show as an entry of its own
+    static const char ESCAPES_JSON[] = R"({"a": "x\ny = 5", "tab\tname": "t\tu",
+        "list": ["one\ntwo", "\u0001\r\b\f", "C:\\data"], "plain": "line"})";
+    static const ToolCase cases[] = {
+        {"dump of standard JSON", "e.json", ESCAPES_JSON, "dump e.json",
+         "a = x\\ny = 5\n"
+         "tab\\tname = t\\tu\n"
+         "list[0] = one\\ntwo\n"
+         "list[1] = \\u0001\\r\\b\\f\n"
+         "list[2] = C:\\data\n"
+         "plain = line\n",
+         "", 0},
+        {"an array of strings", "e.json", ESCAPES_JSON, "get e.json list --array",
+         "one\\ntwo\n\\u0001\\r\\b\\f\nC:\\data\n", "", 0},
+        // one value is the whole output: it is printed as it is
+        {"one string", "e.json", ESCAPES_JSON, "get e.json a", "x\ny = 5\n", "", 0},
+        {"dump of an INI value and section that hold control characters", "c.ini",
+         "[p\x01q]\nk = a\tb\x02" "c\n", "dump c.ini", "[p\\u0001q]\nk = a\\tb\\u0002c\n", "",
+         0},
+        {"dump of the dialect", "d.json", "{\n  \"k\": \"a\tb\"\n}\n", "dump d.json --dialect",
+         "k = a\\tb\n", "", 0},
+    };
+    expectRuns(cases);
+}
+
+TEST(KvreadTest, StrictCheckFailsOnWarnings)
+{
+    static const ToolCase cases[] = {
+        {"warnings", "d.ini", "[p]\nk = 1\nk = 2\n", "check d.ini --strict",
+         "d.ini:2: warning: \"k\" in [p] is overridden by line 3\nd.ini: loads, 1 warning\n",
+         "", 1},
+        {"no warnings", "p.ini", PUMP_INI, "check p.ini --strict",
+         "p.ini: loads, no warnings\n", "", 0},
+        {"a standard file whose dialect reading differs, not compared", "a.json",
+         "{\"speeds\": [1, 2]}", "check a.json --strict", "a.json: loads, no warnings\n", "",
+         0},
+        {"the same file compared with the dialect", "a.json", "{\"speeds\": [1, 2]}",
+         "check a.json --strict --compare-dialect",
+         "a.json:1: warning: the dialect (KVReader.Types.JSONForm.Dialect) rejects this file: "
+         "parser error 2: a comma outside quotes that is followed neither by a line break nor "
+         "by a quote (write the elements of an array one to a line)\n"
+         "a.json: loads, 1 warning\n",
+         "", 1},
+        {"a file that fails", nullptr, "", "check gone.ini --strict", "", cannotRead("gone.ini"),
+         1},
+    };
+    expectRuns(cases);
+}
+
+TEST(KvreadTest, DashReadsStandardInput)
+{
+    // the case's file is standard input; the readers open it as /dev/stdin
+    static const ToolCase cases[] = {
+        {"an INI value", "in.txt", PUMP_INI, "get - speed pump --real", "1450.5\n", "", 0},
+        {"a standard JSON value", "in.txt", PUMP_JSON, "get - pump.name --json", "Main pump\n",
+         "", 0},
+        {"a dialect value", "in.txt", PUMP_JSON, "get - pump.stages --dialect --integer", "3\n",
+         "", 0},
+        {"has", "in.txt", PUMP_JSON, "has - pump.speed --json", "", "", 0},
+        {"dump", "in.txt", PUMP_JSON, "dump - --json",
+         "pump.speed = 1450.5\npump.name = Main pump\npump.stages = 3\n", "", 0},
+        {"check, naming the file it read", "in.txt", "[p]\nk = 1\nk = 2\n", "check -",
+         "/dev/stdin:2: warning: \"k\" in [p] is overridden by line 3\n"
+         "/dev/stdin: loads, 1 warning\n",
+         "", 0},
+        // standard input is read once: no hint, which would read it again
+        {"a name not there", "in.txt", PUMP_JSON, "get - pump.sped --json", "",
+         elementError("pump.sped", "/dev/stdin"), 1},
+        {"a file named -, given with its folder", "-", PUMP_INI, "get ./- speed pump",
+         "1450.5\n", "", 0},
+    };
+    for (const ToolCase& row : cases) {
+        SCOPED_TRACE(row.id);
+        RunSetting setting;
+        setting.input = std::string(row.fileName) != "-" ? row.fileName : nullptr;
+        expectRun(row, row.fileText, setting);
+    }
+}
+
+TEST(KvreadTest, CheckWarnsAboutIniLinesThatOtherReadersTakeOtherwise)
+{
+    static const ToolCase cases[] = {
+        {"blanks in a header, text after its ], [DEFAULT]", "h.ini",
+         "[ pump ]\n"              // 1
+         "speed = 1\n"             // 2
+         "[motor] ; the drive\n"   // 3
+         "[valve] open\n"          // 4
+         "[DEFAULT]\n"             // 5
+         "base = 1\n",             // 6
+         "check h.ini",
+         "h.ini:1: warning: the section is named \" pump \", blanks included: SECTION pump does "
+         "not find it\n"
+         "h.ini:4: warning: the text after the header's \"]\" is ignored: \"open\"\n"
+         "h.ini:5: warning: [DEFAULT] is a section like any other here: its entries are not "
+         "given to the other sections\n"
+         "h.ini: loads, 3 warnings\n",
+         "", 0},
+        {"configparser interpolation, read as written", "i.ini",
+         "[paths]\n"                          // 1
+         "base = /opt\n"                      // 2
+         "data = %(base)s/data\n"             // 3
+         "share = 50%%\n"                     // 4
+         "both = %(base)s %%\n"               // 5
+         "plain = 50% (%s)\n",                // 6
+         "check i.ini",
+         "i.ini:3: warning: \"data\" in [paths]: \"%(base)s\" is read as written: values name "
+         "no other values here\n"
+         "i.ini:4: warning: \"share\" in [paths]: \"%%\" is read as written, as two percent "
+         "signs\n"
+         "i.ini:5: warning: \"both\" in [paths]: \"%(base)s\" is read as written: values name "
+         "no other values here\n"
+         "i.ini:5: warning: \"both\" in [paths]: \"%%\" is read as written, as two percent "
+         "signs\n"
+         "i.ini: loads, 4 warnings\n",
+         "", 0},
+        // a setup.cfg whose project_urls go on over indented lines
+        {"indented lines after an entry", "setup.cfg",
+         "[metadata]\n"                                 // 1
+         "name = rig\n"                                 // 2
+         "project_urls =\n"                             // 3
+         "    Source = https://example.org/src\n"       // 4
+         "\n"                                           // 5
+         "    Tracker: https://example.org/issues\n"    // 6
+         "    and more\n"                               // 7
+         "  indented = 1\n"                             // 8
+         "    deeper = 2\n"                             // 9
+         "[options]\n"                                  // 10
+         "    first = 1\n",                             // 11
+         "check setup.cfg",
+         "setup.cfg:4: warning: \"Source\" in [metadata]: an indented line does not continue "
+         "the value of \"project_urls\" on line 3, but is an entry of its own\n"
+         "setup.cfg:6: warning: \"Tracker\" in [metadata]: an indented line does not continue "
+         "the value of \"project_urls\" on line 3, but is an entry of its own\n"
+         "setup.cfg:7: warning: the line is ignored: an indented line does not continue the "
+         "value of \"project_urls\" on line 3\n"
+         "setup.cfg:8: warning: \"indented\" in [metadata]: an indented line does not continue "
+         "the value of \"project_urls\" on line 3, but is an entry of its own\n"
+         "setup.cfg:9: warning: \"deeper\" in [metadata]: an indented line does not continue "
+         "the value of \"project_urls\" on line 3, but is an entry of its own\n"
+         "setup.cfg: loads, 5 warnings\n",
+         "", 0},
+        {"an indented line after a line that ends the entry", "s.ini",
+         "[p]\nk = v\nstray\n  j = 1\n[q]\n  m = 2\n", "check s.ini",
+         "s.ini:3: warning: the line is ignored: it has no \"=\" or \":\" and is no [section] "
+         "header\n"
+         "s.ini: loads, 1 warning\n",
+         "", 0},
+        {"a file that is mostly not INI: one warning", "fonts.conf",
+         "<?xml version=\"1.0\"?>\n"                   // 1
+         "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n" // 2
+         "<fontconfig>\n"                              // 3
+         "  <match target=\"font\">\n"                 // 4
+         "    <edit name=\"antialias\" mode=\"assign\">\n" // 5
+         "      <bool>true</bool>\n"                   // 6
+         "    </edit>\n"                               // 7
+         "    <edit name=\"hinting\" mode=\"assign\">\n" // 8
+         "      <bool>true</bool>\n"                   // 9
+         "    </edit>\n"                               // 10
+         "  </match>\n"                                // 11
+         "</fontconfig>\n",                            // 12
+         "check fonts.conf",
+         "fonts.conf:1: warning: 12 of the 12 lines that are neither empty nor comments look "
+         "like no INI entry or [section] header: the file is probably not INI\n"
+         "fonts.conf: loads, 1 warning\n",
+         "", 0},
+        {"a few lines that are not INI stay warnings of their own", "f.ini",
+         "[p]\na = 1\nb = 2\nc = 3\nstray\nd = 4\n", "check f.ini",
+         "f.ini:5: warning: the line is ignored: it has no \"=\" or \":\" and is no [section] "
+         "header\n"
+         "f.ini: loads, 1 warning\n",
+         "", 0},
+    };
+    expectRunsWithBothLineEnds(cases);
+}
+
+TEST(KvreadTest, CheckWarnsAboutBareCarriageReturns)
+{
+    static const ToolCase cases[] = {
+        // the whole file is one header line: the section "pump", the rest after its ]
+        {"a file of bare CR line ends", "cr.ini", "[pump]\rspeed = 1\rname = P1\r",
+         "check cr.ini",
+         "cr.ini:1: warning: a carriage return (CR) without a line feed does not end a line: "
+         "the lines that it separates are read as one\n"
+         "cr.ini: loads, 1 warning\n",
+         "", 0},
+        {"one bare CR among CR LF line ends, said once", "m.ini",
+         "[p]\r\na = 1\rb = 2\r\nc = 3\r\rd = 4\r\n", "check m.ini",
+         "m.ini:2: warning: a carriage return (CR) without a line feed does not end a line: "
+         "the lines that it separates are read as one\n"
+         "m.ini: loads, 1 warning\n",
+         "", 0},
+        // the later headers' text after "]" is told by the one warning too
+        {"bare CR line ends after headers", "h.ini", "[a]\rk = 1\r[b]\rj = 2\r\n[c]\rm = 3\n",
+         "check h.ini",
+         "h.ini:1: warning: a carriage return (CR) without a line feed does not end a line: "
+         "the lines that it separates are read as one\n"
+         "h.ini: loads, 1 warning\n",
+         "", 0},
+        {"a CR at the end of the last line ends nothing, and is no warning", "e.ini",
+         "[p]\nk = 1\r", "check e.ini", "e.ini: loads, no warnings\n", "", 0},
+    };
+    expectRuns(cases);
+}
+
+TEST(KvreadTest, CheckWarnsAboutANameGivenTwiceInAStandardObject)
+{
+    static const ToolCase cases[] = {
+        {"twice and three times, nested, an array element's object", "d.json",
+         "{\n"                                 // 1
+         "  \"pump\": {\n"                     // 2
+         "    \"speed\": 1,\n"                 // 3
+         "    \"speed\": 2,\n"                 // 4
+         "    \"speed\": 3\n"                  // 5
+         "  },\n"                              // 6
+         "  \"list\": [{\"a\": 1,\n"           // 7
+         "    \"a\": 2}],\n"                   // 8
+         "  \"gain\": 1,\n"                    // 9
+         "  \"gain\": 1\n"                     // 10
+         "}\n",                                // 11
+         "check d.json",
+         "d.json:3: warning: pump.speed: the name is given again in its object, on line 5, and "
+         "only that later value is read\n"
+         "d.json:4: warning: pump.speed: the name is given again in its object, on line 5, and "
+         "only that later value is read\n"
+         "d.json:7: warning: list[0].a: the name is given again in its object, on line 8, and "
+         "only that later value is read\n"
+         "d.json:9: warning: gain: the name is given again in its object, on line 10, and only "
+         "that later value is read\n"
+         "d.json: loads, 4 warnings\n",
+         "", 0},
+        // what is inside an object that is not read is not warned about again
+        {"an object given twice", "o.json",
+         "{\n"                                 // 1
+         "  \"pump\": {\"a\": 1, \"a\": 2},\n" // 2
+         "  \"pump\": {\"b\": 1}\n"            // 3
+         "}\n",                                // 4
+         "check o.json",
+         "o.json:2: warning: pump: the name is given again in its object, on line 3, and only "
+         "that later value is read\n"
+         "o.json: loads, 1 warning\n",
+         "", 0},
+        // the line of a decoded name is found in the text as written
+        {"a name written once plainly and once with an escape", "e.json",
+         "/* two\n   names */ {\n"           // 1, 2
+         "  \"a.b\": \"x\\\"y\", \"a/b\": 1,\n"   // 3
+         "  \"a\\/b\": 2,\n"                   // 4
+         "  \"n\": 1e400\n"                    // 5
+         "}\n",                                // 6
+         "check e.json",
+         "e.json:3: warning: a/b: the name is given again in its object, on line 4, and only "
+         "that later value is read\n"
+             "e.json:5: warning: n: 1e400" + INFINITY_READ + "e.json: loads, 2 warnings\n",
+         "", 0},
+    };
+    expectRunsWithBothLineEnds(cases);
+}
+
+TEST(KvreadTest, FailedGetHintsAtTheNameMeant)
+{
+    static const char NAMES_JSON[] = R"({"Heat_exchanger": {"UA_[W/K]": 5, "a.b": 1},
+        "pump": {"speed": 1450.5, "Speed2": 2, "curve": [[0, 1]]}})";
+    static const char NAMES_INI[] = "title = rig\n[ pump ]\nspeed = 1\n[motor]\nSpeed = 2\n";
+    static const ToolCase cases[] = {
+        {"a name with a bracket and a slash", "n.json", NAMES_JSON,
+         "get n.json Heat_exchanger.UA_[W/K] --real", "",
+         elementError("Heat_exchanger.UA_[W/K]", "n.json") +
+             "hint: a name on the way holds \".\" or \"[\", where a dotted path is split; the "
+             "JSON Pointer /Heat_exchanger/UA_[W~1K] reaches it\n",
+         1},
+        {"a name with a dot", "n.json", NAMES_JSON, "get n.json Heat_exchanger.a.b", "",
+         elementError("Heat_exchanger.a.b", "n.json") +
+             "hint: a name on the way holds \".\" or \"[\", where a dotted path is split; the "
+             "JSON Pointer /Heat_exchanger/a.b reaches it\n",
+         1},
+        {"one character and a dot", "n.json", NAMES_JSON, "get n.json Heat%exchanger.a.b", "",
+         elementError("Heat%exchanger.a.b", "n.json") +
+             "hint: the file has Heat_exchanger.a.b, which differs by one character\n",
+         1},
+        {"case and one character", "n.json", NAMES_JSON, "get n.json pump.Speed", "",
+         elementError("pump.Speed", "n.json") +
+             "hint: the file has pump.speed, which differs only in case\n"
+             "hint: the file has pump.Speed2, which differs by one character\n",
+         1},
+        {"a pointer compared with pointers", "n.json", NAMES_JSON, "get n.json /pump/sped", "",
+         elementError("/pump/sped", "n.json") +
+             "hint: the file has /pump/speed, which differs by one character\n",
+         1},
+        {"an element index", "n.json", NAMES_JSON, "get n.json pump.curve[1] --array", "",
+         elementError("pump.curve[1]", "n.json") +
+             "hint: the file has pump.curve[0], which differs by one character\n",
+         1},
+        {"nothing near", "n.json", NAMES_JSON, "get n.json motor.torque", "",
+         elementError("motor.torque", "n.json"), 1},
+        // a name that is there but fails otherwise gets no hint
+        {"a value of the wrong type", "n.json", NAMES_JSON, "get n.json pump --real", "",
+         elementError("pump", "n.json"), 1},
+        {"a section with blanks in its header", "n.ini", NAMES_INI, "get n.ini speed pump", "",
+         sectionError("pump", "n.ini") +
+             "hint: the file has the section [ pump ], which has blanks in its name\n",
+         1},
+        {"a section in another case", "n.ini", NAMES_INI, "get n.ini Speed Motor", "",
+         sectionError("Motor", "n.ini") +
+             "hint: the file has the section [motor], which differs only in case\n",
+         1},
+        {"a key in another case", "n.ini", NAMES_INI, "get n.ini speed motor", "",
+         keyError("speed", "n.ini") +
+             "hint: the file has \"Speed\" in [motor], which differs only in case\n"
+             "hint: the file has \"speed\" in [ pump ]\n",
+         1},
+        {"a key before the first header", "n.ini", NAMES_INI, "get n.ini Title", "",
+         keyError("Title", "n.ini") +
+             "hint: the file has \"title\" without a section (before the first header), which "
+             "differs only in case\n",
+         1},
+        {"the dialect gets no hint", "n.json", "{\n  \"speed\": 1\n}\n",
+         "get n.json sped --dialect", "", elementError("sped", "n.json"), 1},
+    };
+    expectRuns(cases);
+}
+
+// Runs the case with kvread's allocations, its own and the readers', failing at the 1st, 2nd,
+// ... until a run completes as it does without failure. Every failing run ends as the libraries end when memory
+// runs out, with their message and exit code 1, having printed no more than a part of the
+// output of the run that completes: never with an abort.
+void expectAllocationFailuresReported(const ToolCase& row)
+{
+    std::string folderName = "failing-" + std::to_string(++casesRun);
+    std::string folder = testFilePath(folderName);
+    std::filesystem::create_directories(folder);
+    writeTestFile(folderName + "/" + row.fileName, row.fileText);
+    RunSetting setting;
+    setting.program = KVREAD_FAILING_PATH;
+    ToolRun clean = runTool(folder, row.arguments, setting);
+    ASSERT_EQ(clean.out, row.out);
+    ASSERT_EQ(clean.err, row.err);
+    ASSERT_EQ(clean.exitCode, row.exitCode);
+    for (setting.failingNew = 1;; ++setting.failingNew) {
+        SCOPED_TRACE(testing::Message() << "failing allocation " << setting.failingNew);
+        ToolRun run = runTool(folder, row.arguments, setting);
+        if (run.out == clean.out && run.err == clean.err && run.exitCode == clean.exitCode) {
+            EXPECT_GT(setting.failingNew, 1) << "the run allocated nothing";
+            return;
+        }
+        ASSERT_EQ(run.err, memoryError());
+        ASSERT_EQ(run.exitCode, 1);
+        ASSERT_EQ(clean.out.compare(0, run.out.size(), run.out), 0) << run.out;
+    }
+}
+
+TEST(KvreadTest, AllocationFailureInKvreadEndsWithTheLibrariesMessage)
+{
+    static const char REPORTED_INI[] = "[ pump ]\nspeed = 1\nspeed = 2\nurl = a#b\nstray\n";
+    static const char REPORTED_JSON[] =
+        "{\"pump\": {\"speed\": 1, \"speed\": 3000000000, \"names\": [\"a\\nb\", \"c\"]}}\n";
+    static const ToolCase cases[] = {
+        {"check of INI", "r.ini", REPORTED_INI, "check r.ini",
+         "r.ini:1: warning: the section is named \" pump \", blanks included: SECTION pump does "
+         "not find it\n"
+         "r.ini:2: warning: \"speed\" in [ pump ] is overridden by line 3\n"
+         "r.ini:4: warning: \"url\" in [ pump ] reads as a: \"#\" starts a comment there, so "
+         "\"#b\" is not read (in double quotes the whole value is read)\n"
+         "r.ini:5: warning: the line is ignored: it has no \"=\" or \":\" and is no [section] "
+         "header\n"
+         "r.ini: loads, 4 warnings\n",
+         "", 0},
+        {"dump of INI", "r.ini", REPORTED_INI, "dump r.ini",
+         "[ pump ]\n# speed = 1   [line 2: overridden by line 3]\nspeed = 2\nurl = a\n", "", 0},
+        {"check of standard JSON, compared with the dialect", "r.json", REPORTED_JSON,
+         "check r.json --compare-dialect",
+         "r.json:1: warning: pump.speed: 3000000000 lies beyond the 32-bit range of an Integer: "
+         "getInteger reads it as 2147483647\n"
+         "r.json:1: warning: pump.speed: the name is given again in its object, on line 1, and "
+         "only that later value is read\n"
+         "r.json:1: warning: pump.names[0]: read as standard JSON, it is a\\nb; the dialect "
+         "(KVReader.Types.JSONForm.Dialect) turns it into a name with an empty value "
+         "(pump.names.a\\nb)\n"
+         "r.json:1: warning: pump.names[1]: read as standard JSON, it is c; the dialect "
+         "(KVReader.Types.JSONForm.Dialect) turns it into a name with an empty value "
+         "(pump.names.c)\n"
+         "r.json: loads, 4 warnings\n",
+         "", 0},
+        {"dump of standard JSON", "r.json", REPORTED_JSON, "dump r.json",
+         "pump.speed = 3000000000\npump.names[0] = a\\nb\npump.names[1] = c\n", "", 0},
+        {"check of the dialect", "d.json", "{\n  \"a\": 1,\n  \"a\": 2,\n  \"l\": [\n    3\n  ]\n}\n",
+         "check d.json --dialect",
+         "d.json:2: warning: \"a\" is overridden by line 3\n" +
+             dialectArrayWarning("d.json", 4, "l") + "d.json:5: " + DROPPED_TEXT +
+             "d.json: loads, 3 warnings\n",
+         "", 0},
+        {"get of an array of strings", "r.json", REPORTED_JSON, "get r.json pump.names --array",
+         "a\\nb\nc\n", "", 0},
+        {"check of a standard name with an escape, compared with the dialect", "e.json",
+         "{\n  \"Stra\\u00dfe\": {\n    \"x\": 3\n  }\n}\n", "check e.json --compare-dialect",
+         dialectWarning("e.json", 3, "Stra\xc3\x9f" "e.x", "it is 3",
+                        "keeps the escape sequences in names and reads it as Stra\\u00dfe.x") +
+             "e.json: loads, 1 warning\n",
+         "", 0},
+        {"dump of the dialect", "d.json", "{\n  \"a\": 1,\n  \"a\": 2\n}\n",
+         "dump d.json --dialect", "# a = 1   [line 2: overridden by line 3]\na = 2\n", "", 0},
+        {"get of an INI section not there, with its hint", "r.ini", REPORTED_INI,
+         "get r.ini speed pump", "",
+         sectionError("pump", "r.ini") +
+             "hint: the file has the section [ pump ], which has blanks in its name\n",
+         1},
+        {"get of a name not there, with its hint", "r.json", REPORTED_JSON,
+         "get r.json pump.Speed --real", "",
+         elementError("pump.Speed", "r.json") +
+             "hint: the file has pump.speed, which differs only in case\n",
+         1},
+    };
+    for (const ToolCase& row : cases) {
+        SCOPED_TRACE(row.id);
+        expectAllocationFailuresReported(row);
+    }
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool ADDRESS_SPACE_LIMITED = false;  // the sanitizers reserve terabytes of it
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool ADDRESS_SPACE_LIMITED = false;
+#else
+constexpr bool ADDRESS_SPACE_LIMITED = true;
+#endif
+#else
+constexpr bool ADDRESS_SPACE_LIMITED = true;
+#endif
+
+// The address space a run of kvread may take for a document of under a megabyte: a path kept
+// for every open level would take over 10 GB of it at the depth of the refused documents.
+constexpr rlim_t DEEP_ADDRESS_SPACE = 512u << 20;
+constexpr int DEEP_LEVELS = 1000;      // as deep as a standard document may be
+constexpr int REFUSED_LEVELS = 200000;  // far deeper: refused at its level 1001
+
+TEST(KvreadTest, DeepDocumentsTakeMemoryLinearInTheirDepth)
+{
+    std::string elements = repeated("[0]", DEEP_LEVELS - 1);
+    std::string names = repeated("a.", DEEP_LEVELS - 1) + "a";
+    const ToolCase cases[] = {
+        {"dump of arrays too deep", "a.json",
+         repeated("[", REFUSED_LEVELS) + repeated("]", REFUSED_LEVELS) + "\n", "dump a.json", "",
+         "Error: \"a.json\" is nested more than 1000 levels deep\n", 1},
+        {"check of objects too deep", "o.json",
+         repeated("{\"a\":", REFUSED_LEVELS) + "1" + repeated("}", REFUSED_LEVELS) + "\n",
+         "check o.json", "", "Error: \"o.json\" is nested more than 1000 levels deep\n", 1},
+        {"dump of deep arrays", "a.json",
+         repeated("[", DEEP_LEVELS) + repeated("]", DEEP_LEVELS) + "\n", "dump a.json",
+         "# " + elements + "   [an empty array]\n", "", 0},
+        {"check of deep arrays", "a.json",
+         repeated("[", DEEP_LEVELS) + repeated("]", DEEP_LEVELS) + "\n", "check a.json",
+         "a.json: loads, no warnings\n", "", 0},
+        {"dump of deep objects", "o.json",
+         repeated("{\"a\":", DEEP_LEVELS) + "1e400" + repeated("}", DEEP_LEVELS) + "\n",
+         "dump o.json", names + " = 1e400\n", "", 0},
+        {"check of deep objects, a warning at the bottom", "o.json",
+         repeated("{\"a\":", DEEP_LEVELS) + "1e400" + repeated("}", DEEP_LEVELS) + "\n",
+         "check o.json",
+         "o.json:1: warning: " + names + ": 1e400" + INFINITY_READ + "o.json: loads, 1 warning\n",
+         "", 0},
+    };
+    for (const ToolCase& row : cases) {
+        SCOPED_TRACE(row.id);
+        RunSetting setting;
+        // under the sanitizers the outputs are checked without the limit
+        setting.addressSpace = ADDRESS_SPACE_LIMITED ? DEEP_ADDRESS_SPACE : RLIM_INFINITY;
+        expectRun(row, row.fileText, setting);
     }
 }
 

@@ -290,7 +290,7 @@ void callListGetter(ListGetter getter, void* handle, const char* key, const char
     }
 }
 
-TEST_F(IniListsTest, ReportsEveryFailureWithItsTextAndWritesNothing)
+TEST_F(IniListsTest, ReportsEveryFailureWithItsTextAndWritesOnlyTheElementsBeforeIt)
 {
     const std::string longText = std::string(100, '9') + "x";
     void* handle = load("[s]\n"
@@ -313,32 +313,33 @@ TEST_F(IniListsTest, ReportsEveryFailureWithItsTextAndWritesNothing)
         const char* section;
         int n;
         std::string report;
+        size_t written;  // the elements before the one that failed, which the call wrote
     };
     const Row rows[] = {
-        {"too few asked for", GET_DOUBLES, "three", "s", 2, arrayLengthError("three", path, 3, 2)},
-        {"too many asked for", GET_STRINGS, "three", "s", 4, arrayLengthError("three", path, 3, 4)},
+        {"too few asked for", GET_DOUBLES, "three", "s", 2, arrayLengthError("three", path, 3, 2), 0},
+        {"too many asked for", GET_STRINGS, "three", "s", 4, arrayLengthError("three", path, 3, 4), 0},
         {"an empty list asked for one", GET_INTS, "none", "s", 1,
-         arrayLengthError("none", path, 0, 1)},
+         arrayLengthError("none", path, 0, 1), 0},
         {"a negative length", GET_BOOLEANS, "none", "s", -1,
-         arrayLengthError("none", path, 0, -1)},
-        {"letters after a real", GET_DOUBLES, "reals", "s", 3, doubleError("2.5x", path)},
+         arrayLengthError("none", path, 0, -1), 0},
+        {"letters after a real", GET_DOUBLES, "reals", "s", 3, doubleError("2.5x", path), 1},
         // the conversion of an element stops at its end, where a comma follows
-        {"an exponent without digits", GET_DOUBLES, "exponent", "s", 2, doubleError("1e", path)},
-        {"a sign alone", GET_INTS, "sign", "s", 2, intError("-", path)},
-        {"the element's text unquoted", GET_DOUBLES, "quoted", "s", 2, doubleError("1\"5", path)},
-        {"a blank inside an element", GET_INTS, "spaced", "s", 2, intError("1 2", path)},
-        {"a long element in full", GET_DOUBLES, "long", "s", 2, doubleError(longText, path)},
-        {"a real where an integer is read", GET_INTS, "integers", "s", 2, intError("2.0", path)},
+        {"an exponent without digits", GET_DOUBLES, "exponent", "s", 2, doubleError("1e", path), 0},
+        {"a sign alone", GET_INTS, "sign", "s", 2, intError("-", path), 1},
+        {"the element's text unquoted", GET_DOUBLES, "quoted", "s", 2, doubleError("1\"5", path), 1},
+        {"a blank inside an element", GET_INTS, "spaced", "s", 2, intError("1 2", path), 0},
+        {"a long element in full", GET_DOUBLES, "long", "s", 2, doubleError(longText, path), 1},
+        {"a real where an integer is read", GET_INTS, "integers", "s", 2, intError("2.0", path), 1},
         {"a number where a boolean is read", GET_BOOLEANS, "booleans", "s", 3,
-         booleanError("2", path)},
+         booleanError("2", path), 1},
         {"a blank inside a quoted boolean element", GET_BOOLEANS, "inQuotes", "s", 1,
-         booleanError("yes ", path)},
-        {"hexadecimal is no number", GET_INTS, "hex", "s", 1, intError("0x10", path)},
-        {"a missing key", GET_SIZE, "four", "s", 0, keyError("four", path)},
-        {"a missing section", GET_STRINGS, "three", "t", 3, sectionError("t", path)},
+         booleanError("yes ", path), 0},
+        {"hexadecimal is no number", GET_INTS, "hex", "s", 1, intError("0x10", path), 0},
+        {"a missing key", GET_SIZE, "four", "s", 0, keyError("four", path), 0},
+        {"a missing section", GET_STRINGS, "three", "t", 3, sectionError("t", path), 0},
         {"no lines before the first header", GET_DOUBLES, "three", "", 3,
-         emptySectionError(path)},
-        {"the boolean getter's lookup", GET_BOOLEAN, "four", "s", 0, keyError("four", path)},
+         emptySectionError(path), 0},
+        {"the boolean getter's lookup", GET_BOOLEAN, "four", "s", 0, keyError("four", path), 0},
     };
     constexpr double UNTOUCHED_REAL = -42.0;
     constexpr int UNTOUCHED_INTEGER = -42;
@@ -358,8 +359,15 @@ TEST_F(IniListsTest, ReportsEveryFailureWithItsTextAndWritesNothing)
                                integerData, textData);
             },
             row.report);
-        EXPECT_EQ(reals, std::vector<double>(8, UNTOUCHED_REAL));
-        EXPECT_EQ(integers, std::vector<int>(8, UNTOUCHED_INTEGER));
+        // a failure leaves every element from the failing one on as it was; the string getter
+        // writes none unless all can be read
+        bool writesReals = row.getter == GET_DOUBLES;
+        bool writesIntegers = row.getter == GET_INTS || row.getter == GET_BOOLEANS;
+        for (size_t i = 0; i < 8; ++i) {
+            SCOPED_TRACE(testing::Message() << "element " << i);
+            EXPECT_EQ(reals[i] != UNTOUCHED_REAL, writesReals && i < row.written);
+            EXPECT_EQ(integers[i] != UNTOUCHED_INTEGER, writesIntegers && i < row.written);
+        }
         EXPECT_EQ(texts, std::vector<const char*>(8, untouchedText));
         // only a long element's text is copied for its message
         if (row.report.find(longText) == std::string::npos) {
@@ -368,7 +376,7 @@ TEST_F(IniListsTest, ReportsEveryFailureWithItsTextAndWritesNothing)
     }
 }
 
-TEST_F(IniListsTest, AListLongerThanTheStackRoomFailsAtItsLastElementAndLeavesNothing)
+TEST_F(IniListsTest, ALongListFailingAtItsLastElementWritesTheOnesBefore)
 {
     std::string line = "k = ";
     for (int i = 0; i < 1000; ++i) {
@@ -379,7 +387,9 @@ TEST_F(IniListsTest, AListLongerThanTheStackRoomFailsAtItsLastElementAndLeavesNo
     double* data = values.data();
     expectReport([&] { KV_getDoubleArrayFromINI(handle, "k", "", data, 1001); },
                  doubleError("bad", path));
-    EXPECT_EQ(values, std::vector<double>(1001, 0.0));
+    std::vector<double> expected(1001, 1.25);
+    expected.back() = 0.0;
+    EXPECT_EQ(values, expected);
 }
 
 TEST_F(IniListsTest, ANullHandleGivesZeroFillsNothingAndReportsNothing)
@@ -446,9 +456,10 @@ TEST_F(IniListsTest, ThreadsCountingOneListAtOnceAgree)
     EXPECT_EQ(wrong, std::vector<int>(THREADS, 0));
 }
 
-TEST_F(IniListsTest, EveryAllocationFailureWhileAListIsReadIsReportedAndLeavesNothing)
+TEST_F(IniListsTest, ReadingListsTakesNoAllocationOfTheReaders)
 {
-    // more elements than the stack holds, one of them longer than a message's stack copy
+    // a list is converted where the caller wants it, so no allocation can fail while it is
+    // read; a long element and a quoted one among them
     std::string line = "k = " + std::string(80, '0') + "1";
     for (int i = 0; i < 300; ++i) {
         line += ", " + std::to_string(i);
@@ -458,31 +469,29 @@ TEST_F(IniListsTest, EveryAllocationFailureWhileAListIsReadIsReportedAndLeavesNo
     static int integers[301];
     static int flags[2];
     static const char* names[2];
-    size_t stringsBefore = countHostStrings();
-    expectAllocationFailuresReported(
-        [handle, stringsBefore]() -> void* {
-            // the runs before this one failed half way: they left no string behind
-            EXPECT_EQ(countHostStrings(), stringsBefore);
-            KV_getDoubleArrayFromINI(handle, "k", "s", reals, 301);
-            KV_getIntArrayFromINI(handle, "k", "s", integers, 301);
-            KV_getBooleanArrayFromINI(handle, "flags", "s", flags, 2);
-            KV_getStringArrayFromINI(handle, "names", "s", names, 2);
-            return handle;
-        },
-        [](void*) {
-            EXPECT_EQ(reals[0], 1.0);
-            EXPECT_EQ(reals[300], 299.0);
-            EXPECT_EQ(integers[300], 299);
-            EXPECT_EQ(flags[0], 1);
-            EXPECT_EQ(flags[1], 0);
-            EXPECT_STREQ(names[1], "b, c");
-        });
+    failAllocation(1);
+    bool reported = endsWithReport([handle] {
+        KV_getDoubleArrayFromINI(handle, "k", "s", reals, 301);
+        KV_getIntArrayFromINI(handle, "k", "s", integers, 301);
+        KV_getBooleanArrayFromINI(handle, "flags", "s", flags, 2);
+        KV_getStringArrayFromINI(handle, "names", "s", names, 2);
+    });
+    bool injected = allocationFailureInjected();
+    failAllocation(0);
+    ASSERT_FALSE(reported) << lastHostReport();
+    EXPECT_FALSE(injected);
+    EXPECT_EQ(reals[0], 1.0);
+    EXPECT_EQ(reals[300], 299.0);
+    EXPECT_EQ(integers[300], 299);
+    EXPECT_EQ(flags[0], 1);
+    EXPECT_EQ(flags[1], 0);
+    EXPECT_STREQ(names[1], "b, c");
 }
 
 TEST_F(IniListsTest, AnAllocationFailureBeforeAnElementsMessageIsReportedAndLeavesNothing)
 {
-    // the list's block is the one allocation; the long element's text for its message goes to
-    // the tool's storage
+    // a list is converted where the caller wants it, with no allocation of the reader's; the
+    // long element's text for its message goes to the tool's storage
     const std::string longText = std::string(70, '7') + "x";
     std::string line = "k = ";
     for (int i = 0; i < 300; ++i) {
@@ -499,7 +508,7 @@ TEST_F(IniListsTest, AnAllocationFailureBeforeAnElementsMessageIsReportedAndLeav
         failAllocation(0);
         if (!injected) {
             EXPECT_EQ(report, doubleError(longText, path));
-            EXPECT_EQ(n, 2) << "the list's block";
+            EXPECT_EQ(n, 1) << "no allocation of the reader's";
             break;
         }
         EXPECT_EQ(report, memoryError());

@@ -271,7 +271,7 @@ TEST_F(IniReaderTest, TheStoreTellsSectionsApartByHeaderLinesPast32Bits)
         {"b", PAST_32_BITS + 1, "k", "2"},
         {"a", 2 * PAST_32_BITS + 1, "j", "3"},
     };
-    IniHandle* store = createIniStore();
+    IniStore* store = createIniStore();
     ASSERT_NE(store, nullptr);
     IniLoad load{store, -1, 0, false};
     for (const auto& entry : entries) {
@@ -300,7 +300,7 @@ TEST_F(IniReaderTest, TheStoreTellsSectionsApartByHeaderLinesPast32Bits)
             EXPECT_STREQ(iniEntryValue(entry), lookup.value);
         }
     }
-    releaseIniHandle(store);
+    releaseIniStore(store);
 }
 
 TEST_F(IniReaderTest, APathThatCannotBeReadIsReportedAsGiven)
@@ -361,14 +361,14 @@ TEST_F(IniReaderTest, ALoadHoldsAtMostAFewTimesItsFileAtOnce)
     struct Row {
         const char* id;
         std::string text;
-        double mostPerByte;  // the bound, a little above what the load takes: 16 bytes an
+        double mostPerByte;  // the bound, a little above what the load takes: 24 bytes an
                              // entry and 24 a section, in arrays that grow by doubling, and
                              // a long line copied once more while it is read
     };
     const Row rows[] = {
-        {"empty keys and values", repeated("=\n"), 12.0},
-        {"short entries", repeated("k=1\n"), 7.0},
-        {"a section for each entry", repeated("[s]\n=\n"), 6.0},
+        {"empty keys and values", repeated("=\n"), 16.0},
+        {"short entries", repeated("k=1\n"), 9.5},
+        {"a section for each entry", repeated("[s]\n=\n"), 8.0},
         {"headers without entries", repeated("[s]\n"), 0.5},
         {"one long line", "k=" + std::string(SIZE, 'v'), 2.5},
     };

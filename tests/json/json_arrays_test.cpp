@@ -307,6 +307,57 @@ TEST_F(JsonArraysTest, AFailingStringArrayLeavesNoStringBehind)
     KV_destroyJSON(handle);
 }
 
+TEST_F(JsonArraysTest, AFailingCallLeavesTheValuesFromTheFailingElementOnAsTheyWere)
+{
+    // the contract both readers keep: the elements before the one that fails may be written,
+    // no other; a failed conversion leaves no part of its number behind
+    std::string path = writeTestFile("partial.json", R"({"r": [1.5, 2.5, "3x", 4.5],
+        "i": [1, 2, 3.5, 4], "t": [[1, 2], [3, "x"]], "b": [true, "no", false]})");
+    void* handle = nullptr;
+    ASSERT_FALSE(endsWithReport([&] { handle = KV_createStandardJSON(path.c_str()); }));
+    constexpr double UNTOUCHED = -7.0;
+    struct Row {
+        const char* id;
+        Getter getter;
+        const char* path;
+        int n;
+        int columns;
+        size_t written;  // the values before the failing element
+    };
+    const Row rows[] = {
+        {"reals", REALS, "r", 4, 0, 2},
+        {"integers", INTEGERS, "i", 4, 0, 2},
+        {"booleans", BOOLEANS, "b", 3, 0, 1},
+        {"a table row after row", REAL_TABLE, "t", 2, 2, 3},
+        {"the length checked first", REALS, "r", 3, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::vector<double> reals(4, UNTOUCHED);
+        std::vector<int> integers(4, static_cast<int>(UNTOUCHED));
+        bool reported = endsWithReport([&] {
+            switch (row.getter) {
+            case REALS: KV_getDoubleArrayFromJSON(handle, row.path, reals.data(), row.n); break;
+            case INTEGERS: KV_getIntArrayFromJSON(handle, row.path, integers.data(), row.n); break;
+            case BOOLEANS:
+                KV_getBooleanArrayFromJSON(handle, row.path, integers.data(), row.n);
+                break;
+            default:
+                KV_getDoubleMatrixFromJSON(handle, row.path, reals.data(), row.n, row.columns);
+                break;
+            }
+        });
+        ASSERT_TRUE(reported);
+        bool intoReals = row.getter == REALS || row.getter == REAL_TABLE;
+        for (size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(testing::Message() << "element " << i);
+            EXPECT_EQ(reals[i] != UNTOUCHED, intoReals && i < row.written);
+            EXPECT_EQ(integers[i] != static_cast<int>(UNTOUCHED), !intoReals && i < row.written);
+        }
+    }
+    KV_destroyJSON(handle);
+}
+
 TEST_F(JsonArraysTest, AllocationFailuresOfLongPathsAreReported)
 {
     // a pointer beyond the short copy on the stack is copied to the heap to be decoded, and a

@@ -195,8 +195,8 @@ struct DirectBuilder {
 TEST(JsonTreeTest, EventsOutsideEveryLevelChangeNothing)
 {
     DirectBuilder direct;
-    onEnd(&direct.builder, "", KIND_OBJECT);
-    onPair(&direct.builder, "a", 1, "1", 1);
+    endTreeLevel(&direct.builder, "", KIND_OBJECT);
+    addTreePair(&direct.builder, "a", 1, "1", 1);
     EXPECT_EQ(direct.builder.root, nullptr);
     EXPECT_EQ(direct.builder.depth, 0);
     EXPECT_EQ(lastPairReceived(&direct.builder), nullptr);
@@ -206,16 +206,16 @@ TEST(JsonTreeTest, BuilderRefusesAThirtyThirdOpenNode)
 {
     DirectBuilder direct;
     for (int level = 0; level < 32; ++level) {
-        onBegin(&direct.builder, "n", KIND_OBJECT);
+        beginTreeLevel(&direct.builder, "n", KIND_OBJECT);
     }
     testing::internal::CaptureStderr();
-    onBegin(&direct.builder, "extra", KIND_ARRAY);
+    beginTreeLevel(&direct.builder, "extra", KIND_ARRAY);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: stack overflow\n");
-    onPair(&direct.builder, "k", 1, "v", 1);
+    addTreePair(&direct.builder, "k", 1, "v", 1);
     ASSERT_NE(lastPairReceived(&direct.builder), nullptr);
     EXPECT_STREQ(lastPairReceived(&direct.builder)->key, "k");
     EXPECT_EQ(direct.builder.depth, 32);
-    onEnd(&direct.builder, "", KIND_OBJECT);
+    endTreeLevel(&direct.builder, "", KIND_OBJECT);
     EXPECT_EQ(direct.builder.depth, 31);
 
     // the 32nd node closed with the refused one as its child and the pair as its own

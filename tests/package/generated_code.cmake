@@ -8,7 +8,7 @@ add_executable(package_generated_code ${kv_package_tests}/generated_model.c
                                       ${kv_package_tests}/model_unit_current.c
                                       ${kv_package_tests}/model_unit_older.c)
 target_link_libraries(package_generated_code PRIVATE KV_JsonReader KV_IniReader)
-target_include_directories(package_generated_code PRIVATE ${PROJECT_SOURCE_DIR}/shared
+target_include_directories(package_generated_code PRIVATE ${PROJECT_SOURCE_DIR}/include
                                                           ${kv_package_tests})
 set_target_properties(package_generated_code PROPERTIES
   C_STANDARD 11 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF LINKER_LANGUAGE C)
@@ -33,7 +33,7 @@ add_test(NAME package_generated_code
 add_executable(package_generated_arrays ${kv_package_tests}/generated_arrays.c
                                         ${kv_package_tests}/model_unit_arrays.c)
 target_link_libraries(package_generated_arrays PRIVATE KV_JsonReader KV_IniReader)
-target_include_directories(package_generated_arrays PRIVATE ${PROJECT_SOURCE_DIR}/shared
+target_include_directories(package_generated_arrays PRIVATE ${PROJECT_SOURCE_DIR}/include
                                                             ${kv_package_tests}
                                                             ${kv_package_tests}/tool_current)
 set_target_properties(package_generated_arrays PROPERTIES

@@ -159,8 +159,10 @@ int main(int argc, char** argv)
     checkUnit(&currentToolUnit, 0, argv[1]);
     checkUnit(&olderToolUnit, 1, argv[1]);
     checkUnit(&olderToolUnit, 0, argv[1]);
+    /* the libraries never call vformatError: the wrappers leave it null with every tool's
+       header, so that none needs to declare ModelicaVFormatError */
     expectNumber(currentToolUnit.id, "passes ModelicaVFormatError",
-                 currentToolUnit.passesVFormatError(), 1);
+                 currentToolUnit.passesVFormatError(), 0);
     expectNumber(olderToolUnit.id, "passes ModelicaVFormatError",
                  olderToolUnit.passesVFormatError(), 0);
     free(lastString);

@@ -5,7 +5,8 @@
 // two threads touch one record unordered.
 #include "KV_IniReader.h"
 #include "KV_JsonReader.h"
-#include "ini_reader.h"
+#include "ini_handle.h"
+#include "json_handle.h"
 #include "json_reader.h"
 
 #include "fault_injection.h"
@@ -172,7 +173,7 @@ TEST(SharedHandleTest, ThreadsReadEveryValueOfJsonHandlesOfBothFormsAndAnIniHand
         std::thread jsonReaders([&] {
             wrongJson = wrongValuesReadByAllThreads(json.lookups, [&](const Lookup& lookup) {
                 const char* value = nullptr;
-                findElementValue(jsonHandle->root, lookup.path.c_str(), &value);
+                findElementValue(jsonHandle->store.root, lookup.path.c_str(), &value);
                 return value;
             });
         });
@@ -180,13 +181,13 @@ TEST(SharedHandleTest, ThreadsReadEveryValueOfJsonHandlesOfBothFormsAndAnIniHand
         std::thread standardReaders([&] {
             wrongStandard = wrongValuesReadByAllThreads(json.lookups, [&](const Lookup& lookup) {
                 const char* value = nullptr;
-                findStandardText(&standardHandle->document, lookup.path.c_str(), &value);
+                findStandardText(&standardHandle->store.document, lookup.path.c_str(), &value);
                 return value;
             });
         });
         int64_t wrongIni = wrongValuesReadByAllThreads(ini.lookups, [&](const Lookup& lookup) {
             const char* value = nullptr;
-            findIniValue(iniHandle, lookup.path.c_str(), lookup.section.c_str(), &value);
+            findIniValue(iniHandle->store, lookup.path.c_str(), lookup.section.c_str(), &value);
             return value;
         });
         jsonReaders.join();

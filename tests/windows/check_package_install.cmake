@@ -1,7 +1,7 @@
 # Installs the Modelica package as a release would: a build for the build machine, given this
 # Windows build in KV_WINDOWS_BUILD_DIR, installed into a fresh prefix. Resources/Library/win64
 # must then hold exactly the Windows build's DLLs and static libraries, unchanged, beside the
-# build machine's own folder.
+# build machine's own folder, and bin the Windows build's kvread.exe.
 #   cmake -DSOURCE_DIR=... -DWINDOWS_BUILD_DIR=... -DWORK_DIR=... -P check_package_install.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -44,6 +44,15 @@ list(SORT expected)
 if(NOT installed STREQUAL expected)
   message(FATAL_ERROR "FAIL: ${KV_WINDOWS_PLATFORM} holds [${installed}], not [${expected}]")
 endif()
+
+foreach(program IN LISTS KV_WINDOWS_PROGRAMS)
+  get_filename_component(name "${program}" NAME)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${program}" "${prefix}/bin/${name}"
+                  RESULT_VARIABLE differs)
+  if(differs)
+    message(FATAL_ERROR "FAIL: bin/${name} is not the Windows build's")
+  endif()
+endforeach()
 
 file(GLOB platforms RELATIVE "${library}" "${library}/*")
 list(LENGTH platforms count)

@@ -1,13 +1,12 @@
 /* KV_ModelicaUtilities: the constructors that code generated from the KVReader package calls.
    Each is a static function of the including translation unit that hands the unit's own
-   ModelicaError, ModelicaFormatError and ModelicaAllocateString (and ModelicaVFormatError,
-   where the tool's ModelicaUtilities.h declares it) to KV_createJSONWithUtilities or
-   KV_createINIWithUtilities, so that every report and every string of the handle goes through
-   the utility functions of the model that made it, whatever else the process holds.
+   ModelicaError, ModelicaFormatError and ModelicaAllocateString to KV_createJSONWithUtilities
+   or KV_createINIWithUtilities, so that every report and every string of the handle goes
+   through the utility functions of the model that made it, whatever else the process holds.
    Include it after KV_JsonReader.h or KV_IniReader.h: it defines the constructor of each reader
    whose header came before, and may be included again after the other reader's header.
-   ModelicaVFormatError is recognised by the MODELICA_NORETURN macro of the tool's header;
-   define KV_MODELICA_VFORMAT_ERROR or KV_NO_MODELICA_VFORMAT_ERROR to decide it either way. */
+   The table's vformatError is left null: the libraries never call it, and not every tool's
+   ModelicaUtilities.h declares ModelicaVFormatError. */
 #ifndef KV_MODELICA_UTILITIES_COMMON
 #define KV_MODELICA_UTILITIES_COMMON
 
@@ -21,11 +20,6 @@
 #define KV_WRAPPER_UNUSED
 #endif
 
-#if !defined(KV_MODELICA_VFORMAT_ERROR) && defined(MODELICA_NORETURN) && \
-    !defined(KV_NO_MODELICA_VFORMAT_ERROR)
-#define KV_MODELICA_VFORMAT_ERROR
-#endif
-
 /* The utility functions of this translation unit, as the table that the libraries copy. */
 static KV_WRAPPER_UNUSED void KV_fillModelicaUtilities(KV_ModelicaUtilities* utilities)
 {
@@ -33,11 +27,7 @@ static KV_WRAPPER_UNUSED void KV_fillModelicaUtilities(KV_ModelicaUtilities* uti
     utilities->error = ModelicaError;
     utilities->formatError = ModelicaFormatError;
     utilities->allocateString = ModelicaAllocateString;
-#if defined(KV_MODELICA_VFORMAT_ERROR) && !defined(KV_NO_MODELICA_VFORMAT_ERROR)
-    utilities->vformatError = ModelicaVFormatError;
-#else
     utilities->vformatError = NULL;
-#endif
 }
 
 #endif

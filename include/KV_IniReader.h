@@ -8,34 +8,16 @@
 #ifndef KV_INI_READER_H
 #define KV_INI_READER_H
 
+/* The functions a reader exports: on ELF platforms visible to the version script that exports
+   them; a Windows DLL exports them through its module-definition file, so a declaration needs
+   no mark there, and the static libraries' objects carry no export directive. */
 #if defined(_WIN32)
-#if defined(KV_INI_READER_BUILD)
-#define KV_INI_API __declspec(dllexport)
-#else
 #define KV_INI_API
-#endif
 #else
 #define KV_INI_API __attribute__((visibility("default")))
 #endif
 
-/* The Modelica utility functions of one model, handed to KV_create...WithUtilities, shared by
-   KV_JsonReader.h and KV_IniReader.h. Generated code fills it through KV_ModelicaUtilities.h
-   with the functions of its own translation unit. size comes first and is the caller's
-   sizeof(KV_ModelicaUtilities): members added later go at the end, and a library reads only
-   the members that size covers. */
-#ifndef KV_MODELICA_UTILITIES_TABLE
-#define KV_MODELICA_UTILITIES_TABLE
-#include <stdarg.h>
-#include <stddef.h>
-typedef struct KV_ModelicaUtilities {
-    size_t size;                                  /* sizeof(KV_ModelicaUtilities) */
-    void (*error)(const char* message);           /* ModelicaError; must not return */
-    void (*formatError)(const char* format, ...); /* ModelicaFormatError; must not return */
-    char* (*allocateString)(size_t length);       /* ModelicaAllocateString */
-    void (*vformatError)(const char* format, va_list arguments); /* ModelicaVFormatError, or
-                                                     null where the tool has none */
-} KV_ModelicaUtilities;
-#endif
+#include "KV_UtilityTable.h"
 
 #ifdef __cplusplus
 extern "C" {

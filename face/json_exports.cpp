@@ -1,0 +1,209 @@
+// KV_JsonReader's exported functions: each runs the JSON core and reports its outcome once.
+#include "KV_JsonReader.h"
+
+#include "allocation.h"
+#include "host_report.h"
+#include "json_reader.h"
+#include "json_handle.h"
+
+namespace {
+
+// Reports outcome through the handle where it failed.
+void reportFailure(const JsonHandle* json, const ReadOutcome& outcome)
+{
+    if (outcome.kind != OUTCOME_OK) {
+        reportOutcome(json->host, outcome, json->fileName);
+    }
+}
+
+// A new handle of the store given, which takes over the store's storage; reports through
+// host, releasing the storage first, when memory runs out.
+void* handleOf(const ModelicaFunctions& host, const char* fileName, const JsonStore& store)
+{
+    auto* handle = static_cast<JsonHandle*>(allocateMemory(sizeof(JsonHandle)));
+    if (handle == nullptr) {
+        HandleStorage storage = store.storage;
+        releaseHandleStorage(&storage);
+        reportOutOfMemory(host);
+    }
+    handle->store = store;
+    handle->host = host;
+    handle->fileName = duplicateText(fileName);
+    handle->numericLocale = handle->fileName != nullptr ? createNumericLocale() : nullptr;
+    if (handle->numericLocale == nullptr) {
+        KV_destroyJSON(handle);
+        reportOutOfMemory(host);
+    }
+    return handle;
+}
+
+}  // namespace
+
+extern "C" {
+
+void* KV_createJSON(const char* fileName)
+{
+    return KV_createJSONWithUtilities(fileName, nullptr);
+}
+
+void* KV_createJSONWithUtilities(const char* fileName, const KV_ModelicaUtilities* utilities)
+{
+    ModelicaFunctions host = modelicaFunctionsOf(utilities);
+    JsonBuilder builder;
+    ReadOutcome outcome = loadJsonFile(&builder, fileName, nullptr);
+    if (outcome.kind != OUTCOME_OK) {
+        reportOutcome(host, outcome, fileName);
+    }
+    return handleOf(host, fileName,
+                    JsonStore{JSON_FORM_DIALECT, builder.root, StandardValue{}, builder.storage});
+}
+
+void* KV_createStandardJSON(const char* fileName)
+{
+    return KV_createStandardJSONWithUtilities(fileName, nullptr);
+}
+
+void* KV_createStandardJSONWithUtilities(const char* fileName,
+                                         const KV_ModelicaUtilities* utilities)
+{
+    ModelicaFunctions host = modelicaFunctionsOf(utilities);
+    StandardDocument document;
+    ReadOutcome outcome = loadStandardJsonFile(&document, fileName);
+    if (outcome.kind != OUTCOME_OK) {
+        reportOutcome(host, outcome, fileName);  // its reason lies in document
+    }
+    return handleOf(host, fileName,
+                    JsonStore{JSON_FORM_STANDARD, nullptr, document.root, document.storage});
+}
+
+void KV_destroyJSON(void* handle)
+{
+    if (handle == nullptr) {
+        return;
+    }
+    auto* json = static_cast<JsonHandle*>(handle);
+    releaseMemory(json->fileName);
+    releaseHandleStorage(&json->store.storage);  // the tree or the document with it
+    releaseNumericLocale(json->numericLocale);
+    releaseMemory(json);
+}
+
+double KV_getDoubleFromJSON(void* handle, const char* elementPath)
+{
+    double value = 0.0;
+    if (auto* json = static_cast<JsonHandle*>(handle)) {
+        reportFailure(json, readJsonReal(&json->store, elementPath, json->numericLocale, &value));
+    }
+    return value;
+}
+
+int KV_getIntFromJSON(void* handle, const char* elementPath)
+{
+    int value = 0;
+    if (auto* json = static_cast<JsonHandle*>(handle)) {
+        reportFailure(json,
+                      readJsonInteger(&json->store, elementPath, json->numericLocale, &value));
+    }
+    return value;
+}
+
+const char* KV_getStringFromJSON(void* handle, const char* elementPath)
+{
+    if (handle == nullptr) {
+        return "";
+    }
+    auto* json = static_cast<JsonHandle*>(handle);
+    const char* text = nullptr;
+    reportFailure(json, readJsonText(&json->store, elementPath, &text));
+    return copyToHostString(json->host, text);
+}
+
+int KV_hasElementInJSON(void* handle, const char* path)
+{
+    bool found = false;
+    if (auto* json = static_cast<JsonHandle*>(handle)) {
+        reportFailure(json, hasJsonElement(&json->store, path, &found));
+    }
+    return found ? 1 : 0;
+}
+
+int KV_getBooleanFromJSON(void* handle, const char* path)
+{
+    int value = 0;
+    if (auto* json = static_cast<JsonHandle*>(handle)) {
+        reportFailure(json, readJsonBoolean(&json->store, path, &value));
+    }
+    return value;
+}
+
+int KV_getArraySizeFromJSON(void* handle, const char* path)
+{
+    int32_t size = 0;
+    if (auto* json = static_cast<JsonHandle*>(handle)) {
+        reportFailure(json, readJsonArraySize(&json->store, path, &size));
+    }
+    return size;
+}
+
+void KV_getDoubleArrayFromJSON(void* handle, const char* path, double* values, int n)
+{
+    if (auto* json = static_cast<JsonHandle*>(handle)) {
+        reportFailure(json,
+                      readJsonRealArray(&json->store, path, json->numericLocale, values, n));
+    }
+}
+
+void KV_getIntArrayFromJSON(void* handle, const char* path, int* values, int n)
+{
+    if (auto* json = static_cast<JsonHandle*>(handle)) {
+        reportFailure(json,
+                      readJsonIntegerArray(&json->store, path, json->numericLocale, values, n));
+    }
+}
+
+void KV_getBooleanArrayFromJSON(void* handle, const char* path, int* values, int n)
+{
+    if (auto* json = static_cast<JsonHandle*>(handle)) {
+        reportFailure(json, readJsonBooleanArray(&json->store, path, values, n));
+    }
+}
+
+void KV_getStringArrayFromJSON(void* handle, const char* path, const char** values, int n)
+{
+    if (auto* json = static_cast<JsonHandle*>(handle)) {
+        reportFailure(json, readJsonTextArray(&json->store, path, values, n,
+                                              hostTextAllocator(&json->host)));
+    }
+}
+
+void KV_getMatrixSizeFromJSON(void* handle, const char* path, int* rows, int* columns)
+{
+    int32_t tableRows = 0;
+    int32_t tableColumns = 0;
+    *rows = 0;
+    *columns = 0;
+    if (auto* json = static_cast<JsonHandle*>(handle)) {
+        reportFailure(json, readJsonTableShape(&json->store, path, &tableRows, &tableColumns));
+    }
+    *rows = tableRows;
+    *columns = tableColumns;
+}
+
+void KV_getDoubleMatrixFromJSON(void* handle, const char* path, double* values, int rows,
+                                int columns)
+{
+    if (auto* json = static_cast<JsonHandle*>(handle)) {
+        reportFailure(json, readJsonRealTable(&json->store, path, json->numericLocale, values,
+                                              rows, columns));
+    }
+}
+
+void KV_getIntMatrixFromJSON(void* handle, const char* path, int* values, int rows, int columns)
+{
+    if (auto* json = static_cast<JsonHandle*>(handle)) {
+        reportFailure(json, readJsonIntegerTable(&json->store, path, json->numericLocale, values,
+                                                 rows, columns));
+    }
+}
+
+}  // extern "C"
