@@ -6,6 +6,7 @@
 #include "input_file.h"
 #include "modelica_host.h"
 #include "report_texts.h"
+#include "text_encoding.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -331,6 +332,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     void* handle = nullptr;
     const char* file = path.c_str();
+    std::string_view afterMark = text.substr(text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0);
+    ForeignEncoding foreign = foreignEncodingOf(afterMark.data(), afterMark.size());
+    if (foreign != ENCODING_NONE_FOUND) {
+        bool reported = endsWithReport([&] { handle = KV_createINI(file); });
+        std::string expected =
+            savedAsError(path, foreign == ENCODING_UTF16 ? "UTF-16" : "UTF-32");
+        if (!reported || lastHostReport() != expected || handle != nullptr) {
+            stop("KV_createINI took a UTF-16 or UTF-32 file", "", "");
+        }
+        return 0;
+    }
     if (endsWithReport([&] { handle = KV_createINI(file); })) {
         stop("KV_createINI reported on a readable file", "", "");
     }

@@ -10,6 +10,7 @@
 #include "modelica_host.h"
 #include "reference_numbers.h"
 #include "report_texts.h"
+#include "text_encoding.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -529,8 +530,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     startDiagnosticCapture();
     bool reported = endsWithReport([&] { handle = KV_createJSON(fileName); });
     std::string createDiagnostics = stopDiagnosticCapture();
-    if (createDiagnostics != scanDiagnostics) {
+    // a UTF-16 or UTF-32 file is refused before any scan
+    ForeignEncoding foreign = foreignEncodingOf(reinterpret_cast<const char*>(data), size);
+    if (foreign == ENCODING_NONE_FOUND && createDiagnostics != scanDiagnostics) {
         stop("create wrote other diagnostics than the scan of its text");
+    }
+    if (foreign != ENCODING_NONE_FOUND) {
+        requireReport(reported, savedAsError(file, foreign == ENCODING_UTF16 ? "UTF-16" : "UTF-32"),
+                      "KV_createJSON", "");
+        checkNullHandle();
+        return 0;
     }
     if (code != SCAN_OK) {
         // codes 3 and 6 cannot come from a scan of a small text with plain allocation

@@ -6,6 +6,7 @@
 // misses of them, and checks that the three getters give what the model says. A rejected text
 // must report the parser's own line, column and reason. It aborts on any disagreement.
 #include "KV_JsonReader.h"
+#include "json_document.h"
 #include "json_handle.h"
 #include "json_reader.h"
 #include "json_standard.h"
@@ -70,6 +71,7 @@ struct Model {
     std::vector<ModelValue> values;  // the first one to arrive is the document
     std::vector<size_t> open;        // the open objects and arrays, innermost last
     std::string name;                // the name the next value is a member under
+    size_t deepest = 0;              // the most objects and arrays open at once
 };
 
 Model* modelOf(void* userData) { return static_cast<Model*>(userData); }
@@ -90,6 +92,7 @@ bool addValue(void* userData, ModelKind kind, std::string text)
     }
     if (kind == MODEL_OBJECT || kind == MODEL_ARRAY) {
         model->open.push_back(index);
+        model->deepest = std::max(model->deepest, model->open.size());
     }
     return true;
 }
@@ -749,6 +752,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     void* handle = nullptr;
     const char* fileName = file.c_str();
     bool reported = endsWithReport([&] { handle = KV_createStandardJSON(fileName); });
+    // the document refuses the level too many, before any error the text has after it
+    if (model.deepest > STANDARD_DOCUMENT_MAX_DEPTH) {
+        requireReport(reported, tooDeepError(file), "KV_createStandardJSON", "");
+        return 0;
+    }
     if (parsed.status == STANDARD_JSON_INVALID) {
         requireReport(reported, notJson(file, parsed.line, parsed.column, parsed.reason),
                       "KV_createStandardJSON", "");

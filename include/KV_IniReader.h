@@ -25,8 +25,11 @@ extern "C" {
 #endif
 
 /* Reads the INI file at path whole and returns its handle.
-   Reports "Error: Cannot read \"<path>\"\n" when the file cannot be opened or read, and
-   "Memory allocation error\n" when memory runs out. */
+   Reports "Error: Cannot read \"<path>\"\n" when the file cannot be opened or read or holds
+   more than 2^31 - 1 bytes (a pipe or device that delivers more as well),
+   "Error: \"<path>\" is saved as UTF-16; save it as UTF-8\n" (or UTF-32) when the file starts
+   with that encoding's byte-order mark or its first characters have NUL bytes beside them,
+   and "Memory allocation error\n" when memory runs out. */
 KV_INI_API void* KV_createINI(const char* path);
 
 /* As KV_createINI, and the handle reports and allocates through the functions of utilities,

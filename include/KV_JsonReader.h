@@ -30,8 +30,10 @@ extern "C" {
 /* Reads the JSON file fileName whole, with its comments, and returns its handle.
    Reports "Error: Cannot read \"<file>\"\n" when the file cannot be opened or read,
    "Parser error: <code> in line <line>\n" when the text is rejected (lines count from 0),
-   "Cannot parse file \"<file>\"\n" when the text holds no object or array, and
-   "Memory allocation error\n" when memory runs out. */
+   "Cannot parse file \"<file>\"\n" when the text holds no object or array,
+   "Error: \"<file>\" is saved as UTF-16; save it as UTF-8\n" (or UTF-32) when the file starts
+   with that encoding's byte-order mark or its first characters have NUL bytes beside them,
+   and "Memory allocation error\n" when memory runs out. */
 KV_JSON_API void* KV_createJSON(const char* fileName);
 
 /* As KV_createJSON, and the handle reports and allocates through the functions of utilities,
@@ -58,8 +60,11 @@ KV_JSON_API void* KV_createJSONWithUtilities(const char* fileName,
    character (\\u0000)\n" (one line).
    Reports "Error: Cannot read \"<file>\"\n" when the file cannot be opened or read,
    "Error: \"<file>\" is not valid JSON: line <L>, column <C>: <reason>\n" when the text is no
-   JSON document (lines and columns count from 1, a column in characters), and
-   "Memory allocation error\n" when memory runs out. */
+   JSON document (lines and columns count from 1, a column in characters; a file saved as
+   UTF-16 or UTF-32 gets line 1, column 1 and the reason "the file is saved as UTF-16; save
+   it as UTF-8", or UTF-32), "Error: \"<file>\" is nested more than 1000 levels deep\n" when
+   more than 1000 objects and arrays are open at once, and "Memory allocation error\n" when
+   memory runs out. */
 KV_JSON_API void* KV_createStandardJSON(const char* fileName);
 
 /* As KV_createStandardJSON, and the handle reports and allocates through the functions of

@@ -187,6 +187,10 @@ ReadOutcome loadIniFile(IniStore* store, const char* path, const IniInspector* i
     if (result == INI_PARSE_UNREADABLE) {
         return failedWith(OUTCOME_CANNOT_READ);
     }
+    if (result == INI_PARSE_SAVED_AS_UTF16 || result == INI_PARSE_SAVED_AS_UTF32) {
+        return failedWith(result == INI_PARSE_SAVED_AS_UTF16 ? OUTCOME_SAVED_AS_UTF16
+                                                             : OUTCOME_SAVED_AS_UTF32);
+    }
     if (result != INI_PARSE_DONE || inspected.load.outOfMemory || !joinRepeatedSections(store)) {
         return failedWith(OUTCOME_NO_MEMORY);
     }

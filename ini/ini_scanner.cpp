@@ -6,6 +6,7 @@
 
 #include "allocation.h"
 #include "file_read.h"
+#include "text_encoding.h"
 
 #include <algorithm>
 #include <array>
@@ -174,8 +175,11 @@ struct FileReader {
     char* tracked[TRACKED_COUNT];         // the first place of each tracked byte from next on,
                                           // or end
     char* nearest;                        // the nearest of the tracked places
+    uint64_t passed;                      // bytes of the file read or passed over as a hole
+    uint64_t fileLimit;                   // the most bytes the file may have
     bool atEnd;                           // the file has delivered its last byte
-    bool failed;                          // a read failed: the file cannot be read
+    bool failed;                          // a read failed or the file passed fileLimit: it
+                                          // cannot be read
     char chunk[INI_READ_CHUNK_SIZE + 1];  // the bytes read last, then the NUL
 };
 
@@ -215,6 +219,12 @@ bool fillChunk(FileReader* reader)
         reader->failed = true;
         count = 0;
     }
+    reader->passed += count;
+    if (reader->passed > reader->fileLimit) {
+        // an endless source (a pipe, a device) stops here rather than when memory runs out
+        reader->failed = true;
+        count = 0;
+    }
     reader->next = reader->chunk;
     reader->end = reader->chunk + count;
     *reader->end = '\0';
@@ -243,7 +253,7 @@ char* findValueWalkStop(char* text, char* end)
     return end;
 }
 
-enum LineRead { LINE_READ, LINE_END_OF_FILE, LINE_NO_MEMORY, LINE_TOO_LONG };
+enum LineRead { LINE_READ, LINE_END_OF_FILE, LINE_NO_MEMORY, LINE_TOO_LONG, LINE_UNREADABLE };
 
 // Copies a line that runs on past the chunk to offset start of the buffer, followed by a NUL;
 // the rest of the chunk holds no line feed. Only the bytes before the line's first NUL are
@@ -274,8 +284,10 @@ LineRead collectLine(FileReader* reader, WorkingBuffer* buffer, size_t start, Li
         reader->next += take;
         if (cut && lineFeed == nullptr) {
             // a hole of a sparse file reads as NULs, so it holds no line feed: passed unread
-            length += skipHole(reader->file);
-            if (length > INI_LINE_LIMIT) {
+            uint64_t hole = skipHole(reader->file);
+            length += hole;
+            reader->passed += hole;
+            if (length > INI_LINE_LIMIT || reader->passed > reader->fileLimit) {
                 return LINE_TOO_LONG;
             }
         }
@@ -284,6 +296,9 @@ LineRead collectLine(FileReader* reader, WorkingBuffer* buffer, size_t start, Li
         }
         lineFeed = static_cast<const char*>(
             std::memchr(reader->next, '\n', static_cast<size_t>(reader->end - reader->next)));
+    }
+    if (reader->failed) {
+        return LINE_UNREADABLE;  // a line cut off by a failed read or by the file limit
     }
     trackChunk(reader);
     line->text = buffer->bytes + start;
@@ -323,7 +338,9 @@ LineRead readLine(FileReader* reader, WorkingBuffer* buffer, size_t start, Line*
     return LINE_READ;
 }
 
-void skipByteOrderMark(FileReader* reader)
+// Reads the first chunk and passes a UTF-8 byte-order mark; tells the encoding of a file that
+// its first bytes show to be no UTF-8.
+ForeignEncoding startReading(FileReader* reader)
 {
     static const unsigned char BYTE_ORDER_MARK[3] = {0xEF, 0xBB, 0xBF};
     if (fillChunk(reader) && reader->end - reader->next >= 3 &&
@@ -331,6 +348,7 @@ void skipByteOrderMark(FileReader* reader)
         reader->next += 3;
     }
     trackChunk(reader);
+    return foreignEncodingOf(reader->next, static_cast<size_t>(reader->end - reader->next));
 }
 
 // Tells the observer of a line as read, lending it the byte after the line as its terminator.
@@ -353,6 +371,12 @@ IniParseResult parseIniFile(const char* path, IniEntryHandler handler, void* use
 IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
                                     IniLineObserver observer, void* userData)
 {
+    return parseIniFileWithin(path, INI_FILE_LIMIT, handler, observer, userData);
+}
+
+IniParseResult parseIniFileWithin(const char* path, uint64_t fileLimit, IniEntryHandler handler,
+                                  IniLineObserver observer, void* userData)
+{
     OpenedFile file;
     FileOutcome opened = openParameterFile(path, &file);
     if (opened != FILE_OK) {
@@ -362,13 +386,20 @@ IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
     initWorkingBuffer(&buffer);
     FileReader reader;
     reader.file = &file;
+    reader.passed = 0;
+    reader.fileLimit = fileLimit;
     reader.atEnd = false;
     reader.failed = false;
-    skipByteOrderMark(&reader);
+    ForeignEncoding foreign = startReading(&reader);
 
     IniEntryText entry{};
     size_t sectionSize = 1;  // the section name and its terminator at the start of the buffer
     IniParseResult result = INI_PARSE_DONE;
+    if (foreign != ENCODING_NONE_FOUND) {
+        // read as bytes, its lines would give keys with NULs in them, or none
+        closeParameterFile(&file);
+        return foreign == ENCODING_UTF16 ? INI_PARSE_SAVED_AS_UTF16 : INI_PARSE_SAVED_AS_UTF32;
+    }
     // 64 bits: entries are told apart by their header's line, which must never repeat
     for (int64_t lineNumber = 1;; ++lineNumber) {
         Line line;
@@ -377,7 +408,8 @@ IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
             result = INI_PARSE_NO_MEMORY;
             break;
         }
-        if (read == LINE_TOO_LONG || (read == LINE_END_OF_FILE && reader.failed)) {
+        if (read == LINE_TOO_LONG || read == LINE_UNREADABLE ||
+            (read == LINE_END_OF_FILE && reader.failed)) {
             result = INI_PARSE_UNREADABLE;
             break;
         }

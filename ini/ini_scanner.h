@@ -18,6 +18,10 @@ constexpr size_t INI_BUFFER_SIZE = 512;
 // file unreadable.
 constexpr uint64_t INI_LINE_LIMIT = INT32_MAX;
 
+// The most bytes a file may have, as for the JSON readers; a file or endless source that
+// delivers more cannot be read.
+constexpr uint64_t INI_FILE_LIMIT = INT32_MAX;
+
 // One key/value line as the entry handler gets it; each string is terminated and lives in the
 // scanner's buffers during the call only.
 struct IniEntryText {
@@ -40,11 +44,14 @@ enum CopyMode {
 };
 
 enum IniParseResult {
-    INI_PARSE_UNREADABLE = 0,  // the file cannot be opened, a read failed, or a line is longer
-                               // than INI_LINE_LIMIT
-    INI_PARSE_DONE = 1,        // read to the end, or until the handler stopped
-    INI_PARSE_NO_MEMORY = 2,   // the working buffer could not grow for a long line or name, or
-                               // opening the file ran out of memory
+    INI_PARSE_UNREADABLE = 0,      // the file cannot be opened, a read failed, a line is
+                                   // longer than INI_LINE_LIMIT or the file than
+                                   // INI_FILE_LIMIT
+    INI_PARSE_DONE = 1,            // read to the end, or until the handler stopped
+    INI_PARSE_NO_MEMORY = 2,       // the working buffer could not grow for a long line or
+                                   // name, or opening the file ran out of memory
+    INI_PARSE_SAVED_AS_UTF16 = 3,  // the file starts as UTF-16 text does; nothing is handed on
+    INI_PARSE_SAVED_AS_UTF32 = 4,  // the same for UTF-32
 };
 
 IniParseResult parseIniFile(const char* path, IniEntryHandler handler, void* userData);
@@ -65,6 +72,10 @@ using IniLineObserver = void (*)(int64_t lineNumber, IniLineKind kind, const cha
 // parseIniFile that also tells observer (none: nobody) of every line.
 IniParseResult parseIniFileObserved(const char* path, IniEntryHandler handler,
                                     IniLineObserver observer, void* userData);
+
+// parseIniFileObserved for a file of at most fileLimit bytes; tests give a small one.
+IniParseResult parseIniFileWithin(const char* path, uint64_t fileLimit, IniEntryHandler handler,
+                                  IniLineObserver observer, void* userData);
 
 // Copies the length bytes of source to dest in mode, writing at most size - 1 bytes and a
 // terminator; size >= 1. The copy may overlap a source that lies after dest. Returns the bytes

@@ -1,8 +1,9 @@
 // The standard JSON document, built without recursion: every value the parser delivers goes
-// onto one pending stack, and each open object or array is an entry on it with its index on a
-// second stack. When it closes, its entries, which lie above it, are copied into its own array
-// in the storage, in file order (an object of many members followed by an index of its names)
-// and taken off; the outermost level takes the stack itself.
+// onto a pending stack, a member onto the stack of members and an element onto the stack of
+// elements, and each open object or array is an entry there with its place on a third stack.
+// When it closes, its entries, the last of their stack, are copied into its own array in the
+// storage, in file order (an object of many members followed by an index of its names) and
+// taken off; the outermost level takes its stack itself. An element waits in 16 bytes.
 #include "json_document.h"
 
 #include "allocation.h"
@@ -15,21 +16,32 @@
 
 namespace {
 
+// An open object or array.
+struct OpenLevel {
+    StandardKind kind;  // STANDARD_OBJECT or STANDARD_ARRAY
+    size_t first;       // the place of its first entry on the stack of its kind
+    size_t own;         // the place of its own entry on the stack of the level around it
+};
+
 struct DocumentBuilder {
     StandardDocument* document;  // where the values and strings go, the caller's
-    StandardMember* pending;     // the values of the open levels, each open level's own entry
-                                 // before them; from allocateMemory, owned
-    size_t pendingCount;         // entries in use
-    size_t pendingCapacity;      // entries pending has room for
-    size_t* open;                // the pending index of each open object or array, outermost
-                                 // first; from allocateMemory, owned
+    StandardMember* members;     // the members of the open objects, from allocateMemory, owned
+    size_t memberCount;          // entries in use
+    size_t memberCapacity;       // entries members has room for
+    StandardValue* elements;     // the elements of the open arrays, from allocateMemory, owned
+    size_t elementCount;         // entries in use
+    size_t elementCapacity;      // entries elements has room for
+    OpenLevel* open;             // the open objects and arrays, outermost first; from
+                                 // allocateMemory, owned
     size_t openCount;            // levels open
-    size_t openCapacity;         // indices open has room for
+    size_t openCapacity;         // levels open has room for
     const char* name;            // the name the next value is a member under, in storage, or none
     uint32_t nameLength;         // its bytes
     uint32_t nameHash;           // its nameHashOf
-    StandardValue top;           // the outermost object or array once closed
-    bool topClosed;              // top is set; pending may then be gone into the storage
+    StandardValue top;           // the value the text is; an object's or array's length and
+                                 // entries are set when it closes
+    bool tooDeep;                // a level past STANDARD_DOCUMENT_MAX_DEPTH was refused
+    size_t indexWork;            // slots probed and names compared while indexing objects
 };
 
 // Room for one more item in a block of capacity items of itemSize bytes, doubling it when full;
@@ -60,11 +72,26 @@ struct IndexSlot {
     uint32_t place;     // the member's place plus one; 0 when free
 };
 
+// A name is looked for in at most this many slots after its first one. One that finds none of
+// them free goes to the overflow, so that names made to share their slots cost a bounded
+// number of probes each, not one per name before them; of ordinary names about one in 10,000
+// of a million-member object goes there.
+constexpr size_t LONGEST_PROBE = 128;
+
+// The names that found no slot, after the slots of an index. A name is either in the slots or
+// here, with all its members: its later members probe the same slots, which stay taken.
+struct IndexOverflow {
+    const IndexSlot* slots;  // sorted by hash, name and place; in the storage, none when empty
+    size_t count;            // slots there
+};
+
 // The index after the members of an indexed object.
 IndexSlot* indexOf(const StandardValue* object)
 {
     return reinterpret_cast<IndexSlot*>(object->members + object->length);
 }
+
+}  // namespace
 
 // A 32-bit hash of the length bytes at text, mixed eight bytes at a time. Every byte is read
 // by fixed-size loads: a name's last bytes as the eight (or four) that end it, overlapping
@@ -102,31 +129,62 @@ uint32_t nameHashOf(const char* text, size_t length)
     return static_cast<uint32_t>(hash >> 32);
 }
 
+namespace {
+
 DocumentBuilder* builderOf(void* userData) { return static_cast<DocumentBuilder*>(userData); }
 
-// A new pending entry of kind, a member under the name received last if there is one; none
-// when the stack cannot grow.
+// A new pending entry of kind: the top without an open level, else a member under the name
+// received last or an element; none when its stack cannot grow.
 StandardValue* pushValue(DocumentBuilder* builder, StandardKind kind)
 {
-    void* items = builder->pending;
-    bool grown = makeRoomForOne(&items, builder->pendingCount, &builder->pendingCapacity,
-                                sizeof(StandardMember));
-    builder->pending = static_cast<StandardMember*>(items);
-    if (!grown) {
-        return nullptr;
+    StandardValue* entry = &builder->top;
+    if (builder->openCount > 0 && builder->open[builder->openCount - 1].kind == STANDARD_OBJECT) {
+        void* items = builder->members;
+        bool grown = makeRoomForOne(&items, builder->memberCount, &builder->memberCapacity,
+                                    sizeof(StandardMember));
+        builder->members = static_cast<StandardMember*>(items);
+        if (!grown) {
+            return nullptr;
+        }
+        StandardMember* member = &builder->members[builder->memberCount++];
+        member->name = builder->name;
+        member->nameHash = builder->nameHash;
+        member->nameLength = builder->nameLength;
+        entry = &member->value;
+        builder->name = nullptr;
+        builder->nameLength = 0;
+        builder->nameHash = 0;
+    } else if (builder->openCount > 0) {
+        void* items = builder->elements;
+        bool grown = makeRoomForOne(&items, builder->elementCount, &builder->elementCapacity,
+                                    sizeof(StandardValue));
+        builder->elements = static_cast<StandardValue*>(items);
+        if (!grown) {
+            return nullptr;
+        }
+        entry = &builder->elements[builder->elementCount++];
     }
-    StandardMember* entry = &builder->pending[builder->pendingCount];
-    entry->name = builder->name;
-    entry->nameLength = builder->nameLength;
-    entry->nameHash = builder->nameHash;
-    entry->value.kind = kind;
-    entry->value.length = 0;
-    entry->value.text = nullptr;
-    builder->pendingCount += 1;
-    builder->name = nullptr;
-    builder->nameLength = 0;
-    builder->nameHash = 0;
-    return &entry->value;
+    entry->kind = kind;
+    entry->length = 0;
+    entry->text = nullptr;
+    return entry;
+}
+
+// The entries in use on the stack of kind.
+size_t stackCountOf(const DocumentBuilder* builder, StandardKind kind)
+{
+    return kind == STANDARD_OBJECT ? builder->memberCount : builder->elementCount;
+}
+
+// The own entry of the open level at depth: the top, or an entry of the level around it.
+StandardValue* ownEntryOf(DocumentBuilder* builder, size_t depth)
+{
+    if (depth == 0) {
+        return &builder->top;
+    }
+    size_t own = builder->open[depth].own;
+    return builder->open[depth - 1].kind == STANDARD_OBJECT ? &builder->members[own].value
+                                                            : &builder->elements[own];
 }
 
 bool pushText(void* userData, StandardKind kind, const char* text, size_t length)
@@ -147,18 +205,26 @@ bool pushWord(void* userData, StandardKind kind) { return pushValue(builderOf(us
 bool openLevel(void* userData, StandardKind kind)
 {
     DocumentBuilder* builder = builderOf(userData);
-    size_t index = builder->pendingCount;
+    if (builder->openCount == STANDARD_DOCUMENT_MAX_DEPTH) {
+        // an open level costs tens of bytes, and a text of one byte a level could ask for
+        // tens of times its size
+        builder->tooDeep = true;
+        return false;
+    }
+    size_t own = builder->openCount > 0
+                     ? stackCountOf(builder, builder->open[builder->openCount - 1].kind)
+                     : 0;
     if (pushValue(builder, kind) == nullptr) {
         return false;
     }
     void* items = builder->open;
     bool grown =
-        makeRoomForOne(&items, builder->openCount, &builder->openCapacity, sizeof(size_t));
-    builder->open = static_cast<size_t*>(items);
+        makeRoomForOne(&items, builder->openCount, &builder->openCapacity, sizeof(OpenLevel));
+    builder->open = static_cast<OpenLevel*>(items);
     if (!grown) {
         return false;
     }
-    builder->open[builder->openCount++] = index;
+    builder->open[builder->openCount++] = {kind, stackCountOf(builder, kind), own};
     return true;
 }
 
@@ -174,6 +240,61 @@ bool sameName(const StandardMember& left, const StandardMember& right)
 size_t indexSlotsOf(size_t count)
 {
     return count < INDEXED_FROM ? 0 : count + count / 4 + 1;
+}
+
+// The bytes of the index of an object of count members: its slots and its overflow.
+size_t indexBytesOf(size_t count)
+{
+    size_t slots = indexSlotsOf(count);
+    return slots == 0 ? 0 : slots * sizeof(IndexSlot) + sizeof(IndexOverflow);
+}
+
+IndexOverflow* overflowOf(IndexSlot* index, size_t slots)
+{
+    return reinterpret_cast<IndexOverflow*>(index + slots);
+}
+
+// Whether the name at slot left comes before the one at right among members: by hash, name,
+// then place, so that of one name the last member comes last.
+bool slotComesBefore(const IndexSlot& left, const IndexSlot& right, const StandardMember* members)
+{
+    if (left.nameHash != right.nameHash) {
+        return left.nameHash < right.nameHash;
+    }
+    const StandardMember& leftMember = members[left.place - 1];
+    const StandardMember& rightMember = members[right.place - 1];
+    std::string_view leftName(leftMember.name, leftMember.nameLength);
+    std::string_view rightName(rightMember.name, rightMember.nameLength);
+    int order = leftName.compare(rightName);
+    return order != 0 ? order < 0 : left.place < right.place;
+}
+
+// The last member named as sought in the sorted overflow, or none: a binary search.
+const StandardMember* findInOverflow(const IndexOverflow* overflow, const StandardMember* members,
+                                     const StandardMember& sought)
+{
+    // the first slot whose name comes after the name sought, whatever its place
+    size_t low = 0;
+    size_t high = overflow->count;
+    std::string_view name(sought.name, sought.nameLength);
+    while (low < high) {
+        size_t middle = low + (high - low) / 2;
+        const IndexSlot& slot = overflow->slots[middle];
+        const StandardMember& member = members[slot.place - 1];
+        bool after = slot.nameHash != sought.nameHash
+                         ? slot.nameHash > sought.nameHash
+                         : std::string_view(member.name, member.nameLength) > name;
+        if (after) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    if (low == 0) {
+        return nullptr;
+    }
+    const StandardMember& last = members[overflow->slots[low - 1].place - 1];
+    return sameName(last, sought) ? &last : nullptr;
 }
 
 // The slot where the probes for a name of nameHash start, among slots: the hash scaled to the
@@ -193,94 +314,127 @@ bool slotHolds(const IndexSlot& slot, const StandardMember* members, const Stand
 }
 
 // Fills the index of an object whose count members lie before it; of members with the same
-// name only the last one is entered.
-void indexMembers(const StandardMember* members, size_t count, IndexSlot* index)
+// name only the last one is entered. An overflow goes into the builder's storage; false when
+// memory runs out.
+bool indexMembers(DocumentBuilder* builder, const StandardMember* members, size_t count,
+                  IndexSlot* index)
 {
     // the slots of the members a few places on are asked for ahead of their turn
     constexpr size_t PREFETCH_DISTANCE = 16;
     size_t slots = indexSlotsOf(count);
     std::memset(index, 0, slots * sizeof(IndexSlot));
+    IndexSlot* overflowed = nullptr;  // room for every member, from allocateMemory once needed
+    size_t overflowCount = 0;
+    size_t probes = 0;
     for (size_t place = 0; place < count; ++place) {
         if (place + PREFETCH_DISTANCE < count) {
             size_t ahead = firstSlotOf(members[place + PREFETCH_DISTANCE].nameHash, slots);
             prefetchForWrite(&index[ahead]);
         }
         const StandardMember& member = members[place];
+        IndexSlot entry{member.nameHash, static_cast<uint32_t>(place + 1)};
         size_t slot = firstSlotOf(member.nameHash, slots);
-        while (index[slot].place != 0 && !slotHolds(index[slot], members, member)) {
+        size_t step = 0;
+        while (index[slot].place != 0 && !slotHolds(index[slot], members, member) &&
+               step < LONGEST_PROBE) {
             slot = nextSlot(slot, slots);
+            ++step;
         }
-        index[slot] = {member.nameHash, static_cast<uint32_t>(place + 1)};
+        probes += step + 1;
+        if (index[slot].place == 0 || slotHolds(index[slot], members, member)) {
+            index[slot] = entry;
+            continue;
+        }
+        if (overflowed == nullptr) {
+            overflowed = static_cast<IndexSlot*>(allocateMemory(count * sizeof(IndexSlot)));
+            if (overflowed == nullptr) {
+                return false;
+            }
+        }
+        overflowed[overflowCount++] = entry;
     }
+    IndexOverflow* overflow = overflowOf(index, slots);
+    *overflow = IndexOverflow{nullptr, 0};
+    builder->indexWork += probes;
+    if (overflowed == nullptr) {
+        return true;
+    }
+    size_t* work = &builder->indexWork;
+    std::sort(overflowed, overflowed + overflowCount,
+              [members, work](const IndexSlot& left, const IndexSlot& right) {
+                  ++*work;
+                  return slotComesBefore(left, right, members);
+              });
+    auto* kept = static_cast<IndexSlot*>(
+        allocateInStorage(&builder->document->storage, overflowCount * sizeof(IndexSlot)));
+    if (kept != nullptr) {
+        std::memcpy(kept, overflowed, overflowCount * sizeof(IndexSlot));
+        *overflow = IndexOverflow{kept, overflowCount};
+    }
+    releaseMemory(overflowed);
+    return kept != nullptr;
 }
 
-// Closes the outermost level, whose entries are all of pending after its own: pending itself
-// becomes its array in the storage, so that the largest array of a document is never copied.
+// Closes the outermost level, whose entries are all of its stack: the stack itself becomes its
+// array in the storage, so that the largest array of a document is never copied.
 bool closeOutermostLevel(DocumentBuilder* builder)
 {
-    size_t count = builder->pendingCount - 1;
-    StandardKind kind = builder->pending[0].value.kind;
-    size_t size = 0;
-    if (kind == STANDARD_OBJECT) {
-        size = (count + 1) * sizeof(StandardMember) + indexSlotsOf(count) * sizeof(IndexSlot);
-    } else {
-        // each value moves to a lower address than the one it leaves, so that in order
-        // nothing is overwritten before it is moved
-        static_assert(sizeof(StandardValue) <= sizeof(StandardMember));
-        auto* elements = reinterpret_cast<StandardValue*>(builder->pending + 1);
-        for (size_t i = 0; i < count; ++i) {
-            elements[i] = builder->pending[i + 1].value;
-        }
-        size = sizeof(StandardMember) + count * sizeof(StandardValue);
+    StandardValue* top = &builder->top;
+    bool object = top->kind == STANDARD_OBJECT;
+    size_t count = stackCountOf(builder, top->kind);
+    top->length = static_cast<uint32_t>(count);
+    if (count == 0) {
+        return true;  // its pointer stays none
     }
-    void* block = resizeMemory(builder->pending, size);
+    void** stack = object ? reinterpret_cast<void**>(&builder->members)
+                          : reinterpret_cast<void**>(&builder->elements);
+    size_t size = object ? count * sizeof(StandardMember) + indexBytesOf(count)
+                         : count * sizeof(StandardValue);
+    void* block = resizeMemory(*stack, size);
     if (block == nullptr) {
         return false;
     }
-    builder->pending = static_cast<StandardMember*>(block);
-    builder->pendingCapacity = size / sizeof(StandardMember);
+    *stack = block;
     if (!adoptIntoStorage(&builder->document->storage, block)) {
         return false;
     }
-    builder->pending = nullptr;
-    builder->pendingCount = 0;
-    builder->pendingCapacity = 0;
-    StandardValue* top = &builder->top;
-    *top = static_cast<StandardMember*>(block)[0].value;
-    top->length = static_cast<uint32_t>(count);
-    builder->topClosed = true;
-    if (count == 0) {
-        top->text = nullptr;
-    } else if (kind == STANDARD_OBJECT) {
-        top->members = static_cast<StandardMember*>(block) + 1;
-        if (indexSlotsOf(count) > 0) {
-            indexMembers(top->members, count, indexOf(top));
-        }
-    } else {
-        top->elements = reinterpret_cast<StandardValue*>(static_cast<StandardMember*>(block) + 1);
+    *stack = nullptr;
+    if (object) {
+        builder->memberCount = 0;
+        builder->memberCapacity = 0;
+        top->members = static_cast<StandardMember*>(block);
+        return indexSlotsOf(count) == 0 ||
+               indexMembers(builder, top->members, count, indexOf(top));
     }
+    builder->elementCount = 0;
+    builder->elementCapacity = 0;
+    top->elements = static_cast<StandardValue*>(block);
     return true;
 }
 
 bool closeLevel(void* userData)
 {
     DocumentBuilder* builder = builderOf(userData);
-    if (builder->openCount == 1 && builder->open[0] == 0) {
-        builder->openCount = 0;
+    size_t depth = builder->openCount - 1;
+    builder->openCount = depth;
+    if (depth == 0) {
         return closeOutermostLevel(builder);
     }
-    size_t index = builder->open[--builder->openCount];
-    StandardValue* level = &builder->pending[index].value;
-    const StandardMember* entries = builder->pending + index + 1;
-    size_t count = builder->pendingCount - index - 1;
-    builder->pendingCount = index + 1;
+    OpenLevel closed = builder->open[depth];
+    StandardValue* level = ownEntryOf(builder, depth);
+    bool object = closed.kind == STANDARD_OBJECT;
+    size_t count = stackCountOf(builder, closed.kind) - closed.first;
     level->length = static_cast<uint32_t>(count);
+    // the entries stay where they lie until the copy: the stacks only grow on a push
+    if (object) {
+        builder->memberCount = closed.first;
+    } else {
+        builder->elementCount = closed.first;
+    }
     if (count == 0) {
         return true;  // its pointer stays none
     }
-    bool object = level->kind == STANDARD_OBJECT;
-    size_t size = object ? count * sizeof(StandardMember) +
-                               indexSlotsOf(count) * sizeof(IndexSlot)
+    size_t size = object ? count * sizeof(StandardMember) + indexBytesOf(count)
                          : count * sizeof(StandardValue);
     void* items = allocateInStorage(&builder->document->storage, size);
     if (items == nullptr) {
@@ -288,15 +442,16 @@ bool closeLevel(void* userData)
     }
     if (object) {
         level->members = static_cast<StandardMember*>(items);
-        std::memcpy(level->members, entries, count * sizeof(StandardMember));
-        if (indexSlotsOf(count) > 0) {
-            indexMembers(level->members, count, indexOf(level));
+        std::memcpy(level->members, builder->members + closed.first,
+                    count * sizeof(StandardMember));
+        if (indexSlotsOf(count) > 0 &&
+            !indexMembers(builder, level->members, count, indexOf(level))) {
+            return false;
         }
     } else {
         level->elements = static_cast<StandardValue*>(items);
-        for (size_t i = 0; i < count; ++i) {
-            level->elements[i] = entries[i].value;
-        }
+        std::memcpy(level->elements, builder->elements + closed.first,
+                    count * sizeof(StandardValue));
     }
     return true;
 }
@@ -466,17 +621,19 @@ ReadOutcome parseStandardDocument(StandardDocument* document, const char* text, 
     sink.onFalse = onFalse;
     sink.onNull = onNull;
     StandardJsonOutcome parsed = parseStandardJson(text, length, &sink);
+    document->indexWork = builder.indexWork;
     if (parsed.status == STANDARD_JSON_OK) {
-        document->root = builder.topClosed ? builder.top : builder.pending[0].value;
+        document->root = builder.top;
     }
-    releaseMemory(builder.pending);
+    releaseMemory(builder.members);
+    releaseMemory(builder.elements);
     releaseMemory(builder.open);
     if (parsed.status == STANDARD_JSON_OK) {
         return OUTCOME_DONE;
     }
     releaseHandleStorage(&document->storage);
     if (parsed.status == STANDARD_JSON_NO_MEMORY) {
-        return failedWith(OUTCOME_NO_MEMORY);
+        return failedWith(builder.tooDeep ? OUTCOME_TOO_DEEP : OUTCOME_NO_MEMORY);
     }
     std::memcpy(document->reason, parsed.reason, sizeof document->reason);
     ReadOutcome outcome = failedWith(OUTCOME_NOT_JSON, document->reason);
@@ -627,12 +784,16 @@ const StandardMember* findStandardMember(const StandardValue* object, const char
         }
         return nullptr;
     }
-    const IndexSlot* index = indexOf(object);
-    for (size_t slot = firstSlotOf(sought.nameHash, slots); index[slot].place != 0;
-         slot = nextSlot(slot, slots)) {
+    IndexSlot* index = indexOf(object);
+    size_t slot = firstSlotOf(sought.nameHash, slots);
+    for (size_t step = 0; step <= LONGEST_PROBE; ++step) {
+        if (index[slot].place == 0) {
+            return nullptr;  // a name that overflowed found none of these slots free
+        }
         if (slotHolds(index[slot], members, sought)) {
             return &members[index[slot].place - 1];
         }
+        slot = nextSlot(slot, slots);
     }
-    return nullptr;
+    return findInOverflow(overflowOf(index, slots), members, sought);
 }

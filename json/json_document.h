@@ -48,12 +48,24 @@ struct StandardDocument {
     HandleStorage storage;  // every record and string of the document, owned
     char reason[STANDARD_JSON_REASON_SIZE];  // why the text is no JSON document, for the
                                              // outcome's subject; empty otherwise
+    size_t indexWork;  // slots probed and names compared while the objects' names were
+                       // indexed, a measure of the load's work that tests count
 };
+
+// The hash of a member's name by which its object's index places it; tests build names that
+// share it.
+uint32_t nameHashOf(const char* text, size_t length);
+
+// The most objects and arrays a document may have open at once, so that its load takes memory
+// within a small multiple of its text's size; the message of OUTCOME_TOO_DEEP names it.
+constexpr size_t STANDARD_DOCUMENT_MAX_DEPTH = 1000;
 
 // Parses the length bytes at text (text[length] == 0) into document. On OUTCOME_OK the caller
 // takes over document->storage. OUTCOME_NOT_JSON with line, column and the reason (in
-// document->reason) when the text is no JSON document; OUTCOME_NO_MEMORY when memory runs out.
-// On failure everything is released.
+// document->reason) when the text is no JSON document (a UTF-16 or UTF-32 text among them);
+// OUTCOME_TOO_DEEP when more than STANDARD_DOCUMENT_MAX_DEPTH levels are open at once, at the
+// first level too many; OUTCOME_NO_MEMORY when memory runs out. On failure everything is
+// released.
 ReadOutcome parseStandardDocument(StandardDocument* document, const char* text, size_t length);
 
 // Reads the file whole and parses it as parseStandardDocument does; OUTCOME_CANNOT_READ when

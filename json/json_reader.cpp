@@ -4,6 +4,7 @@
 
 #include "allocation.h"
 #include "file_read.h"
+#include "text_encoding.h"
 
 #include <cstring>
 
@@ -168,6 +169,11 @@ ReadOutcome loadJsonFile(JsonBuilder* builder, const char* fileName,
 ReadOutcome loadJsonText(JsonBuilder* builder, char* text, size_t size,
                          const JsonInspector* inspector)
 {
+    ForeignEncoding foreign = foreignEncodingOf(text, size);
+    if (foreign != ENCODING_NONE_FOUND) {
+        return failedWith(foreign == ENCODING_UTF16 ? OUTCOME_SAVED_AS_UTF16
+                                                    : OUTCOME_SAVED_AS_UTF32);
+    }
     size_t length = blankJsonComments(text, size);
     JsonParseOutcome parsed;
     JsonNode* root = parseJsonTextOfLength(builder, text, length, inspector, &parsed);

@@ -5,6 +5,7 @@
 
 #include "allocation.h"
 #include "json_runs.h"
+#include "text_encoding.h"
 
 #include <array>
 #include <cstdint>
@@ -95,6 +96,8 @@ const char* reasonText(StandardJsonError error)
     case JSON_ERR_DIGIT_EXPECTED: return "expected a digit in a number";
     case JSON_ERR_UNTERMINATED_COMMENT: return "unterminated comment";
     case JSON_ERR_NUL_BYTE: return "NUL byte in the text";
+    case JSON_ERR_SAVED_AS_UTF16: return "the file is saved as UTF-16; save it as UTF-8";
+    case JSON_ERR_SAVED_AS_UTF32: return "the file is saved as UTF-32; save it as UTF-8";
     }
     return "";
 }
@@ -106,7 +109,8 @@ const char* failAt(Parser* parser, const char* at, StandardJsonError error)
 {
     bool placedAtItsStart = error == JSON_ERR_EMPTY_DOCUMENT ||
                             error == JSON_ERR_UNTERMINATED_STRING ||
-                            error == JSON_ERR_UNTERMINATED_COMMENT;
+                            error == JSON_ERR_UNTERMINATED_COMMENT ||
+                            error == JSON_ERR_SAVED_AS_UTF16 || error == JSON_ERR_SAVED_AS_UTF32;
     if (!placedAtItsStart && at == parser->end) {
         error = JSON_ERR_UNEXPECTED_END;
     } else if (!placedAtItsStart && *at == '\0') {
@@ -762,7 +766,13 @@ StandardJsonOutcome parseStandardJson(const char* text, size_t length,
     if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
         parser.start = text + 3;
     }
-    if (!parseText(&parser) && outcome.status == STANDARD_JSON_INVALID) {
+    // such a text would fail at its first bytes anyway, but for a reason that hides the cause
+    ForeignEncoding foreign = foreignEncodingOf(text, length);
+    if (foreign != ENCODING_NONE_FOUND) {
+        failAt(&parser, text,
+               foreign == ENCODING_UTF16 ? JSON_ERR_SAVED_AS_UTF16 : JSON_ERR_SAVED_AS_UTF32);
+        locateError(&parser, &outcome);
+    } else if (!parseText(&parser) && outcome.status == STANDARD_JSON_INVALID) {
         locateError(&parser, &outcome);
     }
     if (parser.levels != parser.inlineLevels) {

@@ -53,6 +53,8 @@ enum StandardJsonError {
     JSON_ERR_DIGIT_EXPECTED,        // 1.x
     JSON_ERR_UNTERMINATED_COMMENT,  // 1 /*   (placed at its opening slash)
     JSON_ERR_NUL_BYTE,              // [<NUL>]
+    JSON_ERR_SAVED_AS_UTF16,        // <0xFF 0xFE>  or [<NUL>]<NUL> (placed at the first byte)
+    JSON_ERR_SAVED_AS_UTF32,        // <0xFF 0xFE NUL NUL>  or [<NUL NUL NUL> (the same)
 };
 
 // Long enough for the longest reason with its detail.

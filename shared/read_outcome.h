@@ -27,6 +27,10 @@ enum OutcomeKind {
                                // for: subject is the path or key
     OUTCOME_TABLE_REFUSED,     // a table that cannot be made, or a lookup it refuses: subject
                                // is the path or section, reason why (table_reason.h)
+    OUTCOME_SAVED_AS_UTF16,    // a dialect JSON or INI file that starts as UTF-16 text does
+    OUTCOME_SAVED_AS_UTF32,    // the same for UTF-32
+    OUTCOME_TOO_DEEP,          // a standard JSON text with more objects and arrays open at
+                               // once than STANDARD_DOCUMENT_MAX_DEPTH
 };
 
 struct ReadOutcome {
@@ -177,6 +181,13 @@ constexpr MessageForm messageFormOf(OutcomeKind kind)
     case OUTCOME_TABLE_REFUSED:
         return {"Error when reading table \"%s\" from file \"%s\": %s\n",
                 ARGUMENTS_PATH_FILE_REASON};
+    case OUTCOME_SAVED_AS_UTF16:
+        return {"Error: \"%s\" is saved as UTF-16; save it as UTF-8\n", ARGUMENTS_FILE};
+    case OUTCOME_SAVED_AS_UTF32:
+        return {"Error: \"%s\" is saved as UTF-32; save it as UTF-8\n", ARGUMENTS_FILE};
+    case OUTCOME_TOO_DEEP:
+        // the number is STANDARD_DOCUMENT_MAX_DEPTH, which the JSON core's tests hold to it
+        return {"Error: \"%s\" is nested more than 1000 levels deep\n", ARGUMENTS_FILE};
     }
     return {"", ARGUMENTS_NONE};
 }

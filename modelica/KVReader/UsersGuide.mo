@@ -497,9 +497,9 @@ one of the messages below; <i>file</i> is the file name as the model gave it.
 <table border=\"1\" cellspacing=\"0\" cellpadding=\"2\">
 <tr><th>Message</th><th>Meaning</th></tr>
 <tr><td><code>Error: Cannot read &quot;<i>file</i>&quot;</code></td>
-  <td>The file does not exist, cannot be opened or cannot be read, or it is too large: a JSON
-  file of 2 GiB or more, or an INI file with a line of 2 GiB or more. Check the path; a relative
-  path counts from the folder in which the simulation runs.</td></tr>
+  <td>The file does not exist, cannot be opened or cannot be read, or it is too large: a file
+  of 2 GiB or more, JSON or INI, or a device or pipe that delivers as much without end. Check
+  the path; a relative path counts from the folder in which the simulation runs.</td></tr>
 <tr><td><code>Error: &quot;<i>file</i>&quot; is not valid JSON: line <i>L</i>, column
   <i>C</i>: <i>reason</i></code></td>
   <td>Standard JSON, the default form: the text is not JSON at line <i>L</i>, column <i>C</i>,
@@ -518,6 +518,18 @@ one of the messages below; <i>file</i> is the file name as the model gave it.
   shows.</td></tr>
 <tr><td><code>Memory allocation error</code></td>
   <td>The computer ran out of memory while reading the file or a value.</td></tr>
+<tr><td><code>Error: &quot;<i>file</i>&quot; is saved as UTF-16; save it as UTF-8</code></td>
+  <td>JSON in the reader's dialect, and INI: the file starts with a UTF-16 byte-order mark or
+  has a NUL byte beside each character, as an editor writes it when told to save as
+  &quot;Unicode&quot;. Save it again as UTF-8. A standard JSON file gives
+  <code>Error: &quot;<i>file</i>&quot; is not valid JSON: line 1, column 1: the file is saved
+  as UTF-16; save it as UTF-8</code>.</td></tr>
+<tr><td><code>Error: &quot;<i>file</i>&quot; is saved as UTF-32; save it as UTF-8</code></td>
+  <td>The same for a file saved as UTF-32, with four bytes to each character.</td></tr>
+<tr><td><code>Error: &quot;<i>file</i>&quot; is nested more than 1000 levels deep</code></td>
+  <td>Standard JSON: more than 1000 objects and arrays are open at once somewhere in the file.
+  No parameter file needs that many; the limit keeps the memory a file can ask for within a
+  few times its size.</td></tr>
 <tr><td><code>Error when reading element &quot;<i>path</i>&quot; from file
   &quot;<i>file</i>&quot;</code></td>
   <td>JSON: the path names no value. A name is misspelt, the path stops at an object, or it

@@ -1968,15 +1968,22 @@ constexpr bool ADDRESS_SPACE_LIMITED = true;
 #endif
 
 // The address space a run of kvread may take for a document of under a megabyte: a path kept
-// for every open level would take over 10 GB of it at this depth.
+// for every open level would take over 10 GB of it at the depth of the refused documents.
 constexpr rlim_t DEEP_ADDRESS_SPACE = 512u << 20;
-constexpr int DEEP_LEVELS = 200000;
+constexpr int DEEP_LEVELS = 1000;      // as deep as a standard document may be
+constexpr int REFUSED_LEVELS = 200000;  // far deeper: refused at its level 1001
 
 TEST(KvreadTest, DeepDocumentsTakeMemoryLinearInTheirDepth)
 {
     std::string elements = repeated("[0]", DEEP_LEVELS - 1);
     std::string names = repeated("a.", DEEP_LEVELS - 1) + "a";
     const ToolCase cases[] = {
+        {"dump of arrays too deep", "a.json",
+         repeated("[", REFUSED_LEVELS) + repeated("]", REFUSED_LEVELS) + "\n", "dump a.json", "",
+         "Error: \"a.json\" is nested more than 1000 levels deep\n", 1},
+        {"check of objects too deep", "o.json",
+         repeated("{\"a\":", REFUSED_LEVELS) + "1" + repeated("}", REFUSED_LEVELS) + "\n",
+         "check o.json", "", "Error: \"o.json\" is nested more than 1000 levels deep\n", 1},
         {"dump of deep arrays", "a.json",
          repeated("[", DEEP_LEVELS) + repeated("]", DEEP_LEVELS) + "\n", "dump a.json",
          "# " + elements + "   [an empty array]\n", "", 0},

@@ -10,6 +10,7 @@
 #include <cstdlib>
 
 #include <locale.h>
+#include <malloc.h>
 
 namespace {
 
@@ -17,6 +18,26 @@ namespace {
 std::atomic<long> allocationsUntilFailure{0};  // 0: no failure planned
 std::atomic<bool> failureInjected{false};
 std::atomic<long> outstanding{0};
+std::atomic<size_t> outstandingBytes{0};
+std::atomic<size_t> peakBytes{0};
+
+// The bytes the C runtime gave the block, at least those asked for.
+size_t bytesOf(void* block)
+{
+#if defined(_WIN32)
+    return block != nullptr ? _msize(block) : 0;
+#else
+    return block != nullptr ? malloc_usable_size(block) : 0;
+#endif
+}
+
+void countBytes(size_t released, size_t obtained)
+{
+    size_t now = outstandingBytes += obtained - released;
+    size_t peak = peakBytes;
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+    }
+}
 
 bool admitAllocation()
 {
@@ -42,6 +63,12 @@ bool allocationFailureInjected() { return failureInjected; }
 
 long outstandingAllocations() { return outstanding; }
 
+size_t peakHeapBytes() { return peakBytes; }
+
+void resetPeakHeapBytes() { peakBytes = outstandingBytes.load(); }
+
+size_t outstandingHeapBytes() { return outstandingBytes; }
+
 void* allocateMemory(size_t size)
 {
     if (!admitAllocation()) {
@@ -50,6 +77,7 @@ void* allocateMemory(size_t size)
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block != nullptr) {
         ++outstanding;
+        countBytes(0, bytesOf(block));
     }
     return block;
 }
@@ -59,9 +87,14 @@ void* resizeMemory(void* block, size_t size)
     if (!admitAllocation()) {
         return nullptr;
     }
+    size_t before = bytesOf(block);
     void* resized = std::realloc(block, size == 0 ? 1 : size);
     if (resized != nullptr && block == nullptr) {
         ++outstanding;
+    }
+    if (resized != nullptr) {
+        // a block moved by realloc was held twice for a moment; counted as the larger only
+        countBytes(before, bytesOf(resized));
     }
     return resized;
 }
@@ -70,6 +103,7 @@ void releaseMemory(void* block)
 {
     if (block != nullptr) {
         --outstanding;
+        countBytes(bytesOf(block), 0);
         std::free(block);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -18,6 +19,12 @@ bool allocationFailureInjected();
 
 // Blocks and locale objects obtained and not yet released.
 long outstandingAllocations();
+
+// The heap bytes the readers hold now, and the most they held at once since the last reset
+// (or since the start); a block is counted at the size the C runtime gave it.
+size_t outstandingHeapBytes();
+size_t peakHeapBytes();
+void resetPeakHeapBytes();
 
 // Makes the readers' next opening of a file fail with the error number error, as the system
 // does with ENOMEM when it has no memory for the open file; 0 fails none.

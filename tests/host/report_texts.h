@@ -74,3 +74,15 @@ inline std::string arrayLengthError(const std::string& path, const std::string& 
     return "Error when reading array \"" + path + "\" from file \"" + file + "\": " +
            std::to_string(count) + " elements, " + std::to_string(expected) + " expected\n";
 }
+
+// A standard JSON file with more than 1000 objects and arrays open at once.
+inline std::string tooDeepError(const std::string& file)
+{
+    return "Error: \"" + file + "\" is nested more than 1000 levels deep\n";
+}
+
+// A dialect JSON or INI file saved as UTF-16 or UTF-32 (encoding "UTF-16" or "UTF-32").
+inline std::string savedAsError(const std::string& file, const std::string& encoding)
+{
+    return "Error: \"" + file + "\" is saved as " + encoding + "; save it as UTF-8\n";
+}

@@ -316,6 +316,75 @@ TEST_F(IniReaderTest, APathThatCannotBeReadIsReportedAsGiven)
     }
 }
 
+TEST_F(IniReaderTest, AFileSavedAsUtf16OrUtf32IsRefusedWithItsEncoding)
+{
+    using namespace std::string_literals;
+    // such a file read as one header line, or as keys with NULs in them, and no word said
+    static const struct {
+        const char* id;
+        std::string text;
+        const char* encoding;  // the message names it; none: the file reads
+    } rows[] = {
+        {"UTF-16 with its mark", "\xFF\xFE[\0s\0]\0\n\0k\0=\0\x31\0"s, "UTF-16"},
+        {"UTF-16 with its mark, most significant byte first", "\xFE\xFF\0k\0=\0\x31"s, "UTF-16"},
+        {"UTF-16 without a mark", "k\0=\0\x31\0"s, "UTF-16"},
+        {"UTF-16 after a UTF-8 mark", "\xEF\xBB\xBFk\0=\0\x31\0"s, "UTF-16"},
+        {"UTF-32 with its mark", "\xFF\xFE\0\0k\0\0\0=\0\0\0"s, "UTF-32"},
+        {"UTF-32 without a mark, most significant byte first", "\0\0\0k\0\0\0="s, "UTF-32"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBFk=1\n"s, nullptr},
+        {"a NUL after the first characters", "k=1\0\0\0\0\n"s, nullptr},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::string encoded = writeTestFile("encoded.ini", row.text);
+        const char* file = encoded.c_str();
+        if (row.encoding != nullptr) {
+            expectReport([&] { KV_createINI(file); }, savedAsError(encoded, row.encoding));
+            continue;
+        }
+        void* handle = KV_createINI(file);
+        EXPECT_EQ(KV_getIntFromINI(handle, "k", ""), 1);
+        KV_destroyINI(handle);
+    }
+}
+
+TEST_F(IniReaderTest, ALoadHoldsAtMostAFewTimesItsFileAtOnce)
+{
+    constexpr size_t SIZE = 4 << 20;  // bytes of each file, about
+    auto repeated = [](const std::string& piece) {
+        std::string text;
+        while (text.size() < SIZE) {
+            text += piece;
+        }
+        return text;
+    };
+    struct Row {
+        const char* id;
+        std::string text;
+        double mostPerByte;  // the bound, a little above what the load takes: 24 bytes an
+                             // entry and 24 a section, in arrays that grow by doubling, and
+                             // a long line copied once more while it is read
+    };
+    const Row rows[] = {
+        {"empty keys and values", repeated("=\n"), 16.0},
+        {"short entries", repeated("k=1\n"), 9.5},
+        {"a section for each entry", repeated("[s]\n=\n"), 8.0},
+        {"headers without entries", repeated("[s]\n"), 0.5},
+        {"one long line", "k=" + std::string(SIZE, 'v'), 2.5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::string file = writeTestFile("shape.ini", row.text);
+        resetPeakHeapBytes();
+        size_t before = outstandingHeapBytes();
+        void* handle = KV_createINI(file.c_str());
+        double perByte = static_cast<double>(peakHeapBytes() - before) /
+                         static_cast<double>(row.text.size());
+        KV_destroyINI(handle);
+        EXPECT_LE(perByte, row.mostPerByte);
+    }
+}
+
 TEST_F(IniReaderTest, OpensAFileWithAUtf8Name)
 {
     std::string named = writeTestFile("p\xc3\xa4r\xc3\xa4meter.ini", "k = 1\n");

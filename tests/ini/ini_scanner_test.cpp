@@ -240,10 +240,13 @@ TEST(ParseIniFile, LinesUpToTheLimitAreReadAndTheBytesAfterTheirNulTakeNoMemory)
         IniParseResult result;
         std::string transcript;
     } rows[] = {
-        {"the longest line, then another", LONGEST + 5, "\nj=w\n", INI_PARSE_DONE,
+        {"the longest file: a long line, then another", LONGEST, "\nj=w\n", INI_PARSE_DONE,
          "[] k=v\n[] j=w\n"},
-        // a line that is too long ends the scan before its entry
-        {"a line one byte longer", LONGEST + 6, "\nj=w\n", INI_PARSE_UNREADABLE, ""},
+        // a file that is too long ends the scan before the entry it cuts off
+        {"a file one byte longer, its lines short enough", LONGEST + 1, "\nj=w\n",
+         INI_PARSE_UNREADABLE, ""},
+        {"a line one byte longer than a file may be", LONGEST + 6, "\nj=w\n",
+         INI_PARSE_UNREADABLE, ""},
         {"the longest line last, without a line feed", LONGEST, "", INI_PARSE_DONE, "[] k=v\n"},
         {"a last line one byte longer", LONGEST + 1, "", INI_PARSE_UNREADABLE, ""},
     };
@@ -275,6 +278,37 @@ TEST(ParseIniFile, AnEndlessLineOfNulsIsUnreadableAndTakesNoMemory)
     failAllocation(0);
     EXPECT_EQ(transcript.calls, 0);
 #endif
+}
+
+TEST(ParseIniFile, AFileOrSourceLongerThanTheLimitIsUnreadable)
+{
+    // the shipped limit is 2^31 - 1 bytes; a small one shows the rule on small sources
+    static const struct {
+        const char* id;
+        const char* path;     // a device, or "" for the file of text
+        uint64_t limit;
+        IniParseResult result;
+    } rows[] = {
+        {"a file of the limit's bytes", "", 12, INI_PARSE_DONE},
+        {"a file one byte longer", "", 11, INI_PARSE_UNREADABLE},
+        {"a file longer by a line", "", 8, INI_PARSE_UNREADABLE},
+#if !defined(_WIN32)
+        // endless sources: without the limit they ran until memory was gone
+        {"endless random lines", "/dev/urandom", 1 << 20, INI_PARSE_UNREADABLE},
+        {"an endless line of NULs", "/dev/zero", 1 << 20, INI_PARSE_UNREADABLE},
+#endif
+    };
+    std::string text = writeTestFile("limited.ini", "a=1\n[s]\nb=2\n");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::string path = row.path[0] != '\0' ? row.path : text;
+        Transcript transcript{"", 0, 0};
+        EXPECT_EQ(parseIniFileWithin(path.c_str(), row.limit, recordEntry, nullptr, &transcript),
+                  row.result);
+        if (row.result == INI_PARSE_DONE) {
+            EXPECT_EQ(transcript.text, "[] a=1\n[s] b=2\n");
+        }
+    }
 }
 
 void recordLine(int64_t lineNumber, IniLineKind kind, const char* line, void* userData)

@@ -10,9 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -250,6 +254,24 @@ TEST_F(StandardDocumentTest, FilesThatAreNotJsonReportWhereAndWhy)
         {"a trailing comma", "[1,]", 1, 4, "expected a value"},
         {"columns count characters", "[\"\xC3\xA4\xC3\xA4\" 1]", 1, 7,
          "expected ',' or ']' after an array element"},
+        // these got "expected a value", with no hint at the encoding
+        {"UTF-16 with its mark, least significant byte first", "\xFF\xFE{\0}\0"s, 1, 1,
+         "the file is saved as UTF-16; save it as UTF-8"},
+        {"UTF-16 with its mark, most significant byte first", "\xFE\xFF\0{\0}"s, 1, 1,
+         "the file is saved as UTF-16; save it as UTF-8"},
+        {"UTF-16 without a mark", "{\0\n\0}\0"s, 1, 1,
+         "the file is saved as UTF-16; save it as UTF-8"},
+        {"UTF-16 without a mark, most significant first", "\0[\0]"s, 1, 1,
+         "the file is saved as UTF-16; save it as UTF-8"},
+        {"UTF-32 with its mark", "\xFF\xFE\0\0{\0\0\0}\0\0\0"s, 1, 1,
+         "the file is saved as UTF-32; save it as UTF-8"},
+        {"UTF-32 with its mark, most significant first", "\0\0\xFE\xFF\0\0\0{"s, 1, 1,
+         "the file is saved as UTF-32; save it as UTF-8"},
+        {"UTF-32 without a mark", "[\0\0\0]\0\0\0"s, 1, 1,
+         "the file is saved as UTF-32; save it as UTF-8"},
+        // short texts with a NUL keep the NUL's reason
+        {"a NUL after one character", "1\0"s, 1, 2, "NUL byte in the text"},
+        {"a NUL in a short array", "[\0]"s, 1, 2, "NUL byte in the text"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.id);
@@ -348,11 +370,230 @@ TEST_F(StandardDocumentTest, TenMegabytesOfOpenBracketsEndClearly)
     for (char bracket : {'[', '{'}) {
         SCOPED_TRACE(bracket);
         std::string path = writeTestFile("brackets.json", std::string(LENGTH, bracket));
-        std::string reason = bracket == '[' ? "unexpected end of the text"
-                                            : "expected a member name in double quotes";
-        int column = bracket == '[' ? LENGTH + 1 : 2;
-        EXPECT_EQ(createReport(path), notJson(path, 1, column, reason));
+        // the arrays, which took 42 bytes a level, stop at the level too many
+        EXPECT_EQ(createReport(path),
+                  bracket == '[' ? tooDeepError(path)
+                                 : notJson(path, 1, 2, "expected a member name in double quotes"));
     }
+}
+
+// count levels opening with open and closing with close around inner.
+std::string nested(size_t count, const std::string& open, const std::string& inner,
+                   const std::string& close)
+{
+    std::string text;
+    for (size_t level = 0; level < count; ++level) {
+        text += open;
+    }
+    text += inner;
+    for (size_t level = 0; level < count; ++level) {
+        text += close;
+    }
+    return text;
+}
+
+TEST_F(StandardDocumentTest, ADocumentNestsAThousandLevelsDeepAndNoMore)
+{
+    constexpr size_t MOST = STANDARD_DOCUMENT_MAX_DEPTH;
+    static_assert(MOST == 1000, "the message names the number");
+    struct Row {
+        const char* id;
+        std::string text;
+        bool loads;
+    };
+    const Row rows[] = {
+        {"arrays at the limit", nested(MOST, "[", "7", "]"), true},
+        {"arrays one level deeper", nested(MOST + 1, "[", "7", "]"), false},
+        {"objects at the limit", nested(MOST, "{\"a\":", "7", "}"), true},
+        {"objects one level deeper", nested(MOST + 1, "{\"a\":", "7", "}"), false},
+        {"an empty array at the limit", nested(MOST - 1, "[", "[]", "]"), true},
+        {"an empty object one level deeper", nested(MOST, "[", "{}", "]"), false},
+        // the level too many is refused before an error after it
+        {"deeper and left open", std::string(MOST + 1, '['), false},
+        {"deeper, then an error", nested(MOST + 1, "[", "7", "]") + " x", false},
+        {"many levels in turn, none deeper", "[" + nested(MOST - 1, "[", "1", "]") + "," +
+                                                 nested(MOST - 1, "{\"b\":", "2", "}") + "]",
+         true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::string path = writeTestFile("deep.json", row.text);
+        EXPECT_EQ(createReport(path), row.loads ? "(no report)" : tooDeepError(path));
+    }
+    std::string path = writeTestFile("deep.json", nested(MOST, "{\"a\":", "7", "}"));
+    void* handle = KV_createStandardJSON(path.c_str());
+    std::string pointer;
+    for (size_t level = 0; level < MOST; ++level) {
+        pointer += "/a";
+    }
+    EXPECT_EQ(outcomeOf(handle, GET_INT, pointer.c_str()), "7");
+    KV_destroyJSON(handle);
+}
+
+// The most heap bytes the load of text held at once, per byte of text.
+double peakBytesPerTextByte(const std::string& text)
+{
+    StandardDocument document;
+    resetPeakHeapBytes();
+    size_t before = outstandingHeapBytes();
+    ReadOutcome outcome = parseStandardDocument(&document, text.c_str(), text.size());
+    double perByte =
+        static_cast<double>(peakHeapBytes() - before) / static_cast<double>(text.size());
+    if (outcome.kind == OUTCOME_OK) {
+        releaseHandleStorage(&document.storage);
+    }
+    return perByte;
+}
+
+// Nesting took 42 bytes a level, one byte of text each: a 2 GB file could ask for 84 GB, and
+// 10 MB of "[" took 427 MB; values of two bytes in a nested array took 42 bytes a byte too.
+// Now levels cost nothing past the limit, and the bound is 25 bytes a byte of text plus a
+// constant, for those values: 16 bytes a value in the document and 16 on the stack of pending
+// elements, which grows by doubling. The constant is mostly the storage's last block, up to
+// 8 MiB, which the bounds of these texts of a few MB include.
+TEST_F(StandardDocumentTest, ALoadHoldsAtMostAFewTimesItsTextAtOnce)
+{
+    // one value more than a power of two, where a doubling stack holds most room unused
+    constexpr size_t VALUES = (size_t{1} << 20) + 1;
+    auto times = [](const std::string& open, const std::string& piece, size_t count,
+                    const std::string& close) {
+        std::string text = open;
+        for (size_t i = 0; i < count; ++i) {
+            text += piece;
+        }
+        return text + close;
+    };
+    std::string deepArrays = nested(STANDARD_DOCUMENT_MAX_DEPTH, "[", "0", "]") + ",";
+    std::string deepObjects = nested(STANDARD_DOCUMENT_MAX_DEPTH - 1, "{\"\":", "0", "}") + ",";
+    struct Row {
+        const char* id;
+        std::string text;
+        double mostPerByte;  // the bound, a little above what the load takes
+    };
+    const Row rows[] = {
+        {"deep arrays, one after another", times("[", deepArrays, 1000, "0]"), 1.0},
+        {"deep objects, one after another", times("[", deepObjects, 1000, "0]"), 7.5},
+        {"deep arrays left open", std::string(size_t{4} << 20, '['), 1.0},
+        {"tiny numbers", times("[", "0,", VALUES, "0]"), 19.0},
+        {"tiny numbers in a member", times("{\"a\":[", "0,", VALUES, "0]}"), 31.0},
+        {"tiny numbers in arrays of two", times("[", "[0,0],", VALUES, "0]"), 14.0},
+        {"empty strings", times("[", "\"\",", VALUES, "0]"), 12.0},
+        {"empty arrays", times("[", "[],", VALUES, "0]"), 12.0},
+        {"members of one short name", times("{", "\"\":0,", VALUES, "\"\":0}"), 17.0},
+        {"objects of one member", times("[", "{\"\":0},", VALUES, "0]"), 12.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        double perByte = peakBytesPerTextByte(row.text);
+        EXPECT_LE(perByte, row.mostPerByte);
+    }
+}
+
+// Names of eight bytes that all have nameHashOf hash, found by undoing the hash's steps from
+// chosen 64-bit states; each byte lies in 1 to 127, so that a JSON string can hold it.
+std::vector<std::string> namesOfOneHash(uint32_t hash, size_t count)
+{
+    constexpr uint64_t MULTIPLIER = 0x9e3779b97f4a7c15;
+    uint64_t inverse = MULTIPLIER;  // Newton's steps to the multiplier's inverse modulo 2^64
+    for (int step = 0; step < 5; ++step) {
+        inverse *= 2 - MULTIPLIER * inverse;
+    }
+    std::vector<std::string> names;
+    for (uint64_t low = 0; names.size() < count; ++low) {
+        uint64_t mixed = ((uint64_t{hash} << 32) | low) * inverse;
+        uint64_t product = mixed ^ (mixed >> 29) ^ (mixed >> 58);  // undoes x ^ (x >> 29)
+        uint64_t word = (product * inverse) ^ (9 * MULTIPLIER);
+        char bytes[8];
+        std::memcpy(bytes, &word, 8);
+        if (std::all_of(bytes, bytes + 8, [](char b) { return b > 0; })) {
+            names.emplace_back(bytes, 8);
+        }
+    }
+    return names;
+}
+
+// name as a JSON string, every byte below 32, a quote and a backslash escaped.
+std::string asJsonString(const std::string& name)
+{
+    std::string text = "\"";
+    for (char byte : name) {
+        if (byte < 32 || byte == '"' || byte == '\\') {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(byte));
+            text += escape;
+        } else {
+            text += byte;
+        }
+    }
+    return text + "\"";
+}
+
+// Names chosen to share one hash put every member into one run of slots, and a load of
+// 200,000 of them took 5.4 s, growing with the square of their count.
+TEST_F(StandardDocumentTest, NamesOfOneHashCostTheirLoadAFewStepsEach)
+{
+    std::vector<std::string> flood = namesOfOneHash(0x5eed1e55, 32001);
+    for (const std::string& name : flood) {
+        ASSERT_EQ(nameHashOf(name.data(), name.size()), 0x5eed1e55U);
+    }
+    for (size_t count : {2000, 8000, 32000}) {
+        for (bool colliding : {true, false}) {
+            SCOPED_TRACE(testing::Message() << count << (colliding ? " colliding" : " ordinary"));
+            auto nameAt = [&](size_t i) {
+                return colliding ? flood[i] : "gain_" + std::to_string(i);
+            };
+            // every tenth name comes again at the end with its value negated, which wins
+            std::string text = "{";
+            for (size_t i = 0; i < count; ++i) {
+                text += asJsonString(nameAt(i)) + ":" + std::to_string(i) + ",";
+            }
+            for (size_t i = 0; i < count; i += 10) {
+                text += asJsonString(nameAt(i)) + ":-" + std::to_string(i) + ",";
+            }
+            text += "\"last\":0}";
+            StandardDocument document;
+            ASSERT_EQ(parseStandardDocument(&document, text.c_str(), text.size()).kind,
+                      OUTCOME_OK);
+            // at most 129 probes a member, a binary sort of those that found no free slot;
+            // ordinary names take about three probes each
+            EXPECT_LE(document.indexWork, (colliding ? 180 : 6) * count);
+            for (size_t i = 0; i < count; ++i) {
+                std::string name = nameAt(i);
+                const StandardMember* member =
+                    findStandardMember(&document.root, name.data(), name.size());
+                ASSERT_NE(member, nullptr) << i;
+                std::string expected = (i % 10 == 0 ? "-" : "") + std::to_string(i);
+                ASSERT_EQ(std::string(member->value.text, member->value.length), expected) << i;
+            }
+            std::string absent = nameAt(count);
+            EXPECT_EQ(findStandardMember(&document.root, absent.data(), absent.size()), nullptr);
+            releaseHandleStorage(&document.storage);
+        }
+    }
+}
+
+TEST_F(StandardDocumentTest, AllocationFailuresWhileIndexingNamesOfOneHashAreReported)
+{
+    // 300 names of one hash: those after the 129th go to the overflow, nested and at the top
+    std::vector<std::string> flood = namesOfOneHash(0x0badcafe, 300);
+    std::string members;
+    for (size_t i = 0; i < flood.size(); ++i) {
+        members += asJsonString(flood[i]) + ":" + std::to_string(i) + ",";
+    }
+    std::string path = writeTestFile("one-hash.json", "{" + members + "\"inner\": {" + members +
+                                                          "\"x\": 0}}");
+    // a late name that a pointer can hold as it is
+    size_t late = flood.size() - 1;
+    while (flood[late].find_first_of("/~") != std::string::npos) {
+        --late;
+    }
+    std::string pointer = "/inner/" + flood[late];
+    expectAllocationFailuresReported([&] { return KV_createStandardJSON(path.c_str()); },
+                                     [&](void* handle) {
+                                         EXPECT_EQ(outcomeOf(handle, GET_INT, pointer.c_str()),
+                                                   std::to_string(late));
+                                         KV_destroyJSON(handle);
+                                     });
 }
 
 TEST_F(StandardDocumentTest, AHundredMegabyteDocumentOnOneLineLoads)

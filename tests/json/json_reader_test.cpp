@@ -14,6 +14,7 @@
 #include <charconv>
 #include <clocale>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -272,6 +273,18 @@ TEST_F(JsonReaderTest, EachFileGivesItsValuesAndReports)
         {"no object: blanks only", " \r\n\t\n", CREATE, nullptr, cannotParse(file)},
         {"no object: a number only", "42\n", CREATE, nullptr, cannotParse(file)},
         {"no object: a pair without braces", "gain: 2.5\n", CREATE, nullptr, cannotParse(file)},
+
+        // a file saved as UTF-16 or UTF-32 gave a parser error or "Cannot parse", with no hint
+        {"UTF-16 with its mark", "\xFF\xFE{\0\n\0}\0"s, CREATE, nullptr,
+         savedAsError(file, "UTF-16")},
+        {"UTF-16 with its mark, most significant byte first", "\xFE\xFF\0{\0}"s, CREATE,
+         nullptr, savedAsError(file, "UTF-16")},
+        {"UTF-16 without a mark", "{\0\n\0}\0"s, CREATE, nullptr, savedAsError(file, "UTF-16")},
+        {"UTF-32 with its mark", "\xFF\xFE\0\0{\0\0\0}\0\0\0"s, CREATE, nullptr,
+         savedAsError(file, "UTF-32")},
+        {"UTF-32 without a mark, most significant byte first", "\0\0\0{\0\0\0}"s, CREATE,
+         nullptr, savedAsError(file, "UTF-32")},
+        {"a NUL after the text ends it as before", "{\"a\": \"1\"}\0\0\0"s, GET_STRING, "a", "1"},
 
         // a parser error names its code and line, counted from 0
         {"a quoted key holding a comma", R"({"a,b": "1"})", CREATE, nullptr, parserError(2, 0)},
@@ -661,6 +674,49 @@ TEST_F(JsonReaderTest, GettersNameTheFileByTheirOwnCopy)
     name.back() = '\0';
     expectReport([&] { KV_getStringFromJSON(handle, "b"); }, elementError("b", path));
     KV_destroyJSON(handle);
+}
+
+TEST_F(JsonReaderTest, ALoadHoldsAtMostAFewTimesItsFileAtOnce)
+{
+    constexpr size_t SIZE = 4 << 20;  // bytes of each file, about
+    auto repeated = [](const std::string& open, const std::string& piece,
+                       const std::string& close) {
+        std::string text = open;
+        while (text.size() < SIZE) {
+            text += piece;
+        }
+        return text + close;
+    };
+    std::string deep;
+    for (int level = 0; level < 31; ++level) {
+        deep += "\"a\":{";
+    }
+    deep += "\"b\":\"\"" + std::string(31, '}') + ",\n";
+    struct Row {
+        const char* id;
+        std::string text;
+        double mostPerByte;  // the bound, a little above what the load takes: a node of each
+                             // name and value, of one name given again as well
+    };
+    const Row rows[] = {
+        {"empty names and values", repeated("{", "\"\":\"\",\n", "\"\":\"\"}"), 2.0},
+        {"empty objects", repeated("{", "\"\":{},\n", "\"\":{}}"), 14.0},
+        {"deep objects, one after another", repeated("{", deep, "\"\":\"\"}"), 17.0},
+        {"deep objects left open", repeated("{", "\"\":{", ""), 2.0},
+        {"dropped arrays", repeated("{", "\"\":[],\n", "\"\":\"\"}"), 14.0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        std::string file = writeTestFile("shape.json", row.text);
+        resetPeakHeapBytes();
+        size_t before = outstandingHeapBytes();
+        void* handle = nullptr;
+        endsWithReport([&] { handle = KV_createJSON(file.c_str()); });
+        double perByte = static_cast<double>(peakHeapBytes() - before) /
+                         static_cast<double>(row.text.size());
+        KV_destroyJSON(handle);
+        EXPECT_LE(perByte, row.mostPerByte);
+    }
 }
 
 TEST_F(JsonReaderTest, NestingStopsAtTheThirtyThirdLevel)

@@ -279,7 +279,8 @@ TEST(JsonStandardTest, StructureErrorsWithTheirPlace)
         {"word cut short inside", "[tru]", 1, 2, "expected a value"},
         {"form feed is no blank", "\f1", 1, 1, "expected a value"},
         {"no-break space is no blank", "\xC2\xA0" "1", 1, 1, "expected a value"},
-        {"UTF-16 text", "\xFF\xFE{\0}\0"sv, 1, 1, "expected a value"},
+        // its reason was "expected a value", which hid the cause
+        {"UTF-16 text", "\xFF\xFE{\0}\0"sv, 1, 1, "the file is saved as UTF-16; save it as UTF-8"},
     };
     expectRejected(rows, std::size(rows));
 }
