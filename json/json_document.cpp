@@ -94,8 +94,9 @@ IndexSlot* indexOf(const StandardValue* object)
 }  // namespace
 
 // A 32-bit hash of the length bytes at text, mixed eight bytes at a time. Every byte is read
-// by fixed-size loads: a name's last bytes as the eight (or four) that end it, overlapping
-// those before, and a name of one to three bytes by its first, middle and last byte.
+// in words (machineWordAt): a name's last bytes as the eight (or four) that end it,
+// overlapping those before, and a name of one to three bytes by its first, middle and last
+// byte.
 uint32_t nameHashOf(const char* text, size_t length)
 {
     constexpr uint64_t MULTIPLIER = 0x9e3779b97f4a7c15;
@@ -106,21 +107,16 @@ uint32_t nameHashOf(const char* text, size_t length)
     uint64_t hash = (length + 1) * MULTIPLIER;
     if (length >= 8) {
         size_t at = 0;
-        uint64_t word = 0;
         for (; at + 8 <= length; at += 8) {
-            std::memcpy(&word, text + at, 8);
-            hash = mixed(hash, word);
+            hash = mixed(hash, machineWordAt(text + at, 8));
         }
         if (at < length) {
-            std::memcpy(&word, text + length - 8, 8);
-            hash = mixed(hash, word);
+            hash = mixed(hash, machineWordAt(text + length - 8, 8));
         }
     } else if (length >= 4) {
-        uint32_t first = 0;
-        uint32_t last = 0;
-        std::memcpy(&first, text, 4);
-        std::memcpy(&last, text + length - 4, 4);
-        hash = mixed(hash, (uint64_t{last} << 32) | first);
+        uint64_t first = machineWordAt(text, 4);
+        uint64_t last = machineWordAt(text + length - 4, 4);
+        hash = mixed(hash, (last << 32) | first);
     } else if (length > 0) {
         auto byteAt = [text](size_t at) { return uint64_t{static_cast<unsigned char>(text[at])}; };
         hash = mixed(hash, byteAt(0) | (byteAt(length / 2) << 8) | (byteAt(length - 1) << 16));

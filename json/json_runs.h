@@ -162,6 +162,30 @@ inline void prefetchForWrite(const void* address)
 #endif
 }
 
+// The count bytes (four or eight) at bytes as one number in the machine's byte order, as a
+// load from memory reads them. The plain form puts the number together byte by byte: the same
+// number, so hashes made of it agree between the forms.
+inline uint64_t machineWordAt(const char* bytes, size_t count)
+{
+#if !defined(KV_PLAIN_SEARCH)
+    if (count == 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes, 8);
+        return word;
+    }
+    uint32_t word = 0;
+    std::memcpy(&word, bytes, 4);
+    return word;
+#else
+    uint64_t word = 0;
+    for (size_t i = 0; i < count; ++i) {
+        size_t shift = std::endian::native == std::endian::little ? 8 * i : 8 * (count - 1 - i);
+        word |= uint64_t{static_cast<unsigned char>(bytes[i])} << shift;
+    }
+    return word;
+#endif
+}
+
 // The eight bytes at bytes as one number, the first byte highest.
 inline uint64_t bigEndianWord(const char* bytes)
 {

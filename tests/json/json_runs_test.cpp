@@ -228,4 +228,23 @@ TEST(JsonStandardRunsTest, TablesHoldTheirBytes)
     }
 }
 
+// the hash of member names reads words through machineWordAt: both forms must read the
+// number a load reads, every byte in its place
+TEST(JsonStandardRunsTest, MachineWordsAreWhatALoadReads)
+{
+    char bytes[16];
+    for (int i = 0; i < 16; ++i) {
+        bytes[i] = static_cast<char>(0x81 + 17 * i);  // high bits set, no two alike
+    }
+    for (size_t offset = 0; offset < 8; ++offset) {
+        SCOPED_TRACE(offset);
+        uint64_t eight = 0;
+        std::memcpy(&eight, bytes + offset, 8);
+        uint32_t four = 0;
+        std::memcpy(&four, bytes + offset, 4);
+        EXPECT_EQ(machineWordAt(bytes + offset, 8), eight);
+        EXPECT_EQ(machineWordAt(bytes + offset, 4), uint64_t{four});
+    }
+}
+
 }  // namespace standard_runs
