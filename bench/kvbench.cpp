@@ -970,6 +970,81 @@ void addIniArrayFigures(const ArrayInput* input)
                                   longSize, shortSize, 0});
 }
 
+// ---- numbers: the conversion per number, by the count of significant digits ----
+
+// count numbers of exactly digits significant digits (the point anywhere among them, a sign on
+// some) as {"values": [...]}, with their texts and values as the array cases keep them.
+ArrayInput makeDigitsInput(size_t count, int digits)
+{
+    ArrayInput input;
+    input.name = "numbers-" + std::to_string(digits) + "digits";
+    input.jsonFile = options.scratch + "/" + input.name + ".json";
+    input.count = count;
+    SeededRandom random = seedFor(input.name);
+    std::string json = "{\"values\": [\n";
+    for (size_t i = 0; i < count; ++i) {
+        std::string text(1, static_cast<char>('1' + random.below(9)));
+        for (int d = 1; d < digits; ++d) {
+            text += static_cast<char>('0' + random.below(10));
+        }
+        // a point after one to six digits, never last
+        size_t point = 1 + random.below(static_cast<uint64_t>(std::min(digits - 1, 6)));
+        text.insert(point, ".");
+        if (random.below(4) == 0) {
+            text.insert(0, "-");
+        }
+        json += (i > 0 ? ",\n" : "") + text;
+        input.texts += text;
+        input.texts += '\0';
+        input.values.push_back(readCNumber(text.c_str()));
+    }
+    json += "\n]}\n";
+    std::ofstream out(input.jsonFile, std::ios::binary | std::ios::trunc);
+    out << json;
+    if (!out) {
+        std::fprintf(stderr, "kvbench: cannot write %s\n", input.jsonFile.c_str());
+        std::exit(2);
+    }
+    input.every = sumValues(input.values, input.values.size());
+    return input;
+}
+
+std::deque<ArrayInput> digitsInputs;  // addresses stay put for the benchmark lambdas
+
+// KV_getDoubleArrayFromJSON per number, against strtod_l over the same texts.
+void addNumberFigures()
+{
+    size_t count = options.smoke ? 10000 : 100000;
+    for (int digits : {6, 15, 17, 19, 25}) {
+        digitsInputs.push_back(makeDigitsInput(count, digits));
+        const ArrayInput* input = &digitsInputs.back();
+        std::string floor = registerArrayFill(
+            "numbers/" + input->name + "/strtod_l", input,
+            [input](double* values) { convertTexts(input->texts.data(), input->count, values); });
+        void* handle = nullptr;
+        const char* file = input->jsonFile.c_str();
+        if (!reportsNothing([&] { handle = KV_createStandardJSON(file); })) {
+            CaseCheck* check = addCheck("numbers/" + input->name + "/create", Checksum());
+            check->failed = true;
+            check->note = "the standard handle could not be made";
+            continue;
+        }
+        arrayHandles.push_back(handle);
+        int elements = static_cast<int>(count);
+        std::string ours = registerArrayFill("numbers/" + input->name + "/ours", input,
+                                             [handle, elements](double* into) {
+                                                 KV_getDoubleArrayFromJSON(handle, "values", into,
+                                                                           elements);
+                                             });
+        callsPerRound[ours] = count;
+        callsPerRound[floor] = count;
+        arrayFigures.push_back(Figure{"numbers of " + std::to_string(digits) +
+                                          " significant digits through "
+                                          "KV_getDoubleArrayFromJSON vs strtod_l",
+                                      ours, floor, 0, "number"});
+    }
+}
+
 // ---- results ----
 
 
@@ -1588,6 +1663,7 @@ int main(int argc, char** argv)
     ArrayInput arrays = makeArrayInput(options.scratch, options.smoke ? 10000 : 100000, 10);
     addJsonArrayFigures(&arrays);
     addIniArrayFigures(&arrays);
+    addNumberFigures();
     // the standard creates again, one create a fresh process, free of the heap the cases leave
     for (bool quoted : {true, false}) {
         addFreshStandardCreateFigure(jsonInput(SHAPE_NESTED, quoted, 20, 0, true));
