@@ -1158,7 +1158,7 @@ std::vector<SideReader> sidePeers(SideJob job)
 std::string sideLabel(PageSetting pages)
 {
     switch (pages) {
-    case PAGES_OWN: return "own advice (ours huge, peers small)";
+    case PAGES_OWN: return "as shipped (the library's own page advice, if any; plain malloc)";
     case PAGES_HUGE: return "huge pages for both (glibc.malloc.hugetlb=1)";
     case PAGES_SMALL: return "small pages for both (THP off)";
     }
@@ -1232,7 +1232,7 @@ void addSideCase(PageSetting pages, SideJob job, const std::string& inputName,
         mine.push_back(&sideFigures.back());
     }
     if (weighAdvice) {
-        sideFigures.push_back(SideFigure{what + ": ours with its advice vs ours with THP off",
+        sideFigures.push_back(SideFigure{what + ": ours as shipped vs ours with THP off",
                                          name, job == JOB_CREATE ? bytes : 0, {}, {}, false,
                                          false});
         mine.push_back(&sideFigures.back());

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-// The memory pages a child runs with. Only PAGES_OWN is unequal: the library asks for huge
-// pages for its large blocks and the peers' plain malloc does not.
+// The memory pages a child runs with. PAGES_OWN is unequal wherever the library advises the
+// kernel on its pages (it did for its large blocks) and the peers' plain malloc does not.
 enum PageSetting {
-    PAGES_OWN,    // as shipped: the library's own advice, the peers' plain malloc
+    PAGES_OWN,    // as shipped: the library's own advice, if any, the peers' plain malloc
     PAGES_HUGE,   // GLIBC_TUNABLES=glibc.malloc.hugetlb=1: malloc asks for huge pages for all
     PAGES_SMALL,  // transparent huge pages off for the process (prctl): small pages for all
 };
