@@ -72,6 +72,7 @@ std::vector<Figure> figures;
 std::vector<Figure> standardFigures;  // printed after the dialect's memory rows, keeping numbers
 std::vector<Figure> arrayFigures;     // printed after the standard memory rows, keeping numbers
 std::vector<Figure> freshFigures;     // printed after the array rows, keeping numbers
+std::vector<Figure> numberFigures;    // printed after the fresh rows, keeping numbers
 std::vector<void*> arrayHandles;      // standard JSON handles of the array cases, destroyed last
 std::vector<void*> iniArrayHandles;   // INI handles of the array cases, destroyed last
 
@@ -1038,7 +1039,7 @@ void addNumberFigures()
                                              });
         callsPerRound[ours] = count;
         callsPerRound[floor] = count;
-        arrayFigures.push_back(Figure{"numbers of " + std::to_string(digits) +
+        numberFigures.push_back(Figure{"numbers of " + std::to_string(digits) +
                                           " significant digits through "
                                           "KV_getDoubleArrayFromJSON vs strtod_l",
                                       ours, floor, 0, "number"});
@@ -1725,6 +1726,7 @@ int main(int argc, char** argv)
     number = printMemoryFigures(number, bare, standardMemoryRows);
     printFigures(arrayFigures);
     printFigures(freshFigures);
+    printFigures(numberFigures);
     for (const std::string& note : sideNotes) {
         std::printf("     %s\n", note.c_str());
     }
