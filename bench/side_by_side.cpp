@@ -109,9 +109,8 @@ bool walkPath(std::string_view path, Step&& step)
     size_t start = 0;
     for (;;) {
         size_t dot = path.find('.', start);
-        std::string_view segment = path.substr(start, dot == std::string_view::npos
-                                                          ? std::string_view::npos
-                                                          : dot - start);
+        std::string_view segment = path.substr(
+            start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
         if (!step(segment)) {
             return false;
         }
@@ -185,12 +184,11 @@ Checksum runSimdjson(JobContext* context)
             if (i + 1 < context->paths->size()) {
                 double number = 0.0;
                 sum.addValue(found && at.get_double().get(number) == simdjson::SUCCESS ? number
-                                                                                        : 0.0);
+                                                                                       : 0.0);
             } else {
                 std::string_view text;
-                sum.addLength(found && at.get_string().get(text) == simdjson::SUCCESS
-                                  ? text.size()
-                                  : 0);
+                sum.addLength(found && at.get_string().get(text) == simdjson::SUCCESS ? text.size()
+                                                                                      : 0);
             }
         }
         break;
@@ -261,7 +259,10 @@ Checksum runYyjson(JobContext* context, bool insitu)
         size_t index = 0;
         size_t limit = 0;
         yyjson_val* element = nullptr;
-        yyjson_arr_foreach(values, index, limit, element) { *into++ = yyjson_get_num(element); }
+        yyjson_arr_foreach(values, index, limit, element)
+        {
+            *into++ = yyjson_get_num(element);
+        }
         sumArray(*context->values, count, &sum);
         break;
     }

@@ -17,12 +17,12 @@ enum PageSetting {
 const char* namePageSetting(PageSetting pages);
 
 enum SideReader {
-    SIDE_OURS,            // KV_createStandardJSON and the getters
-    SIDE_OURS_SMALL,      // the same with huge pages off around the call, to weigh the advice
-    SIDE_YYJSON,          // the file read whole into a buffer of its own, then yyjson_read_opts
-    SIDE_YYJSON_INSITU,   // the same, parsed in the buffer (YYJSON_READ_INSITU)
-    SIDE_SIMDJSON,        // dom::parser::load, a new parser each time
-    SIDE_NOTHING,         // the bare process, for the memory figures
+    SIDE_OURS,           // KV_createStandardJSON and the getters
+    SIDE_OURS_SMALL,     // the same with huge pages off around the call, to weigh the advice
+    SIDE_YYJSON,         // the file read whole into a buffer of its own, then yyjson_read_opts
+    SIDE_YYJSON_INSITU,  // the same, parsed in the buffer (YYJSON_READ_INSITU)
+    SIDE_SIMDJSON,       // dom::parser::load, a new parser each time
+    SIDE_NOTHING,        // the bare process, for the memory figures
 };
 
 const char* nameSideReader(SideReader reader);
