@@ -984,15 +984,14 @@ ArrayInput makeDigitsInput(size_t count, int digits)
     SeededRandom random = seedFor(input.name);
     std::string json = "{\"values\": [\n";
     for (size_t i = 0; i < count; ++i) {
-        std::string text(1, static_cast<char>('1' + random.below(9)));
-        for (int d = 1; d < digits; ++d) {
-            text += static_cast<char>('0' + random.below(10));
-        }
+        std::string text = random.below(4) == 0 ? "-" : "";
         // a point after one to six digits, never last
-        size_t point = 1 + random.below(static_cast<uint64_t>(std::min(digits - 1, 6)));
-        text.insert(point, ".");
-        if (random.below(4) == 0) {
-            text.insert(0, "-");
+        int point = 1 + static_cast<int>(random.below(static_cast<uint64_t>(std::min(digits - 1, 6))));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) {
+                text += '.';
+            }
+            text += static_cast<char>((d == 0 ? '1' : '0') + random.below(d == 0 ? 9 : 10));
         }
         json += (i > 0 ? ",\n" : "") + text;
         input.texts += text;

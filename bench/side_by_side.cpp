@@ -65,6 +65,7 @@ int64_t readPeakKiB()
     return kib;
 }
 
+#if defined(KV_BENCH_HAVE_YYJSON)
 // The file whole in a buffer of the peer's own, with the padding yyjson asks for, through the
 // same four system calls as the library's file reading: open, fstat, read, close.
 struct PaddedText {
@@ -101,6 +102,7 @@ bool readPadded(const char* file, PaddedText* text)
     text->length = size;
     return true;
 }
+#endif
 
 // Calls the segments of a dotted path in turn, without allocating.
 template <typename Step>
