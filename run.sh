@@ -12,7 +12,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 # what the main job needs: the libraries and kvread
-MAIN_PACKAGES=(cmake make g++)
+MAIN_PACKAGES=(cmake make g++ libfast-float-dev)  # fast_float: headers only, built in
 
 # what the tests need besides
 TEST_PACKAGES=(python3 googletest libgtest-dev libgmock-dev locales binutils clang pkg-config

@@ -143,12 +143,13 @@ ChildReply runFreshChild(const std::vector<std::string>& arguments, double limit
     }
     close(pipeEnds[1]);
     reply.end = awaitChild(child, limitSeconds, start);
-    char text[256] = {};
-    ssize_t length = read(pipeEnds[0], text, sizeof text - 1);
-    close(pipeEnds[0]);
-    if (length > 0) {
-        reply.text.assign(text, static_cast<size_t>(length));
+    // the child has ended, so what it wrote lies in the pipe whole (a reply under its capacity)
+    char text[4096];
+    ssize_t length = 0;
+    while ((length = read(pipeEnds[0], text, sizeof text)) > 0) {
+        reply.text.append(text, static_cast<size_t>(length));
     }
+    close(pipeEnds[0]);
     return reply;
 }
 

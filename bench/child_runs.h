@@ -43,10 +43,10 @@ MemoryFigure measureMemory(MemoryHolder holder, const char* file, double limitSe
 // The --memory-child side: loads the file, prints "peak held" in KiB; returns the exit code.
 int runMemoryChild(const char* holder, const char* file);
 
-// What a fresh child printed first, once it has ended.
+// What a fresh child printed, once it has ended.
 struct ChildReply {
     TrialEnd end;      // TRIAL_DONE when the child exited with 0 within the limit
-    std::string text;  // the start of its standard output
+    std::string text;  // its standard output, of at most a pipe's capacity (64 KiB)
 };
 
 // Starts this executable afresh (fork and exec) with arguments, so that it shares no heap with

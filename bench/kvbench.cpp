@@ -8,6 +8,7 @@
 #include "event_parsers.h"
 #include "modelica_host.h"
 #include "peer_readers.h"
+#include "side_by_side.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +72,7 @@ std::vector<Figure> figures;
 std::vector<Figure> standardFigures;  // printed after the dialect's memory rows, keeping numbers
 std::vector<Figure> arrayFigures;     // printed after the standard memory rows, keeping numbers
 std::vector<Figure> freshFigures;     // printed after the array rows, keeping numbers
+std::vector<Figure> numberFigures;    // printed after the fresh rows, keeping numbers
 std::vector<void*> arrayHandles;      // standard JSON handles of the array cases, destroyed last
 std::vector<void*> iniArrayHandles;   // INI handles of the array cases, destroyed last
 
@@ -969,7 +971,82 @@ void addIniArrayFigures(const ArrayInput* input)
                                   longSize, shortSize, 0});
 }
 
+// ---- numbers: the conversion per number, by the count of significant digits ----
+
+// count numbers of exactly digits significant digits (the point anywhere among them, a sign on
+// some) as {"values": [...]}, with their texts and values as the array cases keep them.
+ArrayInput makeDigitsInput(size_t count, int digits)
+{
+    ArrayInput input;
+    input.name = "numbers-" + std::to_string(digits) + "digits";
+    input.jsonFile = options.scratch + "/" + input.name + ".json";
+    input.count = count;
+    SeededRandom random = seedFor(input.name);
+    std::string json = "{\"values\": [\n";
+    for (size_t i = 0; i < count; ++i) {
+        std::string text = random.below(4) == 0 ? "-" : "";
+        // a point after one to six digits, never last
+        int point = 1 + static_cast<int>(random.below(static_cast<uint64_t>(std::min(digits - 1, 6))));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) {
+                text += '.';
+            }
+            text += static_cast<char>((d == 0 ? '1' : '0') + random.below(d == 0 ? 9 : 10));
+        }
+        json += (i > 0 ? ",\n" : "") + text;
+        input.texts += text;
+        input.texts += '\0';
+        input.values.push_back(readCNumber(text.c_str()));
+    }
+    json += "\n]}\n";
+    std::ofstream out(input.jsonFile, std::ios::binary | std::ios::trunc);
+    out << json;
+    if (!out) {
+        std::fprintf(stderr, "kvbench: cannot write %s\n", input.jsonFile.c_str());
+        std::exit(2);
+    }
+    input.every = sumValues(input.values, input.values.size());
+    return input;
+}
+
+std::deque<ArrayInput> digitsInputs;  // addresses stay put for the benchmark lambdas
+
+// KV_getDoubleArrayFromJSON per number, against strtod_l over the same texts.
+void addNumberFigures()
+{
+    size_t count = options.smoke ? 10000 : 100000;
+    for (int digits : {6, 15, 17, 19, 25}) {
+        digitsInputs.push_back(makeDigitsInput(count, digits));
+        const ArrayInput* input = &digitsInputs.back();
+        std::string floor = registerArrayFill(
+            "numbers/" + input->name + "/strtod_l", input,
+            [input](double* values) { convertTexts(input->texts.data(), input->count, values); });
+        void* handle = nullptr;
+        const char* file = input->jsonFile.c_str();
+        if (!reportsNothing([&] { handle = KV_createStandardJSON(file); })) {
+            CaseCheck* check = addCheck("numbers/" + input->name + "/create", Checksum());
+            check->failed = true;
+            check->note = "the standard handle could not be made";
+            continue;
+        }
+        arrayHandles.push_back(handle);
+        int elements = static_cast<int>(count);
+        std::string ours = registerArrayFill("numbers/" + input->name + "/ours", input,
+                                             [handle, elements](double* into) {
+                                                 KV_getDoubleArrayFromJSON(handle, "values", into,
+                                                                           elements);
+                                             });
+        callsPerRound[ours] = count;
+        callsPerRound[floor] = count;
+        numberFigures.push_back(Figure{"numbers of " + std::to_string(digits) +
+                                          " significant digits through "
+                                          "KV_getDoubleArrayFromJSON vs strtod_l",
+                                      ours, floor, 0, "number"});
+    }
+}
+
 // ---- results ----
+
 
 // Keeps the median of every benchmark as it is reported, and shows the usual table.
 class MedianReporter : public benchmark::ConsoleReporter {
@@ -1041,6 +1118,319 @@ std::string noteOf(const std::string& name)
 {
     const CaseCheck* check = findCheck(name);
     return check != nullptr ? check->note : "";
+}
+
+// ---- side by side: the standard form against yyjson and simdjson, under equal pages ----
+
+// One figure of a side case: ours against one peer, the ratio taken round by round.
+struct SideFigure {
+    std::string label;     // what is compared, with the page setting
+    std::string caseName;  // the benchmark case that fills it
+    size_t bytes;          // file size for MB/s; 0 for a figure per call
+    std::vector<double> ours;  // seconds per round (or KiB above the bare process)
+    std::vector<double> peer;  // the same for the peer
+    bool memory = false;   // the samples are peak memory, not times
+    bool done = false;     // the case ran and its checks passed
+};
+
+std::deque<SideFigure> sideFigures;  // addresses stay put for the benchmark lambdas
+std::vector<std::string> sideNotes;  // printed above the side figures
+
+constexpr int SIDE_ROUNDS = 9;         // in one process: at least this many
+constexpr int SIDE_FRESH_ROUNDS = 11;  // one create a process: at least this many
+
+int sideRounds(int least) { return options.smoke ? 1 : std::max(options.rounds, least); }
+
+std::vector<SideReader> sidePeers(SideJob job)
+{
+    std::vector<SideReader> peers;
+    if (haveYyjson()) {
+        // the parameter file against yyjson in situ only: the same four system calls and no copy
+        if (job != JOB_PARAMETERS) {
+            peers.push_back(SIDE_YYJSON);
+        }
+        peers.push_back(SIDE_YYJSON_INSITU);
+    }
+    peers.push_back(SIDE_SIMDJSON);
+    return peers;
+}
+
+std::string sideLabel(PageSetting pages)
+{
+    switch (pages) {
+    case PAGES_OWN: return "as shipped (the library's own page advice, if any; plain malloc)";
+    case PAGES_HUGE: return "huge pages for both (glibc.malloc.hugetlb=1)";
+    case PAGES_SMALL: return "small pages for both (THP off)";
+    }
+    return "?";
+}
+
+// Takes the figure's rounds from the replies of ours and of one peer.
+void fillSideFigure(SideFigure* figure, const std::vector<SideReply>& replies, SideReader ours,
+                    SideReader peer)
+{
+    for (const SideReply& reply : replies) {
+        if (reply.reader == ours) {
+            figure->ours.insert(figure->ours.end(), reply.samples.begin(), reply.samples.end());
+        } else if (reply.reader == peer) {
+            figure->peer.insert(figure->peer.end(), reply.samples.begin(), reply.samples.end());
+        }
+    }
+}
+
+// Every reader's first call must read what the generator wrote (expected), or, for a create,
+// just succeed; a reader whose call failed counts -1.
+bool checkSideReplies(const std::string& name, const std::vector<SideReply>& replies,
+                      const Checksum* expected)
+{
+    bool allRight = true;
+    for (const SideReply& reply : replies) {
+        Checksum read{reply.sum, reply.count};
+        CaseCheck* check = addCheck(name + "/" + nameSideReader(reply.reader),
+                                    expected != nullptr ? *expected : read);
+        if (check == nullptr) {
+            continue;
+        }
+        check->read = read;
+        check->done = true;
+        check->failed = reply.count < 0 || (expected != nullptr && !(read == *expected));
+        if (expected == nullptr) {
+            check->note = check->failed ? "the parse failed" : "parsed (nothing read)";
+        }
+        allRight = allRight && !check->failed;
+    }
+    return allRight;
+}
+
+// One case in one process of the page setting: the readers take turns round by round.
+void addSideCase(PageSetting pages, SideJob job, const std::string& inputName,
+                 const std::string& file, size_t bytes, int batch, const Checksum* expected,
+                 const std::vector<std::string>& paths)
+{
+    std::string name = std::string("side/") + namePageSetting(pages) + "/" + nameSideJob(job) +
+                       "/" + inputName;
+    std::vector<SideReader> peers = sidePeers(job);
+    SideRequest request{pages, job, file, sideRounds(job == JOB_PARAMETERS ? 5 * SIDE_ROUNDS
+                                                                           : SIDE_ROUNDS),
+                        options.smoke ? 1 : batch, {SIDE_OURS}, paths};
+    // with its own advice, ours also runs with huge pages off, to weigh the advice itself
+    bool weighAdvice = pages == PAGES_OWN && job != JOB_PARAMETERS;
+    if (weighAdvice) {
+        request.readers.push_back(SIDE_OURS_SMALL);
+    }
+    request.readers.insert(request.readers.end(), peers.begin(), peers.end());
+    std::string what = job == JOB_CREATE ? "create " + inputName
+                       : job == JOB_PARAMETERS
+                           ? "parameters " + inputName + " create, 6 reads, destroy"
+                           : "array " + inputName + " create, size, fill, destroy";
+    std::vector<SideFigure*> mine;
+    for (SideReader peer : peers) {
+        sideFigures.push_back(SideFigure{what + " vs " + nameSideReader(peer) + ", " +
+                                             sideLabel(pages),
+                                         name, job == JOB_CREATE ? bytes : 0, {}, {}, false,
+                                         false});
+        mine.push_back(&sideFigures.back());
+    }
+    if (weighAdvice) {
+        sideFigures.push_back(SideFigure{what + ": ours as shipped vs ours with THP off",
+                                         name, job == JOB_CREATE ? bytes : 0, {}, {}, false,
+                                         false});
+        mine.push_back(&sideFigures.back());
+    }
+    auto* benchmark = benchmark::RegisterBenchmark(
+        name.c_str(), [name, request, peers, mine, expected, weighAdvice](benchmark::State& state) {
+            for (auto _ : state) {
+                std::vector<SideReply> replies;
+                if (!runSideChild(request, options.limitSeconds * request.rounds, &replies)) {
+                    CaseCheck* check = addCheck(name, Checksum());
+                    if (check != nullptr) {
+                        check->failed = true;
+                        check->note = "the side child failed or outlasted the limit";
+                    }
+                    state.SkipWithError("the side child failed");
+                    return;
+                }
+                bool allRight = checkSideReplies(name, replies, expected);
+                for (size_t i = 0; i < peers.size(); ++i) {
+                    fillSideFigure(mine[i], replies, SIDE_OURS, peers[i]);
+                    mine[i]->done = allRight;
+                }
+                if (weighAdvice) {
+                    fillSideFigure(mine.back(), replies, SIDE_OURS, SIDE_OURS_SMALL);
+                    mine.back()->done = allRight;
+                }
+                state.SetIterationTime(medianOf(mine[0]->ours));
+            }
+        });
+    benchmark->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+}
+
+// The creates again, one create a fresh process of the page setting, ours and each peer taking
+// turns round by round.
+void addSideFreshCase(PageSetting pages, const JsonInput* input)
+{
+    std::string name = std::string("side_fresh/") + namePageSetting(pages) + "/" + input->name;
+    std::vector<SideReader> peers = sidePeers(JOB_CREATE);
+    std::vector<SideFigure*> mine;
+    for (SideReader peer : peers) {
+        sideFigures.push_back(SideFigure{"create fresh process " + input->name + " vs " +
+                                             nameSideReader(peer) + ", " + sideLabel(pages),
+                                         name, input->bytes, {}, {}, false, false});
+        mine.push_back(&sideFigures.back());
+    }
+    auto* benchmark = benchmark::RegisterBenchmark(
+        name.c_str(), [name, pages, input, peers, mine](benchmark::State& state) {
+            for (auto _ : state) {
+                std::vector<SideReader> readers = {SIDE_OURS};
+                readers.insert(readers.end(), peers.begin(), peers.end());
+                std::vector<std::vector<double>> seconds(readers.size());
+                bool allRight = true;
+                int rounds = sideRounds(SIDE_FRESH_ROUNDS);
+                for (int round = 0; round < rounds && allRight; ++round) {
+                    for (size_t turn = 0; turn < readers.size(); ++turn) {
+                        size_t which = (turn + static_cast<size_t>(round)) % readers.size();
+                        SideRequest request{pages, JOB_CREATE, input->file, 1, 1,
+                                            {readers[which]}, {}};
+                        std::vector<SideReply> replies;
+                        if (!runSideChild(request, options.limitSeconds, &replies) ||
+                            !checkSideReplies(name, replies, nullptr)) {
+                            allRight = false;
+                            break;
+                        }
+                        seconds[which].push_back(replies[0].samples[0]);
+                    }
+                }
+                if (!allRight) {
+                    CaseCheck* check = addCheck(name, Checksum());
+                    if (check != nullptr) {
+                        check->failed = true;
+                        check->note = "a fresh child failed or outlasted the limit";
+                    }
+                    state.SkipWithError("a fresh child failed");
+                    return;
+                }
+                for (size_t i = 0; i < peers.size(); ++i) {
+                    mine[i]->ours = seconds[0];
+                    mine[i]->peer = seconds[i + 1];
+                    mine[i]->done = true;
+                }
+                state.SetIterationTime(medianOf(seconds[0]));
+            }
+        });
+    benchmark->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+}
+
+// Peak memory of one create with the document alive, each reader in a fresh process, less the
+// bare process of the same page setting.
+void addSidePeakCase(PageSetting pages, const JsonInput* input)
+{
+    std::string name = std::string("side_peak/") + namePageSetting(pages) + "/" + input->name;
+    std::vector<SideReader> peers = sidePeers(JOB_PEAK);
+    std::vector<SideFigure*> mine;
+    for (SideReader peer : peers) {
+        sideFigures.push_back(SideFigure{"peak memory " + input->name + " vs " +
+                                             nameSideReader(peer) + ", " + sideLabel(pages),
+                                         name, 0, {}, {}, true, false});
+        mine.push_back(&sideFigures.back());
+    }
+    auto* benchmark = benchmark::RegisterBenchmark(
+        name.c_str(), [name, pages, input, peers, mine](benchmark::State& state) {
+            for (auto _ : state) {
+                auto peakOf = [&](SideReader reader, double* kib) {
+                    SideRequest request{pages, JOB_PEAK, input->file, 1, 1, {reader}, {}};
+                    std::vector<SideReply> replies;
+                    if (!runSideChild(request, options.limitSeconds, &replies) ||
+                        !checkSideReplies(name, replies, nullptr)) {
+                        return false;
+                    }
+                    *kib = replies[0].samples[0];
+                    return true;
+                };
+                double bare = 0.0;
+                double ours = 0.0;
+                bool allRight = peakOf(SIDE_NOTHING, &bare) && peakOf(SIDE_OURS, &ours);
+                for (size_t i = 0; i < peers.size() && allRight; ++i) {
+                    double peer = 0.0;
+                    allRight = peakOf(peers[i], &peer);
+                    mine[i]->ours = {ours - bare};
+                    mine[i]->peer = {peer - bare};
+                    mine[i]->done = allRight;
+                }
+                if (!allRight) {
+                    state.SkipWithError("a memory child failed");
+                    return;
+                }
+                state.SetIterationTime(1e-3);
+            }
+        });
+    benchmark->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+}
+
+void addSideCases(const JsonInput* nested20, const JsonInput* wide, const JsonInput* nested1,
+                  const ParameterInput* parameters, const ArrayInput* millionArray)
+{
+    if (!haveYyjson()) {
+        sideNotes.push_back("yyjson not built: its sources were not found beside the checkout "
+                            "(../shared/peers/yyjson); its rows are skipped");
+    }
+    static const Checksum parameterSum = parameters->expected;
+    static const Checksum arraySum = millionArray->every;
+    std::vector<std::string> parameterPaths = parameters->numberPaths;
+    parameterPaths.push_back(parameters->stringPath);
+    for (PageSetting pages : {PAGES_OWN, PAGES_HUGE, PAGES_SMALL}) {
+        for (const JsonInput* input : {nested20, wide, nested1}) {
+            int batch = input->bytes < 4 * MIB ? 20 : 1;  // a turn of at least a few ms
+            addSideCase(pages, JOB_CREATE, input->name, input->file, input->bytes, batch,
+                        nullptr, {});
+        }
+        addSideCase(pages, JOB_PARAMETERS, parameters->name, parameters->file, 0, 200,
+                    &parameterSum, parameterPaths);
+        addSideCase(pages, JOB_ARRAY, millionArray->name, millionArray->jsonFile, 0, 1,
+                    &arraySum, {});
+    }
+    for (PageSetting pages : {PAGES_OWN, PAGES_HUGE, PAGES_SMALL}) {
+        for (const JsonInput* input : {nested20, wide, nested1}) {
+            addSideFreshCase(pages, input);
+        }
+        for (const JsonInput* input : {nested20, wide}) {
+            addSidePeakCase(pages, input);
+        }
+    }
+}
+
+// min / median / max of ours / peer over the rounds, pairing the rounds in order.
+int printSideFigure(int number, const SideFigure& figure)
+{
+    std::printf("%3d. side %s: ", number, figure.label.c_str());
+    if (!figure.done || figure.ours.empty() || figure.ours.size() != figure.peer.size()) {
+        std::printf("not run\n");
+        return number + 1;
+    }
+    if (figure.memory) {
+        double ours = figure.ours[0] / 1024.0;
+        double peer = figure.peer[0] / 1024.0;
+        std::printf("%.1f MB vs %.1f MB above the bare process, ratio %.2f\n", ours, peer,
+                    peer > 0.0 ? ours / peer : 0.0);
+        return number + 1;
+    }
+    std::vector<double> ratios;
+    for (size_t i = 0; i < figure.ours.size(); ++i) {
+        ratios.push_back(figure.ours[i] / figure.peer[i]);
+    }
+    double ours = medianOf(figure.ours);
+    double peer = medianOf(figure.peer);
+    std::string rate;
+    if (figure.bytes > 0) {
+        char text[32];
+        std::snprintf(text, sizeof text, " (%.0f MB/s)",
+                      static_cast<double>(figure.bytes) / static_cast<double>(MIB) / ours);
+        rate = text;
+    }
+    std::printf("%s%s vs %s, ratio %.2f (min %.2f, max %.2f over %zu rounds)\n",
+                describeTime(ours).c_str(), rate.c_str(), describeTime(peer).c_str(),
+                medianOf(ratios), *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()), ratios.size());
+    return number + 1;
 }
 
 int printFigure(int number, const Figure& figure)
@@ -1220,6 +1610,9 @@ int main(int argc, char** argv)
     if (argc == 5 && std::strcmp(argv[1], "--create-child") == 0) {
         return runCreateChild(argv[2], argv[3], argv[4]);
     }
+    if (argc >= 2 && std::strcmp(argv[1], "--side-child") == 0) {
+        return runSideChildMain(argc - 2, argv + 2);
+    }
     takeOptions(&argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
@@ -1270,6 +1663,7 @@ int main(int argc, char** argv)
     ArrayInput arrays = makeArrayInput(options.scratch, options.smoke ? 10000 : 100000, 10);
     addJsonArrayFigures(&arrays);
     addIniArrayFigures(&arrays);
+    addNumberFigures();
     // the standard creates again, one create a fresh process, free of the heap the cases leave
     for (bool quoted : {true, false}) {
         addFreshStandardCreateFigure(jsonInput(SHAPE_NESTED, quoted, 20, 0, true));
@@ -1277,6 +1671,13 @@ int main(int argc, char** argv)
     for (bool quoted : {true, false}) {
         addFreshStandardCreateFigure(jsonInput(SHAPE_WIDE, quoted, 100, 0, true));
     }
+    // side by side with yyjson and simdjson under each page setting; a wide file of about
+    // 3 million members
+    std::fprintf(stderr, "kvbench: writing the side-by-side files\n");
+    ArrayInput millionArray = makeArrayInput(options.scratch, options.smoke ? 10000 : 1000000, 10);
+    addSideCases(jsonInput(SHAPE_NESTED, false, 20, 0, true),
+                 jsonInput(SHAPE_WIDE, false, 119, 0, true),
+                 jsonInput(SHAPE_NESTED, false, 1, 0, true), &parameters, &millionArray);
 
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -1324,6 +1725,13 @@ int main(int argc, char** argv)
     number = printMemoryFigures(number, bare, standardMemoryRows);
     printFigures(arrayFigures);
     printFigures(freshFigures);
+    printFigures(numberFigures);
+    for (const std::string& note : sideNotes) {
+        std::printf("     %s\n", note.c_str());
+    }
+    for (const SideFigure& figure : sideFigures) {
+        number = printSideFigure(number, figure);
+    }
 
     for (void* handle : arrayHandles) {
         KV_destroyJSON(handle);

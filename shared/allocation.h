@@ -1,6 +1,6 @@
 // The one seam through which the readers obtain heap memory. The shipped libraries use the C
-// heap, with huge pages asked for large blocks (allocation.cpp); the test build links a
-// counting version that can fail the N-th call.
+// heap as it is (allocation.cpp); the test build links a counting version that can fail the
+// N-th call.
 #pragma once
 
 #include <cstddef>

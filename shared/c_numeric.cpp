@@ -1,8 +1,12 @@
-// The "C" numeric locale object and the conversions bound to it, in each platform's form.
+// The "C" numeric locale object in each platform's form, and the conversions, which read the
+// "C" forms themselves and need it no longer.
 #include "c_numeric.h"
 
-#include <cfloat>
+#include <fast_float/fast_float.h>
+
 #include <cstdlib>
+#include <cstring>
+#include <system_error>
 
 NumericLocale createNumericLocale()
 {
@@ -38,134 +42,42 @@ const char* afterBlanks(const char* text)
     return text;
 }
 
-// Whether text, after the blanks and the sign that the conversion skips, starts like a decimal
-// number. The words for infinity and not-a-number and the hexadecimal forms are read by some C
-// runtimes and not by others; they are never numbers here, so a file reads alike everywhere.
-bool startsDecimal(const char* text)
+// Converts the number that starts text, which ends at end or before it, and returns where the
+// conversion stopped: text itself for a text that does not start like a decimal number, which
+// then reads as 0. Correctly rounded, as strtod in the "C" locale, by a conversion that needs
+// neither a locale nor an allocation: an exact product where the digits and the power of ten
+// allow it, else the nearest double to the digits, decided exactly where it is close.
+const char* convertDouble(const char* text, const char* end, double* number)
 {
     const char* at = afterBlanks(text);
+    const char* sign = at;
     if (*at == '+' || *at == '-') {
         ++at;
     }
-    if (at[0] == '0' && (at[1] == 'x' || at[1] == 'X')) {
-        return false;
-    }
-    return (*at >= '0' && *at <= '9') || *at == '.';
-}
-
-// Every power of ten up to 10^22 is a double exactly.
-constexpr double EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int LARGEST_EXACT_POWER = 22;
-constexpr uint64_t LARGEST_EXACT_INTEGER = uint64_t{1} << 53;
-
-// Most numbers in parameter files are a few digits with a small exponent. Such a number is an
-// integer of at most 53 bits times or divided by an exact power of ten, and one IEEE
-// multiplication or division rounds it correctly: the result is the double strtod gives,
-// without strtod's general machinery. For a number of any other shape this returns false and
-// the caller converts it with strtod; on success stop is where strtod would stop.
-bool convertShortDecimal(const char* text, const char** stop, double* number)
-{
-#if defined(FLT_EVAL_METHOD) && FLT_EVAL_METHOD == 0
-    const char* at = afterBlanks(text);
-    bool negative = *at == '-';
-    if (*at == '+' || *at == '-') {
-        ++at;
-    }
-    uint64_t digits = 0;  // the significant digits, the leading zeros left out
-    int significant = 0;
-    int scale = 0;  // the number is digits times ten to this
-    bool anyDigit = false;
-    auto takeDigit = [&](char c) {
-        anyDigit = true;
-        if (digits == 0 && c == '0') {
-            return true;
-        }
-        digits = digits * 10 + static_cast<uint64_t>(c - '0');
-        return ++significant <= 19;  // 19 digits cannot overflow 64 bits
-    };
-    for (; isDigit(*at); ++at) {
-        if (!takeDigit(*at)) {
-            return false;
-        }
-    }
-    if (*at == '.') {
-        for (++at; isDigit(*at); ++at) {
-            if (!takeDigit(*at)) {
-                return false;
-            }
-            scale -= 1;
-        }
-    }
-    if (!anyDigit) {
-        return false;  // "." or a sign alone: strtod converts nothing
-    }
-    if (*at == 'e' || *at == 'E') {
-        // without a digit after it, the e is not part of the number
-        const char* exponentAt = at + 1;
-        bool negativeExponent = *exponentAt == '-';
-        if (*exponentAt == '+' || *exponentAt == '-') {
-            ++exponentAt;
-        }
-        if (isDigit(*exponentAt)) {
-            int exponent = 0;
-            for (; isDigit(*exponentAt); ++exponentAt) {
-                exponent = exponent * 10 + (*exponentAt - '0');
-                if (exponent > 9999) {
-                    return false;
-                }
-            }
-            scale += negativeExponent ? -exponent : exponent;
-            at = exponentAt;
-        }
-    }
-    if (digits > LARGEST_EXACT_INTEGER ||
-        (digits != 0 && (scale < -LARGEST_EXACT_POWER || scale > LARGEST_EXACT_POWER))) {
-        return false;
-    }
-    auto value = static_cast<double>(digits);
-    if (digits != 0 && scale > 0) {
-        value *= EXACT_POWERS_OF_TEN[scale];
-    } else if (digits != 0 && scale < 0) {
-        value /= EXACT_POWERS_OF_TEN[-scale];
-    }
-    *number = negative ? -value : value;
-    *stop = at;
-    return true;
-#else
-    // where arithmetic is wider than a double, the result would be rounded twice
-    (void)text;
-    (void)stop;
-    (void)number;
-    return false;
-#endif
-}
-
-// Converts the number that starts text and returns where the conversion stopped: text itself
-// for a text that does not start like a decimal number, which then reads as 0.
-const char* convertDouble(const char* text, NumericLocale locale, double* number)
-{
-    const char* shortStop = nullptr;
-    if (convertShortDecimal(text, &shortStop, number)) {
-        return shortStop;
-    }
-    if (!startsDecimal(text)) {
+    // The words for infinity and not-a-number are read by some C runtimes and not by others,
+    // and are never numbers here, so that a file reads alike everywhere; a hexadecimal form
+    // reads as its 0 with other bytes after it.
+    if ((end != nullptr && at >= end) || (!isDigit(*at) && *at != '.')) {
         *number = 0.0;
         return text;
     }
-    char* stop = nullptr;
-#if defined(_WIN32)
-    *number = _strtod_l(text, &stop, locale);
-#else
-    *number = strtod_l(text, &stop, locale);
-#endif
-    return stop;
+    // the conversion takes a minus sign but no plus sign
+    const char* first = *sign == '-' ? sign : at;
+    if (end == nullptr) {
+        end = at + std::strlen(at);
+    }
+    double value = 0.0;
+    fast_float::from_chars_result converted = fast_float::from_chars(first, end, value);
+    if (converted.ec != std::errc()) {
+        *number = 0.0;  // "." or "-.": strtod converts nothing
+        return text;
+    }
+    *number = value;
+    return converted.ptr;
 }
 
-// A base-10 integer of at most 18 digits, as strtol reads it but saturated at the 32-bit
-// limits; false for any other text, which the caller converts with strtol.
-bool convertShortInteger(const char* text, const char** stop, int32_t* number)
+// A base-10 integer as strtol reads it, saturated at the 32-bit limits.
+const char* convertInt32(const char* text, int32_t* number)
 {
     const char* at = afterBlanks(text);
     bool negative = *at == '-';
@@ -173,74 +85,52 @@ bool convertShortInteger(const char* text, const char** stop, int32_t* number)
         ++at;
     }
     const char* first = at;
+    constexpr int64_t BEYOND = int64_t{1} << 40;  // saturates either way; no overflow after it
     int64_t value = 0;
     for (; isDigit(*at); ++at) {
-        if (at - first == 18) {
-            return false;
+        if (value < BEYOND) {
+            value = value * 10 + (*at - '0');
         }
-        value = value * 10 + (*at - '0');
     }
     if (at == first) {
-        return false;
+        *number = 0;  // a sign alone: strtol converts nothing
+        return text;
     }
     value = negative ? -value : value;
     *number = static_cast<int32_t>(value > INT32_MAX ? INT32_MAX
                                                       : (value < INT32_MIN ? INT32_MIN : value));
-    *stop = at;
-    return true;
-}
-
-// As convertDouble for a base-10 integer, saturated at the 32-bit limits.
-const char* convertInt32(const char* text, NumericLocale locale, int32_t* number)
-{
-    const char* shortStop = nullptr;
-    if (convertShortInteger(text, &shortStop, number)) {
-        return shortStop;
-    }
-    char* stop = nullptr;
-#if defined(_WIN32)
-    long value = _strtol_l(text, &stop, 10, locale);
-#else
-    long value = strtol_l(text, &stop, 10, locale);
-#endif
-    if (value > INT32_MAX) {
-        value = INT32_MAX;
-    } else if (value < INT32_MIN) {
-        value = INT32_MIN;
-    }
-    *number = static_cast<int32_t>(value);
-    return stop;
+    return at;
 }
 
 }  // namespace
 
 // An empty text reads as 0, as strtod reads "": a NUL stops the conversion where it starts.
-bool readDouble(const char* text, NumericLocale locale, double* number)
+bool readDouble(const char* text, NumericLocale /*locale*/, double* number)
 {
-    return *convertDouble(text, locale, number) == '\0';
+    return *convertDouble(text, nullptr, number) == '\0';
 }
 
-bool readInt32(const char* text, NumericLocale locale, int32_t* number)
+bool readInt32(const char* text, NumericLocale /*locale*/, int32_t* number)
 {
-    return *convertInt32(text, locale, number) == '\0';
+    return *convertInt32(text, number) == '\0';
 }
 
 // The conversions stop at the first byte that no number takes in; they succeed when that is at
 // end, and an empty text reads as 0.
-bool readDoubleUpTo(const char* text, const char* end, NumericLocale locale, double* number)
+bool readDoubleUpTo(const char* text, const char* end, NumericLocale /*locale*/, double* number)
 {
     if (text == end) {
         *number = 0.0;
         return true;
     }
-    return convertDouble(text, locale, number) == end;
+    return convertDouble(text, end, number) == end;
 }
 
-bool readInt32UpTo(const char* text, const char* end, NumericLocale locale, int32_t* number)
+bool readInt32UpTo(const char* text, const char* end, NumericLocale /*locale*/, int32_t* number)
 {
     if (text == end) {
         *number = 0;
         return true;
     }
-    return convertInt32(text, locale, number) == end;
+    return convertInt32(text, number) == end;
 }

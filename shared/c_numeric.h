@@ -1,5 +1,6 @@
-// Number conversion with the "C" numeric conventions, whatever locale the process has set:
-// one locale object per reader handle and conversions bound to it.
+// Number conversion with the "C" numeric conventions, whatever locale the process has set. The
+// conversions read the "C" forms themselves, correctly rounded and without allocating; the
+// locale object that a handle still makes is no longer consulted by them.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,8 @@ using NumericLocale = locale_t;
 NumericLocale createNumericLocale();
 void releaseNumericLocale(NumericLocale locale);
 
-// Converts the whole of text as strtod does, in decimal forms only; false when the conversion
-// stops before the end. An empty text converts to 0.0; out-of-range values give the
+// Converts the whole of text as strtod does in the "C" locale, in decimal forms only and
+// correctly rounded, every bit as strtod; false when the conversion stops before the end. An empty text converts to 0.0; out-of-range values give the
 // conversion's overflow result; inf, nan and hexadecimal forms are not numbers.
 bool readDouble(const char* text, NumericLocale locale, double* number);
 

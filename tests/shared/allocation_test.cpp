@@ -37,7 +37,7 @@ size_t firstDifference(const void* block, size_t size)
 
 TEST(Allocation, BlocksKeepTheirBytesThroughEveryResize)
 {
-    // small blocks, blocks around the size from which huge pages are asked for, and growth
+    // small blocks, blocks around the sizes the C runtime maps apart (4 MiB), and growth
     // from a small block into a large one and back
     static const struct {
         const char* id;

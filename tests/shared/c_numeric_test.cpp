@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -143,16 +145,15 @@ int64_t bitsOf(int32_t number) { return number; }
 // Checks read, and readUpTo on the same text as one element of a list with more digits after
 // it, against the runtime's conversion (runtime(text, &stop, locale)) on generated texts.
 template <typename Number, typename Runtime>
-void expectAgreementOnDecimalTexts(uint64_t seed, Runtime runtime,
-                                   bool (*read)(const char*, NumericLocale, Number*),
-                                   bool (*readUpTo)(const char*, const char*, NumericLocale,
-                                                    Number*))
+void expectAgreementOnTexts(uint64_t seed, std::string (*generate)(std::mt19937_64&),
+                            Runtime runtime, bool (*read)(const char*, NumericLocale, Number*),
+                            bool (*readUpTo)(const char*, const char*, NumericLocale, Number*))
 {
     CLocale c;
     ASSERT_NE(c.locale, nullptr);
     std::mt19937_64 random(seed);
     for (int i = 0; i < 300000; ++i) {
-        std::string text = decimalText(random);
+        std::string text = generate(random);
         SCOPED_TRACE("\"" + text + "\"");
         char* stop = nullptr;
         Number expected = runtime(text.c_str(), &stop, c.locale);
@@ -172,7 +173,7 @@ void expectAgreementOnDecimalTexts(uint64_t seed, Runtime runtime,
 
 TEST(ReadDouble, EqualsTheRuntimeConversionOnEveryDecimalText)
 {
-    expectAgreementOnDecimalTexts<double>(20261221, runtimeStrtod, readDouble, readDoubleUpTo);
+    expectAgreementOnTexts<double>(20261221, decimalText, runtimeStrtod, readDouble, readDoubleUpTo);
 }
 
 TEST(ReadInt32, EqualsTheRuntimeConversionSaturatedOnEveryDecimalText)
@@ -182,7 +183,112 @@ TEST(ReadInt32, EqualsTheRuntimeConversionSaturatedOnEveryDecimalText)
         return static_cast<int32_t>(
             converted > INT32_MAX ? INT32_MAX : (converted < INT32_MIN ? INT32_MIN : converted));
     };
-    expectAgreementOnDecimalTexts<int32_t>(20261222, saturated, readInt32, readInt32UpTo);
+    expectAgreementOnTexts<int32_t>(20261222, decimalText, saturated, readInt32, readInt32UpTo);
+}
+
+// Texts beyond the exact products: 17 to 40 significant digits and exponents over the whole
+// range of a double, subnormals and overflow included. Seeded, so a failure repeats.
+std::string longDecimalText(std::mt19937_64& random)
+{
+    auto pick = [&](int count) { return static_cast<int>(random() % static_cast<uint64_t>(count)); };
+    std::string text = pick(4) == 0 ? "-" : "";
+    int count = 17 + pick(24);
+    text += static_cast<char>('1' + pick(9));
+    for (int i = 1; i < count; ++i) {
+        int kind = pick(4);
+        text += kind == 0 ? '0' : (kind == 1 ? '9' : static_cast<char>('0' + pick(10)));
+    }
+    if (pick(2) == 0) {
+        text.insert(text.size() - static_cast<size_t>(pick(count)), ".");
+    }
+    return text + "e" + std::to_string(pick(700) - 360);
+}
+
+TEST(ReadDouble, EqualsTheRuntimeConversionOnLongDigitsAndExtremeExponents)
+{
+    expectAgreementOnTexts<double>(20270103, longDecimalText, runtimeStrtod, readDouble,
+                                   readDoubleUpTo);
+}
+
+// Takes one from the decimal digits of text (no point, no exponent) at its last place.
+std::string decrementDigits(std::string digits)
+{
+    for (size_t i = digits.size(); i-- > 0;) {
+        if (digits[i] != '0') {
+            --digits[i];
+            return digits;
+        }
+        digits[i] = '9';
+    }
+    return digits;
+}
+
+// The exact decimal of the point halfway between a double and the next one up, as digits and a
+// power of ten: a long double holds it exactly, and printf prints it exactly with enough digits.
+bool exactHalfway(double below, std::string* digits, int* exponent)
+{
+    double above = std::nextafter(below, std::numeric_limits<double>::infinity());
+    long double halfway = (static_cast<long double>(below) + above) / 2;
+    if (std::numeric_limits<long double>::digits < 54 || std::isinf(above)) {
+        return false;
+    }
+    char text[1200];
+    std::snprintf(text, sizeof text, "%.1100Le", halfway);
+    const char* e = std::strchr(text, 'e');
+    *digits = std::string(1, text[0]) + std::string(text + 2, static_cast<size_t>(e - (text + 2)));  // d.ddd: dddd
+    *exponent = std::atoi(e + 1) - static_cast<int>(digits->size() - 1);
+    while (digits->size() > 1 && digits->back() == '0') {
+        digits->pop_back();
+        ++*exponent;
+    }
+    return true;
+}
+
+// Halfway between two doubles a correct conversion rounds to the even one, and the least bit
+// more or less decides it: texts of hundreds of digits that no exact product converts, over
+// normal numbers and subnormals. The answer is known from the construction, on every platform.
+TEST(ReadDouble, RoundsHalfwayTextsToEvenAndTheirNeighboursCorrectly)
+{
+    CLocale c;
+    ASSERT_NE(c.locale, nullptr);
+    std::mt19937_64 random(20270104);
+    for (int i = 0; i < 20000; ++i) {
+        uint64_t bits = random() & ~(uint64_t{1} << 63);
+        if (i % 4 == 0) {
+            bits &= (uint64_t{1} << 52) - 1;  // a subnormal
+        }
+        double below = 0.0;
+        std::memcpy(&below, &bits, sizeof below);
+        std::string digits;
+        int exponent = 0;
+        if (!std::isfinite(below) || !exactHalfway(below, &digits, &exponent)) {
+            continue;
+        }
+        double above = std::nextafter(below, std::numeric_limits<double>::infinity());
+        double even = (bits & 1) == 0 ? below : above;
+        std::string tail = "e" + std::to_string(exponent);
+        struct Case {
+            std::string text;
+            double expected;
+        };
+        const Case cases[] = {
+            {digits + tail, even},
+            {digits + "1e" + std::to_string(exponent - 1), above},  // a little above halfway
+            {decrementDigits(digits + "0") + "9e" + std::to_string(exponent - 2), below},
+        };
+        for (const Case& row : cases) {
+            SCOPED_TRACE(row.text);
+            double number = -99.0;
+            ASSERT_TRUE(readDouble(row.text.c_str(), c.locale, &number));
+            ASSERT_EQ(bitsOf(number), bitsOf(row.expected)) << number << " against "
+                                                            << row.expected;
+#if !defined(_WIN32)
+            // the runtime agrees, which checks the construction itself
+            ASSERT_EQ(bitsOf(runtimeStrtod(row.text.c_str(), nullptr, c.locale)),
+                      bitsOf(row.expected));
+#endif
+        }
+    }
 }
 
 struct IntegerRow {
