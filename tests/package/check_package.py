@@ -44,7 +44,10 @@ SECTION_KEYWORDS = {"public", "protected", "equation", "algorithm"}
 COMPONENT_PREFIXES = {"input", "output", "parameter", "constant", "discrete", "final", "flow",
                       "stream", "inner", "outer", "replaceable", "redeclare", "each"}
 # what the external "C" interface passes for each Modelica type
-C_TYPES = {"Real": "double", "Integer": "int", "Boolean": "int", "String": "const char*"}
+C_TYPES = {"Real": "double", "Integer": "int", "Boolean": "int", "String": "const char*",
+           # the standard library's enumerations that the table functions take, as int
+           "Modelica.Blocks.Types.Smoothness": "int",
+           "Modelica.Blocks.Types.Extrapolation": "int"}
 
 TOKEN = re.compile(r"""
       (?P<space>\s+)
@@ -650,8 +653,13 @@ def check_external_objects(classes, objects):
             if not any(d and d[0] == causality and resolve(classes, classes[name], d[1]) == name
                        for d in declared):
                 fault(classes[name].where(), f"{name}.{function} has no {causality} of its type")
-        for declared in [component(t) for _, t in members["constructor"].elements] \
-                if "constructor" in members else []:
+        inputs = [component(t) for _, t in members["constructor"].elements] \
+            if "constructor" in members else []
+        # an object made from another object's file (a table) names no file of its own
+        if any(d and d[0] == "input" and resolve(classes, classes[name], d[1]) in objects
+               for d in inputs):
+            continue
+        for declared in inputs:
             if not declared or declared[0] != "input" or declared[1] != "String":
                 continue
             dialog = annotation_arguments(declared[3])
