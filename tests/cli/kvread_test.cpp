@@ -1353,6 +1353,68 @@ const std::string INFINITY_READ =
     " lies beyond the range of a Real: getReal reads it as infinity\n";
 const std::string ZERO_READ = " is too small for a Real: getReal reads it as 0\n";
 
+// One flaw (a ragged row or column, one place where the abscissa decreases) in what else is a
+// table; two arrays of unrelated lengths, a matrix and a table that loads stay quiet.
+TEST(KvreadTest, CheckWarnsWhereATableIsRefusedForOneFlaw)
+{
+    static const std::string NEAR = ": nearly a table, which the table functions refuse: ";
+    static const ToolCase cases[] = {
+        {"JSON rows and columns", "t.json",
+         "{\n"                                                                 // 1
+         "  \"curve\": [\n"                                                    // 2
+         "    [0, 1, 2],\n"                                                    // 3
+         "    [1, 2, 3],\n"                                                    // 4
+         "    [2, 3],\n"                                                       // 5
+         "    [3, 4, 5]\n"                                                     // 6
+         "  ],\n"                                                              // 7
+         "  \"down\": [[0, 1], [1, 2], [0.5, 3], [2, 4]],\n"                   // 8
+         "  \"cols\": {\"q\": [0, 1, 2], \"h\": [1, 2, 3], \"p\": [1, 2]},\n"  // 9
+         "  \"colsDown\": {\"t\": [0, 2, 1, 3], \"y\": [1, 2, 3, 4]},\n"       // 10
+         "  \"pair\": {\"speeds\": [1, 2, 3], \"stages\": [1, 2]},\n"          // 11
+         "  \"matrix\": [[3, 1], [2, 5]],\n"                                   // 12
+         "  \"fine\": [[0, 1], [1, 2], [2, 3]]\n"                              // 13
+         "}\n",
+         "check t.json",
+         "t.json:5: warning: curve" + NEAR +
+             "row 3 has 2 elements, 3 expected\n"
+             "t.json:8: warning: down" +
+             NEAR +
+             "the abscissa decreases at row 3\n"
+             "t.json:9: warning: cols" +
+             NEAR +
+             "column \"p\" has 2 elements, 3 expected\n"
+             "t.json:10: warning: colsDown" +
+             NEAR +
+             "the abscissa decreases at row 3\n"
+             "t.json: loads, 4 warnings\n",
+         "", 0},
+        {"INI sections", "t.ini",
+         "[ragged]\n"          // 1
+         "u = 0, 1, 2\n"       // 2
+         "y = 1, 2, 3\n"       // 3
+         "z = 1, 2\n"          // 4
+         "[down]\n"            // 5
+         "u = 0, 2, 1, 3\n"    // 6
+         "y = 1, 2, 3, 4\n"    // 7
+         "[texts]\n"           // 8
+         "a = x, y\n"          // 9
+         "b = 1, 2, 3\n"       // 10
+         "c = 1, 2, 3\n"       // 11
+         "[pair]\n"            // 12
+         "speeds = 1, 2, 3\n"  // 13
+         "stages = 1, 2\n",    // 14
+         "check t.ini",
+         "t.ini:4: warning: [ragged]" + NEAR +
+             "column \"z\" has 2 elements, 3 expected\n"
+             "t.ini:6: warning: [down]" +
+             NEAR +
+             "the abscissa decreases at row 3\n"
+             "t.ini: loads, 2 warnings\n",
+         "", 0},
+    };
+    expectRuns(cases);
+}
+
 TEST(KvreadTest, CheckWarnsAboutNumbersThatAGetterReadsOtherwise)
 {
     const std::string digits400(400, '9');
