@@ -5,7 +5,7 @@ package Tables "Curves and time series of any length from parameter files, inter
   class JSONTable "Table object of a JSON file: a curve or a time series of any length"
     extends ExternalObject;
 
-    pure function constructor "Make a table from at a path of a standard JSON file"
+    pure function constructor "Make a table of the value at a path of a standard JSON file"
       extends Modelica.Icons.Function;
       input KVReader.JSONFile file "JSON parameter file (standard JSON)";
       input String path "Path of the table: an array of rows, or an object of columns";
@@ -129,7 +129,7 @@ extrapolation those of every period. A 1-D table has none.
   block JSONTable1D "1-D table of a JSON file: y = columns at u, as CombiTable1Ds"
     extends Modelica.Blocks.Interfaces.SIMO(final nout=if size(columnNames, 1) > 0 then
       size(columnNames, 1) else size(columns, 1));
-    extends KVReader.Tables.Internal.TableIcon(final format="a JSON", final timeTable=false);
+    extends KVReader.Tables.Internal.TableIcon(final format="JSON", final timeTable=false);
 
     parameter String fileName = "" "JSON file (standard JSON)"
       annotation (Dialog(group="Table data", loadSelector(filter="JSON files (*.json)",
@@ -179,7 +179,7 @@ at a path of a standard JSON file, interpolated at the input <code>u</code> as
   block JSONTimeTable "Time table of a JSON file: y = columns at time, as CombiTimeTable"
     extends Modelica.Blocks.Interfaces.MO(final nout=if size(columnNames, 1) > 0 then
       size(columnNames, 1) else size(columns, 1));
-    extends KVReader.Tables.Internal.TableIcon(final format="a JSON", final timeTable=true);
+    extends KVReader.Tables.Internal.TableIcon(final format="JSON", final timeTable=true);
 
     parameter String fileName = "" "JSON file (standard JSON)"
       annotation (Dialog(group="Table data", loadSelector(filter="JSON files (*.json)",
@@ -256,7 +256,7 @@ object of the model as <code>file=...</code> (a KVReader.JSONFile read as standa
   class INITable "Table object of an INI file: a curve or a time series of any length"
     extends ExternalObject;
 
-    pure function constructor "Make a table from in a section of an INI file"
+    pure function constructor "Make a table of a section of an INI file"
       extends Modelica.Icons.Function;
       input KVReader.INIFile file "INI parameter file";
       input String section "Section of the table: its keys are the columns";
@@ -380,7 +380,7 @@ extrapolation those of every period. A 1-D table has none.
   block INITable1D "1-D table of an INI file: y = columns at u, as CombiTable1Ds"
     extends Modelica.Blocks.Interfaces.SIMO(final nout=if size(columnNames, 1) > 0 then
       size(columnNames, 1) else size(columns, 1));
-    extends KVReader.Tables.Internal.TableIcon(final format="an INI", final timeTable=false);
+    extends KVReader.Tables.Internal.TableIcon(final format="INI", final timeTable=false);
 
     parameter String fileName = "" "INI file"
       annotation (Dialog(group="Table data", loadSelector(filter="INI files (*.ini)",
@@ -430,7 +430,7 @@ in a section of an INI file, interpolated at the input <code>u</code> as
   block INITimeTable "Time table of an INI file: y = columns at time, as CombiTimeTable"
     extends Modelica.Blocks.Interfaces.MO(final nout=if size(columnNames, 1) > 0 then
       size(columnNames, 1) else size(columns, 1));
-    extends KVReader.Tables.Internal.TableIcon(final format="an INI", final timeTable=true);
+    extends KVReader.Tables.Internal.TableIcon(final format="INI", final timeTable=true);
 
     parameter String fileName = "" "INI file"
       annotation (Dialog(group="Table data", loadSelector(filter="INI files (*.ini)",
