@@ -1,5 +1,6 @@
 within KVReader;
-package Tables "Curves and time series of any length from parameter files, interpolated as the MSL table blocks do"
+package Tables "Curves and time series of any length from parameter files, interpolated as the
+MSL table blocks do"
   extends Modelica.Icons.Package;
 
   class JSONTable "Table object of a JSON file: a curve or a time series of any length"
@@ -21,8 +22,11 @@ package Tables "Curves and time series of any length from parameter files, inter
       annotation (Library="KV_JsonReader", Include="#include \"KV_JsonReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
       annotation (Documentation(info="<html>
 <p>
-Reads the table an array of rows of numbers, each of one length (a Modelica table matrix: the abscissa first), or an object of arrays of numbers of one length, its first member the abscissa, whose members name the columns and keeps a copy of its numbers, so the table holds after the file
-object is gone. Stops with <code>Error when reading table &quot;<i>path</i>&quot; from file
+Reads the table, an array of rows of numbers, each of one length (a Modelica table matrix: the
+abscissa first), or an object of arrays of numbers of one length, its first member the
+abscissa, whose members name the columns, and keeps a copy of its numbers, so the table holds
+after the file object
+is gone. Stops with <code>Error when reading table &quot;<i>path</i>&quot; from file
 &quot;<i>file</i>&quot;: <i>reason</i></code> when the numbers are no table (see
 <a href=\"modelica://KVReader.UsersGuide.ArraysAndDefaults\">Arrays and tables</a>).
 </p>
@@ -137,7 +141,8 @@ extrapolation those of every period. A 1-D table has none.
     parameter KVReader.JSONFile file = KVReader.JSONFile(fileName)
       "The file; or a file object of the model, given as file=..."
       annotation (Dialog(group="Table data"));
-    parameter String path "Path of the table: an array of rows, or an object of columns" annotation (Dialog(group="Table data"));
+    parameter String path "Path of the table: an array of rows, or an object of columns"
+annotation (Dialog(group="Table data"));
     parameter Integer columns[:] = {2}
       "Columns of the file to interpolate (2 is the first after the abscissa)"
       annotation (Dialog(group="Table data"));
@@ -170,8 +175,12 @@ extrapolation those of every period. A 1-D table has none.
 The columns <code>columns</code> (or those named <code>columnNames</code>) of the table
 at a path of a standard JSON file, interpolated at the input <code>u</code> as
 <code>Modelica.Blocks.Tables.CombiTable1Ds</code> does, with its <code>smoothness</code> and
-<code>extrapolation</code>. The table is an array of rows of numbers, each of one length (a Modelica table matrix: the abscissa first), or an object of arrays of numbers of one length, its first member the abscissa, whose members name the columns; its abscissa strictly increases. Give
-<code>fileName</code>, or a file object of the model as <code>file=...</code> (a KVReader.JSONFile read as standard JSON).
+<code>extrapolation</code>. The table is an array of rows of numbers, each of one length (a
+Modelica table matrix: the abscissa first), or an object of arrays of numbers of one length,
+its first member the abscissa, whose members name the columns; its abscissa strictly increases.
+Give
+<code>fileName</code>, or a file object of the model as <code>file=...</code> (a
+KVReader.JSONFile read as standard JSON).
 </p>
 </html>"));
   end JSONTable1D;
@@ -187,7 +196,8 @@ at a path of a standard JSON file, interpolated at the input <code>u</code> as
     parameter KVReader.JSONFile file = KVReader.JSONFile(fileName)
       "The file; or a file object of the model, given as file=..."
       annotation (Dialog(group="Table data"));
-    parameter String path "Path of the table: an array of rows, or an object of columns" annotation (Dialog(group="Table data"));
+    parameter String path "Path of the table: an array of rows, or an object of columns"
+annotation (Dialog(group="Table data"));
     parameter Integer columns[:] = {2}
       "Columns of the file to interpolate (2 is the first after the time)"
       annotation (Dialog(group="Table data"));
@@ -243,7 +253,8 @@ at a path of a standard JSON file, interpolated at the input <code>u</code> as
     annotation (Documentation(info="<html>
 <p>
 The columns <code>columns</code> (or those named <code>columnNames</code>) of the time table
-at a path of a standard JSON file, interpolated at the time as <code>Modelica.Blocks.Tables.CombiTimeTable</code> does:
+at a path of a standard JSON file, interpolated at the time as
+<code>Modelica.Blocks.Tables.CombiTimeTable</code> does:
 <code>y = offset + table((time - shiftTime)/timeScale)</code> from <code>startTime</code> on,
 and <code>y = offset</code> before it, with time events at the start time, at every jump (two
 equal successive times in the file) and, for linear and constant segments, at every row, as
@@ -272,8 +283,10 @@ object of the model as <code>file=...</code> (a KVReader.JSONFile read as standa
       annotation (Library="KV_IniReader", Include="#include \"KV_IniReader.h\"\n#include \"KV_ModelicaUtilities.h\"");
       annotation (Documentation(info="<html>
 <p>
-Reads the table a section whose keys hold lists of numbers of one length, the first key the abscissa, in file order; the keys name the columns and keeps a copy of its numbers, so the table holds after the file
-object is gone. Stops with <code>Error when reading table &quot;<i>section</i>&quot; from file
+Reads the table, a section whose keys hold lists of numbers of one length, the first key the
+abscissa, in file order; the keys name the columns, and keeps a copy of its numbers, so the
+table holds after the file object
+is gone. Stops with <code>Error when reading table &quot;<i>section</i>&quot; from file
 &quot;<i>file</i>&quot;: <i>reason</i></code> when the numbers are no table (see
 <a href=\"modelica://KVReader.UsersGuide.ArraysAndDefaults\">Arrays and tables</a>).
 </p>
@@ -388,7 +401,8 @@ extrapolation those of every period. A 1-D table has none.
     parameter KVReader.INIFile file = KVReader.INIFile(fileName)
       "The file; or a file object of the model, given as file=..."
       annotation (Dialog(group="Table data"));
-    parameter String section "Section of the table: its keys are the columns" annotation (Dialog(group="Table data"));
+    parameter String section "Section of the table: its keys are the columns" annotation
+(Dialog(group="Table data"));
     parameter Integer columns[:] = {2}
       "Columns of the file to interpolate (2 is the first after the abscissa)"
       annotation (Dialog(group="Table data"));
@@ -421,7 +435,9 @@ extrapolation those of every period. A 1-D table has none.
 The columns <code>columns</code> (or those named <code>columnNames</code>) of the table
 in a section of an INI file, interpolated at the input <code>u</code> as
 <code>Modelica.Blocks.Tables.CombiTable1Ds</code> does, with its <code>smoothness</code> and
-<code>extrapolation</code>. The table is a section whose keys hold lists of numbers of one length, the first key the abscissa, in file order; the keys name the columns; its abscissa strictly increases. Give
+<code>extrapolation</code>. The table is a section whose keys hold lists of numbers of one
+length, the first key the abscissa, in file order; the keys name the columns; its abscissa
+strictly increases. Give
 <code>fileName</code>, or a file object of the model as <code>file=...</code>.
 </p>
 </html>"));
@@ -438,7 +454,8 @@ in a section of an INI file, interpolated at the input <code>u</code> as
     parameter KVReader.INIFile file = KVReader.INIFile(fileName)
       "The file; or a file object of the model, given as file=..."
       annotation (Dialog(group="Table data"));
-    parameter String section "Section of the table: its keys are the columns" annotation (Dialog(group="Table data"));
+    parameter String section "Section of the table: its keys are the columns" annotation
+(Dialog(group="Table data"));
     parameter Integer columns[:] = {2}
       "Columns of the file to interpolate (2 is the first after the time)"
       annotation (Dialog(group="Table data"));
@@ -494,7 +511,8 @@ in a section of an INI file, interpolated at the input <code>u</code> as
     annotation (Documentation(info="<html>
 <p>
 The columns <code>columns</code> (or those named <code>columnNames</code>) of the time table
-in a section of an INI file, interpolated at the time as <code>Modelica.Blocks.Tables.CombiTimeTable</code> does:
+in a section of an INI file, interpolated at the time as
+<code>Modelica.Blocks.Tables.CombiTimeTable</code> does:
 <code>y = offset + table((time - shiftTime)/timeScale)</code> from <code>startTime</code> on,
 and <code>y = offset</code> before it, with time events at the start time, at every jump (two
 equal successive times in the file) and, for linear and constant segments, at every row, as
