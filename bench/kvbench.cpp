@@ -9,6 +9,7 @@
 #include "modelica_host.h"
 #include "peer_readers.h"
 #include "side_by_side.h"
+#include "table_cases.h"
 
 #include <benchmark/benchmark.h>
 
@@ -1664,6 +1665,14 @@ int main(int argc, char** argv)
     addJsonArrayFigures(&arrays);
     addIniArrayFigures(&arrays);
     addNumberFigures();
+    std::vector<Figure> tableFigures;
+    size_t tableRows = options.smoke ? 10000 : 1000000;
+    for (const TableFigure& table :
+         addTableCases(options.scratch, tableRows, options.rounds, options.smoke)) {
+        callsPerRound[table.ours] = table.calls;
+        callsPerRound[table.peer] = table.calls;
+        tableFigures.push_back(Figure{table.label, table.ours, table.peer, 0, table.per});
+    }
     // the standard creates again, one create a fresh process, free of the heap the cases leave
     for (bool quoted : {true, false}) {
         addFreshStandardCreateFigure(jsonInput(SHAPE_NESTED, quoted, 20, 0, true));
@@ -1702,7 +1711,7 @@ int main(int argc, char** argv)
                       measureMemory(HOLD_RAPIDJSON, file, options.limitSeconds)});
     }
 
-    bool allRight = printChecks();
+    bool allRight = printChecks() && tableCasesAgree();
     std::printf("\nfigures (%s run, median of %d round%s; ratio = ours / peer, below 1 means ours "
                 "takes less)\n",
                 options.smoke ? "smoke" : "full", options.rounds, options.rounds > 1 ? "s" : "");
@@ -1732,7 +1741,9 @@ int main(int argc, char** argv)
     for (const SideFigure& figure : sideFigures) {
         number = printSideFigure(number, figure);
     }
+    printFigures(tableFigures);
 
+    releaseTableCases();
     for (void* handle : arrayHandles) {
         KV_destroyJSON(handle);
     }

@@ -70,8 +70,7 @@ std::string describeNumberRange(const char* value, NumericLocale locale)
 {
     std::string described;
     int32_t integer = 0;
-    if (value[0] != '\0' && readInt32(value, locale, &integer) &&
-        writesIntegerBeyondRange(value)) {
+    if (value[0] != '\0' && readInt32(value, locale, &integer) && writesIntegerBeyondRange(value)) {
         described = std::string(value) +
                     " lies beyond the 32-bit range of an Integer: getInteger reads it as " +
                     std::to_string(integer);
@@ -82,7 +81,7 @@ std::string describeNumberRange(const char* value, NumericLocale locale)
     }
     const char* readAs = std::isinf(real) ? (real < 0 ? "-infinity" : "infinity")
                          : real == 0.0 && writesNonZeroMantissa(value) ? "0"
-                                                                      : nullptr;
+                                                                       : nullptr;
     if (readAs == nullptr) {
         return described;
     }
@@ -96,8 +95,43 @@ std::string describeNumberRange(const char* value, NumericLocale locale)
 
 void sortWarnings(std::vector<FileWarning>* warnings)
 {
-    std::stable_sort(warnings->begin(), warnings->end(),
-                     [](const FileWarning& left, const FileWarning& right) {
-                         return left.line < right.line;
-                     });
+    std::stable_sort(
+        warnings->begin(), warnings->end(),
+        [](const FileWarning& left, const FileWarning& right) { return left.line < right.line; });
+}
+
+// The one index whose length differs from all others' (which agree), or -1.
+int64_t oddLengthOut(const std::vector<uint32_t>& lengths)
+{
+    if (lengths.size() < 3) {
+        return -1;  // with two, neither is the odd one
+    }
+    // the common length is the one the first two or the first and third share
+    uint32_t common =
+        lengths[0] == lengths[1] || lengths[0] == lengths[2] ? lengths[0] : lengths[1];
+    int64_t odd = -1;
+    for (size_t i = 0; i < lengths.size(); ++i) {
+        if (lengths[i] != common) {
+            if (odd >= 0) {
+                return -1;
+            }
+            odd = static_cast<int64_t>(i);
+        }
+    }
+    return odd;
+}
+
+// The one place, from 1, where the abscissas decrease, or -1 where they never or more often do.
+int64_t singleDecrease(const std::vector<double>& abscissas)
+{
+    int64_t at = -1;
+    for (size_t i = 1; i < abscissas.size(); ++i) {
+        if (abscissas[i] < abscissas[i - 1]) {
+            if (at >= 0) {
+                return -1;
+            }
+            at = static_cast<int64_t>(i);
+        }
+    }
+    return at;
 }

@@ -65,3 +65,9 @@ std::string describeNumberRange(const char* value, NumericLocale locale);
 
 // Orders warnings by line; warnings on one line keep the order they were found in.
 void sortWarnings(std::vector<FileWarning>* warnings);
+
+// What makes a near table one that the table functions refuse, for check's warnings: the one
+// index of lengths whose length differs from all others' (which agree), or -1; the one place,
+// from 1, where the abscissas decrease, or -1 where they never or more often do.
+int64_t oddLengthOut(const std::vector<uint32_t>& lengths);
+int64_t singleDecrease(const std::vector<double>& abscissas);

@@ -4,9 +4,12 @@
 // continuation lines, interpolation and [DEFAULT]), and a file that is mostly not INI.
 #include "file_report.h"
 
+#include "c_numeric.h"
 #include "ini_reader.h"
 #include "shown_text.h"
+#include "table_reason.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -99,15 +102,15 @@ void warnAboutHeader(IniWalk* walk, int32_t line, std::string_view text, bool ba
     std::string_view name = text.substr(opening + 1, closing - opening - 1);
     std::string_view trimmedName = trimmed(name);
     if (trimmedName.size() != name.size() && !trimmedName.empty()) {
-        walk->warnings.push_back(
-            {line, "the section is named \"" + std::string(name) +
-                       "\", blanks included: SECTION " + std::string(trimmedName) +
-                       " does not find it"});
+        walk->warnings.push_back({line, "the section is named \"" + std::string(name) +
+                                            "\", blanks included: SECTION " +
+                                            std::string(trimmedName) + " does not find it"});
     }
     if (name == "DEFAULT") {
         walk->warnings.push_back(
-            {line, "[DEFAULT] is a section like any other here: its entries are not given to "
-                   "the other sections"});
+            {line,
+             "[DEFAULT] is a section like any other here: its entries are not given to "
+             "the other sections"});
     }
     std::string_view after = trimmed(text.substr(closing + 1));
     if (!after.empty() && after[0] != ';' && after[0] != '#' && !bareReturn) {
@@ -132,8 +135,9 @@ void walkLine(void* userData, int64_t line, IniLineKind kind, const char* text)
     if (bareReturn && !walk->bareCarriageReturn) {
         walk->bareCarriageReturn = true;  // once: the rest of the file reads alike
         walk->warnings.push_back(
-            {number, "a carriage return (CR) without a line feed does not end a line: the "
-                     "lines that it separates are read as one"});
+            {number,
+             "a carriage return (CR) without a line feed does not end a line: the "
+             "lines that it separates are read as one"});
     }
     if (kind == INI_LINE_SKIPPED) {
         return;  // an empty or comment line neither ends nor continues a value
@@ -141,9 +145,8 @@ void walkLine(void* userData, int64_t line, IniLineKind kind, const char* text)
     ++walk->meaningful;
     size_t indent = indentOf(lineText);
     // an indented line after an entry looks like the continuation of its value
-    int32_t continues = walk->valueOwner >= 0 && indent > walk->valueOwnerIndent
-                            ? walk->valueOwner
-                            : -1;
+    int32_t continues =
+        walk->valueOwner >= 0 && indent > walk->valueOwnerIndent ? walk->valueOwner : -1;
     if (kind == INI_LINE_HEADER) {
         walk->valueOwner = -1;
         warnAboutHeader(walk, number, lineText, bareReturn);
@@ -177,8 +180,8 @@ void walkEntry(void* userData, const IniEntryText* text, const char* storedValue
 // An inline comment of an entry line: where it starts and whether the value before it ends in
 // a blank or a closing quote, as a comment after a value is written.
 struct InlineComment {
-    size_t start;          // offset in the line of its ";" or "#"; npos for none
-    bool afterValue;       // a blank or a quote stands before it, and a value before that
+    size_t start;     // offset in the line of its ";" or "#"; npos for none
+    bool afterValue;  // a blank or a quote stands before it, and a value before that
 };
 
 // Where the scanner cuts the value of an entry line: at the first ";" or "#" after the
@@ -228,10 +231,9 @@ void warnAboutCutValue(const EntrySeen& entry, const std::string& subject,
     std::string_view line = entry.lineText;
     std::string_view dropped = trimmed(line.substr(comment.start, line.find('\n') - comment.start));
     std::string readAs = entry.storeValue[0] == '\0' ? std::string("empty (0 as a number)")
-                                                      : std::string(entry.storeValue);
+                                                     : std::string(entry.storeValue);
     warnings->push_back({entry.line, subject + " reads as " + readAs + ": \"" +
-                                         line[comment.start] +
-                                         "\" starts a comment there, so \"" +
+                                         line[comment.start] + "\" starts a comment there, so \"" +
                                          std::string(dropped) +
                                          "\" is not read (in double quotes the whole value is "
                                          "read)"});
@@ -269,9 +271,9 @@ void warnAboutInterpolation(const EntrySeen& entry, std::vector<FileWarning>* wa
                              "\" is read as written: values name no other values here"});
     }
     if (value.find("%%") != std::string_view::npos) {
-        warnings->push_back(
-            {entry.line, describeKey(entry) + ": \"%%\" is read as written, as two percent "
-                                              "signs"});
+        warnings->push_back({entry.line, describeKey(entry) +
+                                             ": \"%%\" is read as written, as two percent "
+                                             "signs"});
     }
 }
 
@@ -288,6 +290,67 @@ std::string describeContinuation(const IniWalk& walk, int32_t continues)
 bool isMostlyNotIni(const IniWalk& walk)
 {
     return walk.unlikeIni >= 3 && walk.unlikeIni * 2 > walk.meaningful;
+}
+
+// A warning where a section whose keys all hold lists of numbers has one flaw that makes the
+// table functions refuse it as a table: one list of another length, or one place where the
+// first key's numbers decrease.
+void warnAboutNearTable(const std::vector<const EntrySeen*>& entries, IniStore* store,
+                        NumericLocale locale, std::vector<FileWarning>* warnings)
+{
+    if (entries.size() < 2) {
+        return;
+    }
+    IniSection* section = findIniSection(store, entries[0]->section.c_str());
+    std::vector<uint32_t> lengths;
+    std::vector<double> abscissas;
+    for (const EntrySeen* seen : entries) {
+        IniEntry* entry = findIniEntry(store, section, seen->key.c_str());
+        if (entry == nullptr) {
+            return;
+        }
+        IniListWalk list = startIniList(iniEntryValue(entry), entry->quoted);
+        IniListElement element{};
+        uint32_t count = 0;
+        while (nextIniListElement(&list, &element)) {
+            double number = 0.0;
+            if (element.length == 0 ||
+                !readDoubleUpTo(element.text, element.text + element.length, locale, &number)) {
+                return;  // a list of texts is no table anyone meant
+            }
+            if (seen == entries[0]) {
+                abscissas.push_back(number);
+            }
+            ++count;
+        }
+        if (count < 2) {
+            return;
+        }
+        lengths.push_back(count);
+    }
+    TableReason reason;
+    int32_t line = 0;
+    int64_t odd = oddLengthOut(lengths);
+    if (odd >= 0) {
+        auto at = static_cast<size_t>(odd);
+        refuseTableNamed(&reason, REASON_COLUMN_LENGTH, entries[at]->key.c_str(), lengths[at],
+                         lengths[at == 0 ? 1 : 0]);
+        line = entries[at]->line;
+    } else {
+        bool even = std::count(lengths.begin(), lengths.end(), lengths[0]) ==
+                    static_cast<std::ptrdiff_t>(lengths.size());
+        int64_t decrease = even && abscissas.size() >= 3 ? singleDecrease(abscissas) : -1;
+        if (decrease < 0) {
+            return;
+        }
+        refuseTable(&reason, REASON_ABSCISSA_DECREASES, decrease + 1);
+        line = entries[0]->line;
+    }
+    std::string name = entries[0]->section.empty()
+                           ? std::string("the lines before the first header")
+                           : "[" + escapedControls(entries[0]->section) + "]";
+    warnings->push_back(
+        {line, name + ": nearly a table, which the table functions refuse: " + reason.text});
 }
 
 void reportWalk(const IniWalk& walk, IniStore* store, NumericLocale locale, FileReport* report)
@@ -316,10 +379,11 @@ void reportWalk(const IniWalk& walk, IniStore* store, NumericLocale locale, File
         if (!section.empty()) {
             report->dump.push_back("[" + escapedControls(section) + "]");
         }
+        std::vector<const EntrySeen*> readEntries;  // the entries a lookup reads, in file order
         for (size_t i : group->second) {
             const EntrySeen& entry = walk.entries[i];
-            std::string line = escapedControls(entry.key) + " = " +
-                               escapedControls(entry.storeValue);
+            std::string line =
+                escapedControls(entry.key) + " = " + escapedControls(entry.storeValue);
             if (entry.continues >= 0) {
                 warnings.push_back({entry.line, describeKey(entry) + ": " +
                                                     describeContinuation(walk, entry.continues) +
@@ -327,6 +391,7 @@ void reportWalk(const IniWalk& walk, IniStore* store, NumericLocale locale, File
             }
             const char* found = lookUpValue(store, entry.section, entry.key);
             if (found == entry.storeValue) {
+                readEntries.push_back(&entry);
                 report->dump.push_back(line);
                 warnAboutCutValue(entry, describeKey(entry), &warnings);
                 warnAboutInterpolation(entry, &warnings);
@@ -338,21 +403,22 @@ void reportWalk(const IniWalk& walk, IniStore* store, NumericLocale locale, File
             }
             // every stored key is found in its section, so found is one of the entries
             auto winner = entryOfValue.find(found);
-            std::string fate = winner != entryOfValue.end()
-                                   ? "overridden by line " +
-                                         std::to_string(walk.entries[winner->second].line)
-                                   : "not read";
+            std::string fate =
+                winner != entryOfValue.end()
+                    ? "overridden by line " + std::to_string(walk.entries[winner->second].line)
+                    : "not read";
             report->dump.push_back("# " + line + "   [line " + std::to_string(entry.line) + ": " +
                                    fate + "]");
             warnings.push_back({entry.line, describeKey(entry) + " is " + fate});
         }
+        warnAboutNearTable(readEntries, store, locale, &warnings);
     }
     if (isMostlyNotIni(walk)) {
         report->warnings.push_back(
-            {walk.firstUnlikeIni, std::to_string(walk.unlikeIni) + " of the " +
-                        std::to_string(walk.meaningful) +
-                        " lines that are neither empty nor comments look like no INI entry "
-                        "or [section] header: the file is probably not INI"});
+            {walk.firstUnlikeIni,
+             std::to_string(walk.unlikeIni) + " of the " + std::to_string(walk.meaningful) +
+                 " lines that are neither empty nor comments look like no INI entry "
+                 "or [section] header: the file is probably not INI"});
         return;
     }
     for (const IgnoredLine& ignored : walk.ignored) {

@@ -6,6 +6,7 @@
 #include "file_report.h"
 #include "name_hints.h"
 #include "shown_text.h"
+#include "table_command.h"
 #include "tool_host.h"
 
 #include <cstdio>
@@ -29,6 +30,8 @@ const char USAGE[] =
     "       kvread has FILE NAME [SECTION] [--json | --dialect | --ini]\n"
     "       kvread dump FILE [--json | --dialect | --ini]\n"
     "       kvread check FILE [--json | --dialect | --ini] [--strict] [--compare-dialect]\n"
+    "       kvread table FILE PATH|SECTION [--time] [--smoothness N] [--extrapolation N]\n"
+    "                    [--at U ...] [--events FROM TO] [--json | --dialect | --ini]\n"
     "       kvread FILE NAME [SECTION] [...]   the same as get\n"
     "       kvread --help | --version\n";
 
@@ -77,7 +80,10 @@ const char HELP[] =
     "       ([ pump ] is the section \" pump \") or text after its ], a [DEFAULT] section,\n"
     "       whose entries other sections do not get, %(name)s and %% (read as written),\n"
     "       an indented line after an entry (an entry of its own, not a continuation), and\n"
-    "       a carriage return that ends no line. In every form: a number that getInteger\n"
+    "       a carriage return that ends no line. In standard JSON and INI: an array of\n"
+    "       rows, an object of columns or a section of lists that is a table but for one\n"
+    "       ragged row or column or one place where its abscissa decreases, which the table\n"
+    "       functions refuse. In every form: a number that getInteger\n"
     "       reads as a 32-bit limit (3000000000 as 2147483647) or getReal as infinity\n"
     "       (1e400) or as 0 (1e-400). --compare-dialect, for a file read as standard\n"
     "       JSON, reads the same text in the dialect too and warns where a model that chose\n"
@@ -89,6 +95,15 @@ const char HELP[] =
     "       --strict makes warnings fail the check (exit code 1), for scripts and CI. A\n"
     "       warning reads FILE:LINE: warning: ..., its LINE counted from 1 as an editor\n"
     "       counts; a last line sums up.\n"
+    "table  makes the table at PATH of a JSON file (an array of rows, or an object of\n"
+    "       columns) or of SECTION of an INI file (its keys the columns) as the table\n"
+    "       blocks KVReader.Tables.*Table1D and *TimeTable make it, a time table with\n"
+    "       --time, and prints for each --at U one line: U, then the value of every\n"
+    "       column at U. --smoothness N and --extrapolation N are numbered as\n"
+    "       Modelica.Blocks.Types.Smoothness and Extrapolation (1 LinearSegments, 2\n"
+    "       LastTwoPoints by default, as the blocks). --events FROM TO lists a time\n"
+    "       table's time events after FROM up to TO, one a line. A table the library\n"
+    "       refuses fails with its message.\n"
     "\n"
     "Files ending in .json are read as standard JSON (what JSON tools write, as\n"
     "KV_createStandardJSON reads it), all others as INI; --json, --dialect and --ini\n"
@@ -110,7 +125,7 @@ const char HELP[] =
     "  name is not there); 2 the command line was not understood, said on the line before\n"
     "  the usage (for has also: the file failed, with the library's message).\n";
 
-enum Command { COMMAND_GET, COMMAND_HAS, COMMAND_DUMP, COMMAND_CHECK };
+enum Command { COMMAND_GET, COMMAND_HAS, COMMAND_DUMP, COMMAND_CHECK, COMMAND_TABLE };
 enum ValueType { VALUE_STRING, VALUE_REAL, VALUE_INTEGER, VALUE_BOOLEAN };
 enum ValueShape { SHAPE_SINGLE, SHAPE_ARRAY, SHAPE_MATRIX };
 enum FileFormat { FORMAT_BY_NAME, FORMAT_JSON, FORMAT_DIALECT, FORMAT_INI };
@@ -140,15 +155,23 @@ struct ReaderFunctions {
                             int n);
     void (*getBooleanArray)(void* handle, const char* name, const char* section, int* values,
                             int n);
-    void (*getStringArray)(void* handle, const char* name, const char* section,
-                           const char** values, int n);
+    void (*getStringArray)(void* handle, const char* name, const char* section, const char** values,
+                           int n);
 };
 
 const ReaderFunctions INI_READER = {
-    KV_createINI,          KV_destroyINI,          KV_hasKeyInINI,
-    KV_getDoubleFromINI,   KV_getIntFromINI,       KV_getStringFromINI,
-    KV_getBooleanFromINI,  KV_getArraySizeFromINI, KV_getDoubleArrayFromINI,
-    KV_getIntArrayFromINI, KV_getBooleanArrayFromINI, KV_getStringArrayFromINI,
+    KV_createINI,
+    KV_destroyINI,
+    KV_hasKeyInINI,
+    KV_getDoubleFromINI,
+    KV_getIntFromINI,
+    KV_getStringFromINI,
+    KV_getBooleanFromINI,
+    KV_getArraySizeFromINI,
+    KV_getDoubleArrayFromINI,
+    KV_getIntArrayFromINI,
+    KV_getBooleanArrayFromINI,
+    KV_getStringArrayFromINI,
 };
 
 // The JSON functions, alike for both forms but for the one that makes the handle.
@@ -192,19 +215,27 @@ const ReaderFunctions JSON_READER = jsonReader(KV_createStandardJSON);
 const ReaderFunctions DIALECT_READER = jsonReader(KV_createJSON);
 
 struct Request {
-    Command command;         // what to do
-    const char* file;        // the parameter file, as the readers open it
-    bool fromInput;          // the file is standard input, given as "-"
-    const char* name;        // get, has: INI key or JSON element path
-    const char* section;     // get, has: INI section; "" when not given
-    ValueType type;          // get: how the value is read
-    const char* typeFlag;    // the option that gave type, or none
-    ValueShape shape;        // get: one value, --array or --matrix
-    const char* shapeFlag;   // the option that gave shape, or none
-    FileFormat format;       // --json, --dialect, --ini, or by the file's name
-    const char* formatFlag;  // the option that gave format, or none
-    bool strict;             // check: warnings make the exit status 1
-    bool compareDialect;     // check of standard JSON: also compare with the dialect
+    Command command;           // what to do
+    const char* file;          // the parameter file, as the readers open it
+    bool fromInput;            // the file is standard input, given as "-"
+    const char* name;          // get, has: INI key or JSON element path
+    const char* section;       // get, has: INI section; "" when not given
+    ValueType type;            // get: how the value is read
+    const char* typeFlag;      // the option that gave type, or none
+    ValueShape shape;          // get: one value, --array or --matrix
+    const char* shapeFlag;     // the option that gave shape, or none
+    FileFormat format;         // --json, --dialect, --ini, or by the file's name
+    const char* formatFlag;    // the option that gave format, or none
+    bool strict;               // check: warnings make the exit status 1
+    bool compareDialect;       // check of standard JSON: also compare with the dialect
+    bool timeTable = false;    // table: --time
+    int smoothness = 1;        // table: --smoothness, LinearSegments unless given
+    int extrapolation = 2;     // table: --extrapolation, LastTwoPoints unless given
+    std::vector<double> at;    // table: the abscissas of --at, in order
+    bool events = false;       // table: --events FROM TO was given
+    double eventsFrom = 0;     // table: FROM of --events
+    double eventsTo = 0;       // table: TO of --events
+    bool tableOption = false;  // a table option was given
 };
 
 bool endsWithJson(const char* file)
@@ -226,7 +257,10 @@ struct ParseResult {
     std::string problem;   // for PARSE_USAGE: what was not understood
 };
 
-ParseResult usageProblem(std::string problem) { return {PARSE_USAGE, std::move(problem)}; }
+ParseResult usageProblem(std::string problem)
+{
+    return {PARSE_USAGE, std::move(problem)};
+}
 
 const char* commandWord(Command command)
 {
@@ -235,8 +269,28 @@ const char* commandWord(Command command)
     case COMMAND_HAS: return "has";
     case COMMAND_DUMP: return "dump";
     case COMMAND_CHECK: return "check";
+    case COMMAND_TABLE: return "table";
     }
     return "";
+}
+
+// A whole number or a real number that is the whole argument.
+bool parseIntegerArgument(const char* text, int* value)
+{
+    char* end = nullptr;
+    long number = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || number < -1000000 || number > 1000000) {
+        return false;
+    }
+    *value = static_cast<int>(number);
+    return true;
+}
+
+bool parseRealArgument(const char* text, double* value)
+{
+    char* end = nullptr;
+    *value = std::strtod(text, &end);
+    return end != text && *end == '\0';
 }
 
 // Takes one of a group of options that exclude each other (--real and --integer); a problem
@@ -257,10 +311,12 @@ ParseResult parseArguments(int argc, char** argv, Request* request)
 {
     const char* positional[3] = {nullptr, nullptr, nullptr};
     int positionalCount = 0;
-    *request = Request{COMMAND_GET, nullptr, false, nullptr, "", VALUE_STRING, nullptr,
-                       SHAPE_SINGLE, nullptr, FORMAT_BY_NAME, nullptr, false, false};
+    *request = Request{
+        COMMAND_GET, nullptr,        false,   nullptr, "",    VALUE_STRING, nullptr, SHAPE_SINGLE,
+        nullptr,     FORMAT_BY_NAME, nullptr, false,   false, false,        1,       2,
+        {},          false,          0,       0,       false};
     int first = 1;
-    for (Command command : {COMMAND_GET, COMMAND_HAS, COMMAND_DUMP, COMMAND_CHECK}) {
+    for (Command command : {COMMAND_GET, COMMAND_HAS, COMMAND_DUMP, COMMAND_CHECK, COMMAND_TABLE}) {
         if (argc > 1 && std::strcmp(argv[1], commandWord(command)) == 0) {
             request->command = command;
             first = 2;
@@ -323,6 +379,33 @@ ParseResult parseArguments(int argc, char** argv, Request* request)
                 return usageProblem(problem);
             }
             request->shape = argument[2] == 'a' ? SHAPE_ARRAY : SHAPE_MATRIX;
+        } else if (std::strcmp(argument, "--time") == 0) {
+            request->timeTable = true;
+            request->tableOption = true;
+        } else if (std::strcmp(argument, "--smoothness") == 0 ||
+                   std::strcmp(argument, "--extrapolation") == 0) {
+            int* number = argument[2] == 's' ? &request->smoothness : &request->extrapolation;
+            if (i + 1 == argc || !parseIntegerArgument(argv[i + 1], number)) {
+                return usageProblem(std::string(argument) + " needs a whole number");
+            }
+            ++i;
+            request->tableOption = true;
+        } else if (std::strcmp(argument, "--at") == 0) {
+            double u = 0;
+            if (i + 1 == argc || !parseRealArgument(argv[i + 1], &u)) {
+                return usageProblem("--at needs a number");
+            }
+            request->at.push_back(u);
+            ++i;
+            request->tableOption = true;
+        } else if (std::strcmp(argument, "--events") == 0) {
+            if (i + 2 >= argc || !parseRealArgument(argv[i + 1], &request->eventsFrom) ||
+                !parseRealArgument(argv[i + 2], &request->eventsTo)) {
+                return usageProblem("--events needs two numbers, FROM and TO");
+            }
+            i += 2;
+            request->events = true;
+            request->tableOption = true;
         } else if (std::strcmp(argument, "--strict") == 0) {
             request->strict = true;
         } else if (std::strcmp(argument, "--compare-dialect") == 0) {
@@ -358,10 +441,34 @@ ParseResult parseArguments(int argc, char** argv, Request* request)
         return usageProblem(std::string(request->strict ? "--strict" : "--compare-dialect") +
                             " is for check only");
     }
-    if (request->compareDialect &&
-        (!isJsonRequest(request) || request->format == FORMAT_DIALECT)) {
-        return usageProblem("--compare-dialect compares a file read as standard JSON with the "
-                            "dialect");
+    if (request->command != COMMAND_TABLE && request->tableOption) {
+        return usageProblem(
+            "--time, --smoothness, --extrapolation, --at and --events are for "
+            "table only");
+    }
+    if (request->command == COMMAND_TABLE) {
+        if (readerFlag != nullptr) {
+            return usageProblem(std::string("table takes no ") + readerFlag);
+        }
+        if (positionalCount < 2) {
+            return usageProblem("table needs a FILE and a PATH or SECTION");
+        }
+        if (positionalCount > 2) {
+            return usageProblem(std::string("table takes a FILE and a PATH or SECTION: \"") +
+                                positional[2] + "\" is one argument too many");
+        }
+        if (request->at.empty() && !request->events) {
+            return usageProblem("table needs --at U or --events FROM TO");
+        }
+        if (request->events && !request->timeTable) {
+            return usageProblem("--events lists a time table's events: give --time");
+        }
+        return {PARSE_RUN, ""};
+    }
+    if (request->compareDialect && (!isJsonRequest(request) || request->format == FORMAT_DIALECT)) {
+        return usageProblem(
+            "--compare-dialect compares a file read as standard JSON with the "
+            "dialect");
     }
     if (reportsFile) {
         if (positionalCount > 1) {
@@ -401,15 +508,18 @@ ParseResult parseArguments(int argc, char** argv, Request* request)
     std::_Exit(1);
 }
 
-const char* booleanWord(int value) { return value != 0 ? "true" : "false"; }
+const char* booleanWord(int value)
+{
+    return value != 0 ? "true" : "false";
+}
 
 void printValue(void* handle, const Request* request, const ReaderFunctions* reader)
 {
     switch (request->type) {
     case VALUE_REAL:
-        std::printf("%s\n",
-                    shortestReal(reader->getDouble(handle, request->name, request->section))
-                        .c_str());
+        std::printf(
+            "%s\n",
+            shortestReal(reader->getDouble(handle, request->name, request->section)).c_str());
         break;
     case VALUE_INTEGER:
         std::printf("%d\n", reader->getInteger(handle, request->name, request->section));
@@ -528,15 +638,9 @@ void readValue(const Request* request)
         setToolFailureHint(std::move(hints));
     }
     switch (request->shape) {
-    case SHAPE_SINGLE:
-        printValue(handle, request, reader);
-        break;
-    case SHAPE_ARRAY:
-        printArray(handle, request, reader);
-        break;
-    case SHAPE_MATRIX:
-        printMatrix(handle, request);
-        break;
+    case SHAPE_SINGLE: printValue(handle, request, reader); break;
+    case SHAPE_ARRAY: printArray(handle, request, reader); break;
+    case SHAPE_MATRIX: printMatrix(handle, request); break;
     }
     reader->destroy(handle);
     releaseToolStrings();
@@ -609,16 +713,13 @@ int runKvread(int argc, char** argv)
         std::fputs(USAGE, stdout);
         std::fputs(HELP, stdout);
         return 0;
-    case PARSE_VERSION:
-        std::printf("kvread %s\n", KV_VERSION);
-        return 0;
+    case PARSE_VERSION: std::printf("kvread %s\n", KV_VERSION); return 0;
     case PARSE_USAGE:
         std::fprintf(stderr, "kvread: %s\n", parsed.problem.c_str());
         std::fputs(USAGE, stderr);
         std::fputs("kvread --help tells more.\n", stderr);
         return USAGE_FAILED;
-    case PARSE_RUN:
-        break;
+    case PARSE_RUN: break;
     }
     if (request.command == COMMAND_GET) {
         readValue(&request);
@@ -626,6 +727,22 @@ int runKvread(int argc, char** argv)
     }
     if (request.command == COMMAND_HAS) {
         return lookForName(&request);
+    }
+    if (request.command == COMMAND_TABLE) {
+        TableRequest table{request.file,
+                           isJsonRequest(&request),
+                           request.format == FORMAT_DIALECT,
+                           request.name,
+                           request.timeTable,
+                           request.smoothness,
+                           request.extrapolation,
+                           request.at,
+                           request.events,
+                           request.eventsFrom,
+                           request.eventsTo};
+        printTable(table);
+        releaseToolStrings();
+        return 0;
     }
     return reportFile(&request);
 }
@@ -657,5 +774,8 @@ int wmain(int argc, wchar_t** wideArgv)
     return runKvread(argc, argv.data());
 }
 #else
-int main(int argc, char** argv) { return runKvread(argc, argv); }
+int main(int argc, char** argv)
+{
+    return runKvread(argc, argv);
+}
 #endif

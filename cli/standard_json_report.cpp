@@ -9,6 +9,7 @@
 #include "json_document.h"
 #include "json_standard.h"
 #include "shown_text.h"
+#include "table_reason.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,7 +46,10 @@ bool fitsDottedPath(std::string_view name)
 }
 
 // The name as a path shows it: control characters (U+0000 too) escaped.
-std::string shownName(std::string_view name) { return escapedControls(name); }
+std::string shownName(std::string_view name)
+{
+    return escapedControls(name);
+}
 
 void appendPointerToken(std::string* pointer, std::string_view name)
 {
@@ -83,8 +87,7 @@ PathMark appendElement(SharedPath* path, const PathMark& parent, uint32_t index)
     path->dotted += ']';
     path->pointer += '/';
     path->pointer += digits;
-    return {path->dotted.size(), path->pointer.size(), parent.dottedReaches,
-            parent.nameHoldsNul};
+    return {path->dotted.size(), path->pointer.size(), parent.dottedReaches, parent.nameHoldsNul};
 }
 
 // The path that reads the value marked: dotted where it can be, else the JSON Pointer.
@@ -181,8 +184,8 @@ void dumpDocument(const StandardValue* root, const DumpOutput& output)
         } else {
             const StandardMember* member = level.members[level.next];
             child = &member->value;
-            mark = appendMember(&path, level.mark,
-                                std::string_view(member->name, member->nameLength));
+            mark =
+                appendMember(&path, level.mark, std::string_view(member->name, member->nameLength));
         }
         ++level.next;
         if (holdsValues(child)) {
@@ -195,12 +198,13 @@ void dumpDocument(const StandardValue* root, const DumpOutput& output)
 
 // An open object or array of the check's pass over the parser's events.
 struct EventLevel {
-    const StandardValue* value;        // the document's object or array that it is
-    PathMark mark;                     // where its path ends in the shared buffers
-    bool read;                         // a lookup of its path reaches it: no name on the way
-                                       // is given again later in its object
-    uint32_t next;                     // the index of its next element or member
-    std::vector<int32_t> memberLines;  // an object's members' lines, in file order
+    const StandardValue* value;         // the document's object or array that it is
+    PathMark mark;                      // where its path ends in the shared buffers
+    bool read;                          // a lookup of its path reaches it: no name on the way
+                                        // is given again later in its object
+    uint32_t next;                      // the index of its next element or member
+    std::vector<int32_t> memberLines;   // an object's members' lines, in file order
+    std::vector<int32_t> elementLines;  // an array's elements' first lines, in file order
 };
 
 // A pass over the text with the standard parser, beside the loaded document, that finds the
@@ -219,7 +223,10 @@ struct EventScan {
     std::vector<FileWarning>* warnings;  // where the findings go
 };
 
-EventScan* scanOf(void* userData) { return static_cast<EventScan*>(userData); }
+EventScan* scanOf(void* userData)
+{
+    return static_cast<EventScan*>(userData);
+}
 
 // Moves the cursor to the next token and returns its line. A line feed, CR LF and a lone CR
 // each end a line; comments run to the line end (# and //) or to */.
@@ -275,8 +282,8 @@ void passToken(EventScan* scan)
         }
         ++at;
     } else {
-        while (at < end && (std::isalnum(static_cast<unsigned char>(text[at])) ||
-                            text[at] == '+' || text[at] == '-' || text[at] == '.')) {
+        while (at < end && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '+' ||
+                            text[at] == '-' || text[at] == '.')) {
             ++at;
         }
     }
@@ -312,19 +319,98 @@ ArrivingValue nextValue(EventScan* scan)
     const StandardMember* member = &level.value->members[index];
     // of members with one name a lookup takes the last
     bool last = findStandardMember(level.value, member->name, member->nameLength) == member;
-    return {&member->value,
-            appendMember(&scan->path, level.mark,
-                         std::string_view(member->name, member->nameLength)),
-            level.read && last};
+    return {
+        &member->value,
+        appendMember(&scan->path, level.mark, std::string_view(member->name, member->nameLength)),
+        level.read && last};
 }
 
 bool beginLevel(void* userData)
 {
     EventScan* scan = scanOf(userData);
-    takeToken(scan);
+    int32_t line = takeToken(scan);
+    if (!scan->levels.empty() && scan->levels.back().value->kind == STANDARD_ARRAY) {
+        scan->levels.back().elementLines.push_back(line);
+    }
     ArrivingValue arriving = nextValue(scan);
-    scan->levels.push_back({arriving.value, arriving.mark, arriving.read, 0, {}});
+    scan->levels.push_back({arriving.value, arriving.mark, arriving.read, 0, {}, {}});
     return true;
+}
+
+// Whether value is an array of numbers of 2 or more, and their count.
+bool isNumberList(const StandardValue& value, uint32_t* count)
+{
+    if (value.kind != STANDARD_ARRAY || value.length < 2) {
+        return false;
+    }
+    for (uint32_t i = 0; i < value.length; ++i) {
+        if (value.elements[i].kind != STANDARD_NUMBER) {
+            return false;
+        }
+    }
+    *count = value.length;
+    return true;
+}
+
+// A warning where an array of rows or an object of columns has one flaw that makes the table
+// functions refuse it: one ragged row or column, or one place where the abscissa decreases.
+void warnAboutNearTable(EventScan* scan, const EventLevel& level)
+{
+    const StandardValue* value = level.value;
+    std::vector<uint32_t> lengths;
+    std::vector<double> abscissas;
+    std::vector<int32_t> lines;
+    bool rows = value->kind == STANDARD_ARRAY;
+    for (uint32_t i = 0; i < value->length; ++i) {
+        const StandardValue& part = rows ? value->elements[i] : value->members[i].value;
+        uint32_t count = 0;
+        if (!isNumberList(part, &count)) {
+            return;
+        }
+        lengths.push_back(count);
+        double abscissa = 0.0;
+        if (rows && readDouble(part.elements[0].text, scan->locale, &abscissa)) {
+            abscissas.push_back(abscissa);
+        }
+    }
+    lines = rows ? level.elementLines : level.memberLines;
+    if (lengths.size() < 2 || lines.size() != lengths.size()) {
+        return;
+    }
+    TableReason reason;
+    int32_t line = 0;
+    int64_t odd = oddLengthOut(lengths);
+    uint32_t common = lengths[odd == 0 ? 1 : 0];
+    if (odd >= 0 && rows) {
+        refuseTable(&reason, REASON_ROW_LENGTH, odd + 1, lengths[static_cast<size_t>(odd)], common);
+        line = lines[static_cast<size_t>(odd)];
+    } else if (odd >= 0) {
+        refuseTableNamed(&reason, REASON_COLUMN_LENGTH,
+                         value->members[static_cast<size_t>(odd)].name,
+                         lengths[static_cast<size_t>(odd)], common);
+        line = lines[static_cast<size_t>(odd)];
+    } else if (std::count(lengths.begin(), lengths.end(), lengths[0]) ==
+               static_cast<std::ptrdiff_t>(lengths.size())) {
+        if (!rows) {
+            for (uint32_t i = 0; i < value->members[0].value.length; ++i) {
+                double abscissa = 0.0;
+                if (readDouble(value->members[0].value.elements[i].text, scan->locale, &abscissa)) {
+                    abscissas.push_back(abscissa);
+                }
+            }
+        }
+        int64_t decrease = abscissas.size() >= 3 ? singleDecrease(abscissas) : -1;
+        if (decrease < 0) {
+            return;
+        }
+        refuseTable(&reason, REASON_ABSCISSA_DECREASES, decrease + 1);
+        line = rows ? lines[static_cast<size_t>(decrease)] : lines[0];
+    } else {
+        return;
+    }
+    scan->warnings->push_back(
+        {line, shownPath(scan->path, level.mark) +
+                   ": nearly a table, which the table functions refuse: " + reason.text});
 }
 
 // A warning for each member of the object that a later one of its name overrides.
@@ -341,10 +427,10 @@ void warnAboutGivenAgain(EventScan* scan, const EventLevel& level)
         PathMark mark = appendMember(&scan->path, level.mark,
                                      std::string_view(member->name, member->nameLength));
         scan->warnings->push_back(
-            {level.memberLines[i],
-             shownPath(scan->path, mark) + ": the name is given again in its object, on line " +
-                 std::to_string(level.memberLines[lastIndex]) +
-                 ", and only that later value is read"});
+            {level.memberLines[i], shownPath(scan->path, mark) +
+                                       ": the name is given again in its object, on line " +
+                                       std::to_string(level.memberLines[lastIndex]) +
+                                       ", and only that later value is read"});
     }
 }
 
@@ -355,6 +441,9 @@ bool endLevel(void* userData)
     const EventLevel& level = scan->levels.back();
     if (level.value->kind == STANDARD_OBJECT && level.read) {
         warnAboutGivenAgain(scan, level);
+    }
+    if (level.read) {
+        warnAboutNearTable(scan, level);
     }
     scan->levels.pop_back();
     return true;

@@ -36,8 +36,7 @@ KV_INI_API void* KV_createINI(const char* path);
    which it copies: every getter on it, and this function when it fails. A null table, one
    whose size is smaller than the first form of KV_ModelicaUtilities or one lacking one of
    the three functions stands for the functions of the process, as KV_createINI uses them. */
-KV_INI_API void* KV_createINIWithUtilities(const char* path,
-                                           const KV_ModelicaUtilities* utilities);
+KV_INI_API void* KV_createINIWithUtilities(const char* path, const KV_ModelicaUtilities* utilities);
 
 /* Releases the handle and everything it holds. A null handle does nothing. */
 KV_INI_API void KV_destroyINI(void* handle);
@@ -101,6 +100,73 @@ KV_INI_API void KV_getBooleanArrayFromINI(void* handle, const char* key, const c
                                           int* values, int n);
 KV_INI_API void KV_getStringArrayFromINI(void* handle, const char* key, const char* section,
                                          const char** values, int n);
+
+/* Tables: a curve or a time series of any length, kept in a table object and interpolated
+   there as the Modelica Standard Library's table blocks do (CombiTable1Ds, CombiTimeTable).
+   From the entries of a section ("" the lines before the first header), in file order:
+   each a list of numbers of one length, as the array getters read lists; the keys name
+   the columns.
+   Column 1 is the abscissa, columns 2, 3, ... the values, in file order.
+   smoothness and extrapolation are numbered as Modelica.Blocks.Types.Smoothness (1
+   LinearSegments, 2 ContinuousDerivative, 3 ConstantSegments, 4 MonotoneContinuousDerivative1,
+   5 MonotoneContinuousDerivative2, 6 ModifiedContinuousDerivative) and
+   Modelica.Blocks.Types.Extrapolation (1 HoldLastPoint, 2 LastTwoPoints, 3 Periodic,
+   4 NoExtrapolation). A table object keeps its own copy of the numbers and names, so it may
+   outlive the file handle; it reports through that handle's functions, which it copies.
+   Lookups on one table may run in several threads at once. A null table does nothing and
+   gives 0.
+   Every refusal reports
+   "Error when reading table \"<section>\" from file \"<file>\": <reason>\n", the reason one
+   of: "no rows", "fewer than 2 columns", "row 3 has 2 elements, 3 expected",
+   "column \"head\" has 2 elements, 3 expected", "row 2 holds a text in column 2",
+   "column \"head\" holds a text", "row 2 is not an array of numbers",
+   "column \"head\" is not an array of numbers",
+   "neither an array of rows nor an object of columns",
+   "row 2 holds a value that is not finite in column 2", "the abscissa decreases at row 4",
+   "the abscissa repeats at row 3" (a 1-D table), "the abscissa repeats a second time at
+   row 4" (a time table), "smoothness 2 cannot interpolate across the jump at row 3",
+   "there is no smoothness 7 (1 to 6)", "there is no extrapolation 0 (1 to 4)",
+   "periodic extrapolation needs an abscissa that spans a range",
+   "the abscissa 7.5 is outside the table's range [0, 5]" (NoExtrapolation, at a lookup),
+   "there is no column 4 (the table has 3)", "there is no column named \"flow\"",
+   "the table's columns have no names". */
+
+/* A 1-D table (its abscissa strictly increases) of the section on handle. Where the section is missing,
+   reports the section messages of KV_getDoubleFromINI.
+   Reports "Memory allocation error\n" when memory runs out. A null handle gives a null
+   table. */
+KV_INI_API void* KV_createINITable(void* handle, const char* section, int smoothness,
+                                   int extrapolation);
+
+/* As KV_createINITable, for a time table: its abscissa never decreases, and two equal
+   successive values mark a jump, where the value is that of the row after it. */
+KV_INI_API void* KV_createINITimeTable(void* handle, const char* section, int smoothness,
+                                       int extrapolation);
+
+/* Releases a table of either kind. A null table does nothing. */
+KV_INI_API void KV_destroyINITable(void* table);
+
+/* The value of column column (1 the abscissa itself) at u. At an abscissa the interval that
+   starts there counts. */
+KV_INI_API double KV_getValueFromINITable(void* table, int column, double u);
+
+/* The time derivative of KV_getValueFromINITable for an abscissa that changes at der_u, for
+   the derivative annotation of the Modelica function. */
+KV_INI_API double KV_getDerivativeFromINITable(void* table, int column, double u, double der_u);
+
+/* The first and the last abscissa. */
+KV_INI_API double KV_getMinimumAbscissaFromINITable(void* table);
+KV_INI_API double KV_getMaximumAbscissaFromINITable(void* table);
+
+/* For a time table, the first abscissa after u at which a simulation needs a time event, as
+   CombiTimeTable with timeEvents Always gives them: every abscissa for linear and constant
+   segments, the two ends of a smooth table, every abscissa of every period with periodic
+   extrapolation; DBL_MAX where none follows, and always for a 1-D table. */
+KV_INI_API double KV_getNextEventFromINITable(void* table, double u);
+
+/* The number of the column named name (the keys; of equal names the last). Reports where the
+   table has no such name, or no names. */
+KV_INI_API int KV_getColumnFromINITable(void* table, const char* name);
 
 #ifdef __cplusplus
 }

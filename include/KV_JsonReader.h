@@ -124,8 +124,7 @@ KV_JSON_API int KV_getArraySizeFromJSON(void* handle, const char* path);
    KV_getIntFromJSON, KV_getBooleanFromJSON or KV_getStringFromJSON convert a value. Each
    string is in fresh storage from ModelicaAllocateString, owned by the caller; none is
    allocated unless every element can be read. */
-KV_JSON_API void KV_getDoubleArrayFromJSON(void* handle, const char* path, double* values,
-                                           int n);
+KV_JSON_API void KV_getDoubleArrayFromJSON(void* handle, const char* path, double* values, int n);
 KV_JSON_API void KV_getIntArrayFromJSON(void* handle, const char* path, int* values, int n);
 KV_JSON_API void KV_getBooleanArrayFromJSON(void* handle, const char* path, int* values, int n);
 KV_JSON_API void KV_getStringArrayFromJSON(void* handle, const char* path, const char** values,
@@ -135,8 +134,7 @@ KV_JSON_API void KV_getStringArrayFromJSON(void* handle, const char* path, const
    the length of its rows in *columns (0 for a table of no rows). A row that is no array
    reports the array message with the row's path (curve[2]), a row of another length than
    the first the array message with the row's path and both lengths. */
-KV_JSON_API void KV_getMatrixSizeFromJSON(void* handle, const char* path, int* rows,
-                                          int* columns);
+KV_JSON_API void KV_getMatrixSizeFromJSON(void* handle, const char* path, int* rows, int* columns);
 
 /* The table at path, rows arrays of columns numbers each, row after row into values (the
    order in which Modelica hands a two-dimensional array to C), converted as
@@ -147,6 +145,73 @@ KV_JSON_API void KV_getDoubleMatrixFromJSON(void* handle, const char* path, doub
                                             int rows, int columns);
 KV_JSON_API void KV_getIntMatrixFromJSON(void* handle, const char* path, int* values, int rows,
                                          int columns);
+
+/* Tables: a curve or a time series of any length, kept in a table object and interpolated
+   there as the Modelica Standard Library's table blocks do (CombiTable1Ds, CombiTimeTable).
+   From a standard handle: the value at path is an array of rows of numbers, each of
+   one length of 2 or more (a Modelica table matrix), or an object of arrays of numbers of
+   one length of 1 or more, whose members name the columns.
+   Column 1 is the abscissa, columns 2, 3, ... the values, in file order.
+   smoothness and extrapolation are numbered as Modelica.Blocks.Types.Smoothness (1
+   LinearSegments, 2 ContinuousDerivative, 3 ConstantSegments, 4 MonotoneContinuousDerivative1,
+   5 MonotoneContinuousDerivative2, 6 ModifiedContinuousDerivative) and
+   Modelica.Blocks.Types.Extrapolation (1 HoldLastPoint, 2 LastTwoPoints, 3 Periodic,
+   4 NoExtrapolation). A table object keeps its own copy of the numbers and names, so it may
+   outlive the file handle; it reports through that handle's functions, which it copies.
+   Lookups on one table may run in several threads at once. A null table does nothing and
+   gives 0.
+   Every refusal reports
+   "Error when reading table \"<path>\" from file \"<file>\": <reason>\n", the reason one
+   of: "no rows", "fewer than 2 columns", "row 3 has 2 elements, 3 expected",
+   "column \"head\" has 2 elements, 3 expected", "row 2 holds a text in column 2",
+   "column \"head\" holds a text", "row 2 is not an array of numbers",
+   "column \"head\" is not an array of numbers",
+   "neither an array of rows nor an object of columns",
+   "row 2 holds a value that is not finite in column 2", "the abscissa decreases at row 4",
+   "the abscissa repeats at row 3" (a 1-D table), "the abscissa repeats a second time at
+   row 4" (a time table), "smoothness 2 cannot interpolate across the jump at row 3",
+   "there is no smoothness 7 (1 to 6)", "there is no extrapolation 0 (1 to 4)",
+   "periodic extrapolation needs an abscissa that spans a range",
+   "the abscissa 7.5 is outside the table's range [0, 5]" (NoExtrapolation, at a lookup),
+   "there is no column 4 (the table has 3)", "there is no column named \"flow\"",
+   "the table's columns have no names", and on a dialect handle "a table is read from a file read as standard JSON". */
+
+/* A 1-D table (its abscissa strictly increases) of the path on handle. Where path names no value,
+   reports the element message of KV_getDoubleFromJSON.
+   Reports "Memory allocation error\n" when memory runs out. A null handle gives a null
+   table. */
+KV_JSON_API void* KV_createJSONTable(void* handle, const char* path, int smoothness,
+                                     int extrapolation);
+
+/* As KV_createJSONTable, for a time table: its abscissa never decreases, and two equal
+   successive values mark a jump, where the value is that of the row after it. */
+KV_JSON_API void* KV_createJSONTimeTable(void* handle, const char* path, int smoothness,
+                                         int extrapolation);
+
+/* Releases a table of either kind. A null table does nothing. */
+KV_JSON_API void KV_destroyJSONTable(void* table);
+
+/* The value of column column (1 the abscissa itself) at u. At an abscissa the interval that
+   starts there counts. */
+KV_JSON_API double KV_getValueFromJSONTable(void* table, int column, double u);
+
+/* The time derivative of KV_getValueFromJSONTable for an abscissa that changes at der_u, for
+   the derivative annotation of the Modelica function. */
+KV_JSON_API double KV_getDerivativeFromJSONTable(void* table, int column, double u, double der_u);
+
+/* The first and the last abscissa. */
+KV_JSON_API double KV_getMinimumAbscissaFromJSONTable(void* table);
+KV_JSON_API double KV_getMaximumAbscissaFromJSONTable(void* table);
+
+/* For a time table, the first abscissa after u at which a simulation needs a time event, as
+   CombiTimeTable with timeEvents Always gives them: every abscissa for linear and constant
+   segments, the two ends of a smooth table, every abscissa of every period with periodic
+   extrapolation; DBL_MAX where none follows, and always for a 1-D table. */
+KV_JSON_API double KV_getNextEventFromJSONTable(void* table, double u);
+
+/* The number of the column named name (an object of columns' member names; of equal names the last). Reports where the
+   table has no such name, or no names. */
+KV_JSON_API int KV_getColumnFromJSONTable(void* table, const char* name);
 
 #ifdef __cplusplus
 }

@@ -59,6 +59,19 @@ static KV_WRAPPER_UNUSED void* KV_createJSONFileForModel(const char* fileName, i
     }
     return KV_createStandardJSONWithUtilities(fileName, &utilities);
 }
+
+/* The constructor of KVReader.Tables.JSONTable: a 1-D table, or a time table where timeTable
+   is 1 (a Modelica Boolean), of the value at path on the handle of a KVReader.JSONFile. The
+   table reports through that handle's utility functions, so it needs no table of its own. */
+static KV_WRAPPER_UNUSED void* KV_createJSONTableForModel(void* file, const char* path,
+                                                          int timeTable, int smoothness,
+                                                          int extrapolation)
+{
+    if (timeTable) {
+        return KV_createJSONTimeTable(file, path, smoothness, extrapolation);
+    }
+    return KV_createJSONTable(file, path, smoothness, extrapolation);
+}
 #endif
 
 #if defined(KV_INI_READER_H) && !defined(KV_MODELICA_UTILITIES_INI)
@@ -69,5 +82,16 @@ static KV_WRAPPER_UNUSED void* KV_createINIForModel(const char* path)
     KV_ModelicaUtilities utilities;
     KV_fillModelicaUtilities(&utilities);
     return KV_createINIWithUtilities(path, &utilities);
+}
+
+/* The constructor of KVReader.Tables.INITable, as KV_createJSONTableForModel for a section. */
+static KV_WRAPPER_UNUSED void* KV_createINITableForModel(void* file, const char* section,
+                                                         int timeTable, int smoothness,
+                                                         int extrapolation)
+{
+    if (timeTable) {
+        return KV_createINITimeTable(file, section, smoothness, extrapolation);
+    }
+    return KV_createINITable(file, section, smoothness, extrapolation);
 }
 #endif

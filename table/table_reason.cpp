@@ -33,6 +33,7 @@ const char* reasonFormatOf(TableReasonKind kind)
     case REASON_NO_COLUMN_NAMED: return "there is no column named \"%.200s\"";
     case REASON_NO_NAMES: return "the table's columns have no names";
     case REASON_NOT_TABLE: return "neither an array of rows nor an object of columns";
+    case REASON_DIALECT: return "a table is read from a file read as standard JSON";
     }
     return "";
 }

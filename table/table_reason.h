@@ -35,6 +35,8 @@ enum TableReasonKind {
     REASON_NO_COLUMN_NAMED,     // "there is no column named "flow""
     REASON_NO_NAMES,            // "the table's columns have no names": a table of rows
     REASON_NOT_TABLE,           // "neither an array of rows nor an object of columns": 5
+    REASON_DIALECT,             // "a table is read from a file read as standard JSON": any path
+                                // of a file read in the dialect, which keeps no arrays
 };
 
 // The text of a reason, for the message's end: large enough for any of the texts above with

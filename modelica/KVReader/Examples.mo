@@ -242,10 +242,6 @@ names read from the file with the final belt speed.
     parameter KVReader.JSONFile file = KVReader.JSONFile(fileName) "The parameter file";
 
     parameter String pumpName = KVReader.JSON.getString(file, "name") "Name of the pump";
-    constant Integer curveRows = 6
-      "Rows of the pump's characteristic curve, which the getter checks against the file";
-    parameter Real curve[curveRows, 2] = KVReader.JSON.getRealMatrix(file, "pump.curve",
-      curveRows, 2) "Characteristic curve: speed in rpm, then the delivered volume flow in m3/s";
     parameter Real speedMax = KVReader.JSON.getReal(file, "speed.max")
       "Pump speed in rpm at the end of the ramp";
     parameter Modelica.Units.SI.Time rampTime = KVReader.JSON.getReal(file, "speed.ramp_time")
@@ -264,8 +260,9 @@ names read from the file with the final belt speed.
       duration=rampTime,
       startTime=rampStart) "Pump speed in rpm"
       annotation (Placement(transformation(extent={{-100,-10},{-80,10}})));
-    Modelica.Blocks.Tables.CombiTable1Ds pump(
-      table=curve,
+    KVReader.Tables.JSONTable1D pump(
+      file=file,
+      path="pump.curve",
       smoothness=Modelica.Blocks.Types.Smoothness.LinearSegments,
       extrapolation=Modelica.Blocks.Types.Extrapolation.HoldLastPoint)
       "Delivered volume flow over speed, the characteristic curve of the file"
@@ -311,20 +308,131 @@ speed, is a table in
 ]
 </pre>
 <p>
-The table is read with <a href=\"modelica://KVReader.JSON.getRealMatrix\">getRealMatrix</a>
-and goes to the <code>table</code> parameter of <code>Modelica.Blocks.Tables.CombiTable1Ds</code>,
-which interpolates it linearly. Its size is part of the model, <code>curveRows</code> rows of
-two columns, which works in every tool; the getter checks it against the file when the
-simulation starts and stops with <code>Error when reading array &quot;pump.curve&quot; from
-file &quot;<i>file</i>&quot;: 5 elements, 6 expected</code> when a row is missing. New numbers
-in the rows take effect at the next simulation. A model that takes the size from the file
-instead reads it with <a href=\"modelica://KVReader.JSON.getMatrixSize\">getMatrixSize</a>
-and <code>annotation(Evaluate=true)</code>, which not every tool can evaluate (see
-<a href=\"modelica://KVReader.UsersGuide.ArraySizes\">Values that size arrays</a>). At the
+The block <a href=\"modelica://KVReader.Tables.JSONTable1D\">Tables.JSONTable1D</a> makes a
+table object of it, which keeps the table and interpolates it linearly as
+<code>Modelica.Blocks.Tables.CombiTable1Ds</code> does. The model knows neither the number of
+rows nor any other size of the table: a row more or less in the file takes effect at the next
+simulation, without a new translation and without <code>Evaluate=true</code> anywhere. At the
 end of the simulation the model prints the pump's name with the final level.
 </p>
 </html>"));
   end PumpCurveJSON;
+
+  model LoadProfileINI "Battery fed by a daily load profile, a time table from an INI file"
+    extends Modelica.Icons.Example;
+
+    parameter String fileName = Modelica.Utilities.Files.loadResource(
+      "modelica://KVReader/Resources/Examples/load_profile.ini") "INI parameter file"
+      annotation (Dialog(loadSelector(filter="INI files (*.ini)",
+        caption="Open INI parameter file")));
+    parameter KVReader.INIFile file = KVReader.INIFile(fileName) "The parameter file";
+
+    parameter Modelica.Units.SI.Energy capacity = 3.6e6*KVReader.INI.getReal(file,
+      "capacity_kWh", "battery") "Stored energy when the battery is full";
+    parameter Real chargeStart = KVReader.INI.getReal(file, "charge_start", "battery")
+      "State of charge at the start, 0 to 1";
+
+    KVReader.Tables.INITimeTable load(
+      file=file,
+      section="load",
+      columnNames={"power"},
+      timeScale=3600,
+      extrapolation=Modelica.Blocks.Types.Extrapolation.Periodic)
+      "Power drawn in W over the hours of a day; steps where an hour repeats"
+      annotation (Placement(transformation(extent={{-60,-10},{-40,10}})));
+    Modelica.Blocks.Continuous.Integrator charge(
+      k=-1/capacity,
+      initType=Modelica.Blocks.Types.Init.InitialOutput,
+      y_start=chargeStart) "State of charge of the battery"
+      annotation (Placement(transformation(extent={{-20,-10},{0,10}})));
+
+  equation
+    connect(load.y[1], charge.u);
+
+    annotation (
+      experiment(StopTime=172800, Interval=60),
+      Documentation(info="<html>
+<p>
+A battery that feeds a load whose power follows a daily profile, a time table in the section
+<code>[load]</code> of
+<code>modelica://KVReader/Resources/Examples/load_profile.ini</code>, one key a column:
+</p>
+<pre>
+[load]
+hour  = 0,   7,   7,    9,    9,   18,   18,   22,   22,  24
+power = 200, 200, 1500, 1500, 600, 600, 2500, 2500, 200, 200
+</pre>
+<p>
+The block <a href=\"modelica://KVReader.Tables.INITimeTable\">Tables.INITimeTable</a> reads
+the hours with <code>timeScale=3600</code> and repeats the day with periodic extrapolation;
+an hour given twice is a step, where the block makes a time event, as
+<code>Modelica.Blocks.Tables.CombiTimeTable</code> does. The column is chosen by its name,
+<code>power</code>. The profile may have any number of rows: the model needs no size of it.
+</p>
+</html>"));
+  end LoadProfileINI;
+
+  model FanCurveJSON "Fan pressure and power over flow, a curve given as named columns"
+    extends Modelica.Icons.Example;
+
+    parameter String fileName = Modelica.Utilities.Files.loadResource(
+      "modelica://KVReader/Resources/Examples/fan_curve.json") "JSON parameter file"
+      annotation (Dialog(loadSelector(filter="JSON files (*.json)",
+        caption="Open JSON parameter file")));
+    parameter KVReader.JSONFile file = KVReader.JSONFile(fileName) "The parameter file";
+
+    parameter String fanName = KVReader.JSON.getString(file, "name") "Name of the fan";
+    parameter Real flowMax = KVReader.JSON.getReal(file, "flow_max")
+      "Volume flow in m3/s at the end of the ramp";
+
+    Modelica.Blocks.Sources.Ramp flowRamp(height=flowMax, duration=100)
+      "Volume flow through the fan in m3/s"
+      annotation (Placement(transformation(extent={{-100,-10},{-80,10}})));
+    KVReader.Tables.JSONTable1D fan(
+      file=file,
+      path="curve",
+      columnNames={"pressure", "power"},
+      smoothness=Modelica.Blocks.Types.Smoothness.MonotoneContinuousDerivative1,
+      extrapolation=Modelica.Blocks.Types.Extrapolation.HoldLastPoint)
+      "Pressure rise in Pa and shaft power in W over the volume flow"
+      annotation (Placement(transformation(extent={{-60,-10},{-40,10}})));
+    Modelica.Blocks.Continuous.Integrator energy(k=1/3.6e6)
+      "Energy taken by the fan in kWh"
+      annotation (Placement(transformation(extent={{-20,-30},{0,-10}})));
+
+  equation
+    connect(flowRamp.y, fan.u);
+    connect(fan.y[2], energy.u);
+
+  algorithm
+    when terminal() then
+      Modelica.Utilities.Streams.print(fanName + ": " + String(energy.y, significantDigits=3)
+        + " kWh");
+    end when;
+
+    annotation (
+      experiment(StopTime=100, Interval=0.1),
+      Documentation(info="<html>
+<p>
+A fan's characteristic written as a script or a spreadsheet export writes it: one array per
+quantity, in
+<code>modelica://KVReader/Resources/Examples/fan_curve.json</code>:
+</p>
+<pre>
+&quot;curve&quot;: {
+  &quot;flow&quot;:     [0,   0.5, 1.0, 1.5, 2.0],
+  &quot;pressure&quot;: [900, 860, 760, 580, 300],
+  &quot;power&quot;:    [300, 520, 760, 980, 1150]
+}
+</pre>
+<p>
+The first member is the abscissa; the block
+<a href=\"modelica://KVReader.Tables.JSONTable1D\">Tables.JSONTable1D</a> takes the other two
+by their names, <code>columnNames={&quot;pressure&quot;, &quot;power&quot;}</code>, and
+interpolates them with monotone cubic segments, so the curve never overshoots its points.
+</p>
+</html>"));
+  end FanCurveJSON;
 
   model WaterHeaterINI "Hot water tank with a thermostat, a switch and a default from an INI file"
     extends Modelica.Icons.Example;
@@ -426,8 +534,8 @@ end of the simulation the model prints the tank's name with the final water temp
   annotation (Documentation(info="<html>
 <p>
 Small models whose parameters all come from files shipped in
-<code>modelica://KVReader/Resources/Examples/</code>, two from JSON files and two from INI
-files. Each model shows the file name parameter with its file dialog and the file object.
+<code>modelica://KVReader/Resources/Examples/</code>, three from JSON files and three from
+INI files. Each model shows the file name parameter with its file dialog and the file object.
 </p>
 <ul>
 <li><a href=\"modelica://KVReader.Examples.HeatingLoopJSON\">HeatingLoopJSON</a> and
@@ -436,8 +544,13 @@ files. Each model shows the file name parameter with its file dialog and the fil
   size fixed in the model and checked with <code>assert</code>, the way of sizing that works
   in every tool;</li>
 <li><a href=\"modelica://KVReader.Examples.PumpCurveJSON\">PumpCurveJSON</a>: a characteristic
-  curve read as a table of a size fixed in the model, which the getter checks, into
-  <code>Modelica.Blocks.Tables.CombiTable1Ds</code>;</li>
+  curve of any length, an array of rows, interpolated by the table block
+  <a href=\"modelica://KVReader.Tables.JSONTable1D\">Tables.JSONTable1D</a>;</li>
+<li><a href=\"modelica://KVReader.Examples.FanCurveJSON\">FanCurveJSON</a>: a curve given as
+  named columns, its columns chosen by name;</li>
+<li><a href=\"modelica://KVReader.Examples.LoadProfileINI\">LoadProfileINI</a>: a daily load
+  profile with steps, a time table of an INI section repeated every day by
+  <a href=\"modelica://KVReader.Tables.INITimeTable\">Tables.INITimeTable</a>;</li>
 <li><a href=\"modelica://KVReader.Examples.WaterHeaterINI\">WaterHeaterINI</a>: a switch
   read as a Boolean, and a parameter that the file may leave out.</li>
 </ul>

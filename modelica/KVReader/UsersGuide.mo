@@ -301,7 +301,7 @@ Here <code>KVReader.INI.getReal(file, &quot;speed&quot;, &quot;pump&quot;)</code
 </html>"));
   end INIFiles;
 
-  class ArraysAndDefaults "Arrays and defaults"
+  class ArraysAndDefaults "Arrays, tables and defaults"
     extends Modelica.Icons.Information;
     annotation (Documentation(info="<html>
 <p>
@@ -472,6 +472,42 @@ Modelica cannot tell whether an input of a function was given, so the default co
 switch <code>useDefault</code>: <code>default</code> alone changes nothing. Every call written
 before there were defaults reads exactly as it did, and a missing name stops it with its
 message (see <a href=\"modelica://KVReader.Examples.WaterHeaterINI\">Examples.WaterHeaterINI</a>).
+</p>
+
+<h4>Tables: curves and time series of any length</h4>
+<p>
+A characteristic curve, an efficiency map over one variable or a load profile is best read as
+a table object, not as a matrix. The blocks of <a href=\"modelica://KVReader.Tables\">KVReader.Tables</a>
+make the object from the file and interpolate it as <code>Modelica.Blocks.Tables.CombiTable1Ds</code>
+and <code>CombiTimeTable</code> do, with the same <code>smoothness</code>,
+<code>extrapolation</code>, <code>columns</code>, <code>startTime</code>, <code>shiftTime</code>,
+<code>offset</code> and <code>timeScale</code>; the model never knows how many rows the file
+holds, so a curve may grow or shrink between simulations with no new translation and no
+<code>Evaluate=true</code>, in every tool:
+</p>
+<pre>
+  KVReader.Tables.JSONTable1D pump(file=file, path=&quot;pump.curve&quot;);
+  KVReader.Tables.INITimeTable load(file=iniFile, section=&quot;load&quot;,
+    columnNames={&quot;power&quot;}, timeScale=3600);
+</pre>
+<p>
+A table is an array of rows (<code>[[0, 1.5], [1, 2.5]]</code>, as a Modelica table matrix),
+an object of columns (<code>{&quot;flow&quot;: [0, 1], &quot;head&quot;: [1.5, 2.5]}</code>, its
+first member the abscissa) or an INI section whose keys each hold a list of one length, the
+first key the abscissa. Columns are numbered as in the file (2 is the first after the
+abscissa) or, for named columns, chosen by name with <code>columnNames</code>. A time table
+may give a time twice for a step. What is no table stops when the object is made, with
+<code>Error when reading table &quot;<i>path</i>&quot; from file &quot;<i>file</i>&quot;:
+<i>reason</i></code>, the reason naming the row or column (<code>row 3 has 2 elements, 3
+expected</code>, <code>the abscissa decreases at row 4</code>).
+</p>
+<p>
+When to use which: a table block (or a table object and
+<a href=\"modelica://KVReader.Tables.JSON.getValue\">getValue</a> in equations) for any
+interpolation over a curve or over time; <a href=\"modelica://KVReader.JSON.getRealMatrix\">getRealMatrix</a>
+only where the model needs the numbers themselves, say as the coefficients of a polynomial,
+and then with a size known at translation (see below); arrays for a fixed number of
+parameters such as the stages of a model.
 </p>
 
 <h4>Sizes</h4>
@@ -860,8 +896,9 @@ KVReader reads model parameters from JSON and INI files. This guide tells
   <a href=\"modelica://KVReader.UsersGuide.INIFiles\">INI files</a>: which parts of a file are
   read and which are not;</li>
 <li><a href=\"modelica://KVReader.UsersGuide.ArraysAndDefaults\">Arrays and defaults</a>:
-  JSON arrays and tables, INI lists, Booleans, whether a name is there, and defaults for names
-  that a file may leave out;</li>
+  JSON arrays and matrices, INI lists, tables of any length for curves and time series and when
+  to use which, Booleans, whether a name is there, and defaults for names that a file may leave
+  out;</li>
 <li><a href=\"modelica://KVReader.UsersGuide.Messages\">Messages</a>: every message the readers
   give and what it means;</li>
 <li><a href=\"modelica://KVReader.UsersGuide.ArraySizes\">Values that size arrays</a>: why

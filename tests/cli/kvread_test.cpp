@@ -33,10 +33,10 @@ std::string readWholeFile(const std::string& path)
 
 // How a run differs from a plain start of kvread.
 struct RunSetting {
-    const char* program = KVREAD_PATH;  // the tool, or a test build of it
-    const char* input = nullptr;        // a file of the folder that is standard input, or none
+    const char* program = KVREAD_PATH;    // the tool, or a test build of it
+    const char* input = nullptr;          // a file of the folder that is standard input, or none
     rlim_t addressSpace = RLIM_INFINITY;  // the most bytes of address space it may take
-    long failingNew = 0;                // the allocation of operator new that fails; 0: none
+    long failingNew = 0;                  // the allocation of operator new that fails; 0: none
 };
 
 // Runs kvread with the arguments, split at blanks, in folder.
@@ -159,6 +159,8 @@ const char USAGE[] =
     "       kvread has FILE NAME [SECTION] [--json | --dialect | --ini]\n"
     "       kvread dump FILE [--json | --dialect | --ini]\n"
     "       kvread check FILE [--json | --dialect | --ini] [--strict] [--compare-dialect]\n"
+    "       kvread table FILE PATH|SECTION [--time] [--smoothness N] [--extrapolation N]\n"
+    "                    [--at U ...] [--events FROM TO] [--json | --dialect | --ini]\n"
     "       kvread FILE NAME [SECTION] [...]   the same as get\n"
     "       kvread --help | --version\n"
     "kvread --help tells more.\n";
@@ -169,8 +171,8 @@ TEST(KvreadTest, GetReadsOneValueAsAModelDoes)
         {"JSON text", "p.json", PUMP_JSON, "get p.json pump.name", "Main pump\n", "", 0},
         {"JSON real", "p.json", PUMP_JSON, "get p.json pump.speed --real", "1450.5\n", "", 0},
         {"JSON integer", "p.json", PUMP_JSON, "get p.json pump.stages --integer", "3\n", "", 0},
-        {"INI text before the first header", "p.ini", PUMP_INI, "get p.ini title",
-         "Rig; bench 2\n", "", 0},
+        {"INI text before the first header", "p.ini", PUMP_INI, "get p.ini title", "Rig; bench 2\n",
+         "", 0},
         {"INI real", "p.ini", PUMP_INI, "get p.ini speed pump --real", "1450.5\n", "", 0},
         {"INI integer", "p.ini", PUMP_INI, "get p.ini stages pump --integer", "3\n", "", 0},
         {"the form without get", "p.ini", PUMP_INI, "p.ini speed pump --real", "1450.5\n", "", 0},
@@ -178,8 +180,8 @@ TEST(KvreadTest, GetReadsOneValueAsAModelDoes)
          "Main pump\n", "", 0},
         {"JSON path that names an object", "p.json", PUMP_JSON, "get p.json pump", "",
          elementError("pump", "p.json"), 1},
-        {"JSON text that is no integer", "p.json", PUMP_JSON, "get p.json pump.speed --integer",
-         "", intError("1450.5", "p.json"), 1},
+        {"JSON text that is no integer", "p.json", PUMP_JSON, "get p.json pump.speed --integer", "",
+         intError("1450.5", "p.json"), 1},
         {"INI section that is not there", "p.ini", PUMP_INI, "get p.ini speed motor", "",
          sectionError("motor", "p.ini") + "hint: the file has \"speed\" in [pump]\n", 1},
         {"INI text that is no real", "p.ini", PUMP_INI, "get p.ini title --real", "",
@@ -251,8 +253,8 @@ TEST(KvreadTest, GetReadsBooleansArraysAndTablesAsAModelDoes)
          "get t.json pump.curve --array --real", "", elementError("pump.curve[0]", "t.json"), 1},
         {"a value that is no array", "t.json", TABLE_JSON, "get t.json pump.on --array", "",
          arrayError("pump.on", "t.json"), 1},
-        {"an array that is not there", "t.json", TABLE_JSON,
-         "get t.json pump.gone --array --real", "",
+        {"an array that is not there", "t.json", TABLE_JSON, "get t.json pump.gone --array --real",
+         "",
          elementError("pump.gone", "t.json") +
              "hint: the file has pump.none, which differs by one character\n",
          1},
@@ -264,15 +266,15 @@ TEST(KvreadTest, GetReadsBooleansArraysAndTablesAsAModelDoes)
          arrayLengthError("pump.ragged[1]", "t.json", 1, 2), 1},
         {"a table whose row is no array", "t.json", TABLE_JSON, "get t.json pump.mixed --matrix",
          "", arrayError("pump.mixed[0]", "t.json"), 1},
-        {"an empty table prints nothing", "t.json", TABLE_JSON, "get t.json pump.none --matrix",
-         "", "", 0},
+        {"an empty table prints nothing", "t.json", TABLE_JSON, "get t.json pump.none --matrix", "",
+         "", 0},
         {"an array in the dialect, which keeps no elements", "d.json",
          "{\n  \"speeds\": [\n    \"1\",\n    \"2\"\n  ],\n  \"on\": \"true\"\n}\n",
          "get d.json speeds --array --real --dialect", "", arrayError("speeds", "d.json"), 1},
         {"a boolean in the dialect", "d.json", "{\n  \"on\": true\n}\n",
          "get d.json on --boolean --dialect", "true\n", "", 0},
-        {"an INI boolean in any case", "l.ini", LIST_INI, "get l.ini on pump --boolean",
-         "true\n", "", 0},
+        {"an INI boolean in any case", "l.ini", LIST_INI, "get l.ini on pump --boolean", "true\n",
+         "", 0},
         {"an INI word that is no boolean", "l.ini", LIST_INI, "get l.ini bad pump --boolean", "",
          booleanError("yes!", "l.ini"), 1},
         {"an INI boolean with a trailing blank inside quotes", "l.ini", LIST_INI,
@@ -284,8 +286,8 @@ TEST(KvreadTest, GetReadsBooleansArraysAndTablesAsAModelDoes)
         {"INI booleans in a list", "l.ini", LIST_INI, "get l.ini flags pump --array --boolean",
          "true\nfalse\ntrue\nfalse\n", "", 0},
         // with a comma in the value the blanks stay inside an element
-        {"INI strings in a list", "l.ini", LIST_INI, "get l.ini names pump --array",
-         "a b\nc\n", "", 0},
+        {"INI strings in a list", "l.ini", LIST_INI, "get l.ini names pump --array", "a b\nc\n", "",
+         0},
         {"an empty INI value is a list of none", "l.ini", LIST_INI,
          "get l.ini none pump --array --real", "", "", 0},
         {"an INI element that does not convert", "l.ini", LIST_INI,
@@ -301,6 +303,99 @@ TEST(KvreadTest, GetReadsBooleansArraysAndTablesAsAModelDoes)
     expectRuns(cases);
 }
 
+const char CURVE_JSON[] = R"({
+  "rows": [[0, 1, 10], [1, 3, 20], [2, 4, 40]],
+  "columns": {"flow": [0, 1, 2], "head": [1, 3, 4]},
+  "steps": [[0, 0], [1, 0], [1, 5], [2, 5]],
+  "ragged": [[0, 1], [1]]
+})";
+
+const char CURVE_INI[] =
+    "[curve]\nflow = 0, 1, 2\nhead = 1, 3, 4\n"
+    "[steps]\nt = 0, 1, 1, 2\ny = 0, 0, 5, 5\n";
+
+TEST(KvreadTest, TableGivesEveryColumnAsTheTableBlocksDo)
+{
+    static const ToolCase cases[] = {
+        {"rows, LastTwoPoints by default", "c.json", CURVE_JSON,
+         "table c.json rows --at 0.5 --at 3", "0.5 2 15\n3 5 60\n", "", 0},
+        {"named columns", "c.json", CURVE_JSON, "table c.json columns --at 1.5", "1.5 3.5\n", "",
+         0},
+        {"an INI section", "c.ini", CURVE_INI, "table c.ini curve --at 1.5 --extrapolation 1",
+         "1.5 3.5\n", "", 0},
+        {"HoldLastPoint", "c.ini", CURVE_INI, "table c.ini curve --at 5 --extrapolation 1", "5 4\n",
+         "", 0},
+        {"ConstantSegments", "c.json", CURVE_JSON, "table c.json rows --at 1.5 --smoothness 3",
+         "1.5 3 20\n", "", 0},
+        {"a time table at its jump", "c.ini", CURVE_INI, "table c.ini steps --time --at 0.5 --at 1",
+         "0.5 0\n1 5\n", "", 0},
+        {"a time table's events", "c.json", CURVE_JSON, "table c.json steps --time --events -1 5",
+         "0\n1\n2\n", "", 0},
+        {"periodic events", "c.json", CURVE_JSON,
+         "table c.json steps --time --extrapolation 3 --events 1 4.5", "2\n3\n4\n", "", 0},
+        {"events and values", "c.json", CURVE_JSON,
+         "table c.json steps --time --at 1.5 --events 0 1", "1.5 5\n1\n", "", 0},
+        {"outside the range with NoExtrapolation", "c.json", CURVE_JSON,
+         "table c.json rows --at 1 --at 2.5 --extrapolation 4", "1 3 20\n",
+         "Error when reading table \"rows\" from file \"c.json\": the abscissa 2.5 is outside "
+         "the table's range [0, 2]\n",
+         1},
+        {"a ragged row", "c.json", CURVE_JSON, "table c.json ragged --at 0", "",
+         "Error when reading table \"ragged\" from file \"c.json\": row 2 has 1 elements, 2 "
+         "expected\n",
+         1},
+        {"a jump in a 1-D table", "c.json", CURVE_JSON, "table c.json steps --at 0", "",
+         "Error when reading table \"steps\" from file \"c.json\": the abscissa repeats at row "
+         "3\n",
+         1},
+        {"the dialect", "c.json", "{\n  \"rows\": \"1\"\n}\n", "table c.json rows --dialect --at 0",
+         "",
+         "Error when reading table \"rows\" from file \"c.json\": a table is read from a "
+         "file read as standard JSON\n",
+         1},
+        {"no section", "c.ini", CURVE_INI, "table c.ini pump --at 0", "",
+         "Error when reading section \"pump\" from file \"c.ini\"\n", 1},
+    };
+    expectRuns(cases);
+}
+
+TEST(KvreadTest, TableCommandLinesThatAreNotUnderstood)
+{
+    static const ToolCase cases[] = {
+        {"no abscissa", "c.json", CURVE_JSON, "table c.json rows", "",
+         "kvread: table needs --at U or --events FROM TO\n" + std::string(USAGE), 2},
+        {"no path", "c.json", CURVE_JSON, "table c.json --at 1", "",
+         "kvread: table needs a FILE and a PATH or SECTION\n" + std::string(USAGE), 2},
+        {"a section too many", "c.ini", CURVE_INI, "table c.ini curve more --at 1", "",
+         "kvread: table takes a FILE and a PATH or SECTION: \"more\" is one argument too "
+         "many\n" +
+             std::string(USAGE),
+         2},
+        {"events of a 1-D table", "c.json", CURVE_JSON, "table c.json rows --events 0 1", "",
+         "kvread: --events lists a time table's events: give --time\n" + std::string(USAGE), 2},
+        {"--at without a number", "c.json", CURVE_JSON, "table c.json rows --at x", "",
+         "kvread: --at needs a number\n" + std::string(USAGE), 2},
+        {"--smoothness without a whole number", "c.json", CURVE_JSON,
+         "table c.json rows --at 1 --smoothness 1.5", "",
+         "kvread: --smoothness needs a whole number\n" + std::string(USAGE), 2},
+        {"--events with one number", "c.json", CURVE_JSON, "table c.json rows --time --events 1",
+         "", "kvread: --events needs two numbers, FROM and TO\n" + std::string(USAGE), 2},
+        {"a table option for get", "c.json", CURVE_JSON, "get c.json rows --at 1", "",
+         "kvread: --time, --smoothness, --extrapolation, --at and --events are for table "
+         "only\n" +
+             std::string(USAGE),
+         2},
+        {"a type for table", "c.json", CURVE_JSON, "table c.json rows --at 1 --real", "",
+         "kvread: table takes no --real\n" + std::string(USAGE), 2},
+        {"a smoothness that does not exist", "c.json", CURVE_JSON,
+         "table c.json rows --at 1 --smoothness 9", "",
+         "Error when reading table \"rows\" from file \"c.json\": there is no smoothness 9 (1 "
+         "to 6)\n",
+         1},
+    };
+    expectRuns(cases);
+}
+
 TEST(KvreadTest, HasAnswersByItsExitCode)
 {
     static const ToolCase cases[] = {
@@ -308,11 +403,9 @@ TEST(KvreadTest, HasAnswersByItsExitCode)
         {"a JSON null", "t.json", TABLE_JSON, "has t.json pump.nothing", "", "", 0},
         {"a JSON object", "t.json", TABLE_JSON, "has t.json pump", "", "", 0},
         {"an empty JSON array", "t.json", TABLE_JSON, "has t.json pump.none", "", "", 0},
-        {"an element of a table", "t.json", TABLE_JSON, "has t.json pump.curve[2][1]", "", "",
-         0},
+        {"an element of a table", "t.json", TABLE_JSON, "has t.json pump.curve[2][1]", "", "", 0},
         {"an element past the end", "t.json", TABLE_JSON, "has t.json /pump/curve/3", "", "", 1},
-        {"a JSON name that is not there", "t.json", TABLE_JSON, "has t.json pump.speed", "", "",
-         1},
+        {"a JSON name that is not there", "t.json", TABLE_JSON, "has t.json pump.speed", "", "", 1},
         {"a dialect value", "d.json", "{\n  \"a\": {\n    \"b\": 1\n  }\n}\n",
          "has d.json a.b --dialect", "", "", 0},
         {"a dialect name that is not there", "d.json", "{\n  \"a\": 1\n}\n",
@@ -325,8 +418,8 @@ TEST(KvreadTest, HasAnswersByItsExitCode)
         {"an INI file that is missing", nullptr, "", "has gone.ini k", "", cannotRead("gone.ini"),
          2},
         // a failed load must not read as "not there"
-        {"a JSON file that is missing", nullptr, "", "has gone.json a", "",
-         cannotRead("gone.json"), 2},
+        {"a JSON file that is missing", nullptr, "", "has gone.json a", "", cannotRead("gone.json"),
+         2},
         {"a JSON file that does not parse", "e.json", "{\n  \"a\": 1,\n}\n", "has e.json a", "",
          "Error: \"e.json\" is not valid JSON: line 3, column 1: expected a member name in "
          "double quotes\n",
@@ -354,13 +447,12 @@ TEST(KvreadTest, DumpShowsArrayElementsByTheirPaths)
          "pump.servers[0].ports[0] = 80\n"
          "# last[0]   [an empty array]\n",
          "", 0},
-        {"a top-level array", "t.json", "[1, [\"x\"]]", "dump t.json", "[0] = 1\n[1][0] = x\n",
-         "", 0},
+        {"a top-level array", "t.json", "[1, [\"x\"]]", "dump t.json", "[0] = 1\n[1][0] = x\n", "",
+         0},
         {"INI lists as stored, one value each", "l.ini",
          "[pump]\nspeeds = 1450.5, 0.1 ,3\nstages = 1 2 3\nnames = \"a, b\", c\nnone =\n",
          "dump l.ini",
-         "[pump]\nspeeds = 1450.5, 0.1 ,3\nstages = 1 2 3\nnames = \"a, b\", c\nnone = \n", "",
-         0},
+         "[pump]\nspeeds = 1450.5, 0.1 ,3\nstages = 1 2 3\nnames = \"a, b\", c\nnone = \n", "", 0},
     };
     expectRuns(cases);
 }
@@ -383,14 +475,16 @@ const char TOOL_JSON[] = R"({
 TEST(KvreadTest, JsonFilesReadAsStandardJsonByDefault)
 {
     static const ToolCase cases[] = {
-        {"an escaped quote", "t.json", TOOL_JSON, "get t.json pump.name", "Main \"A\" pump\n",
+        {"an escaped quote", "t.json", TOOL_JSON, "get t.json pump.name", "Main \"A\" pump\n", "",
+         0},
+        {"a Windows path", "t.json", TOOL_JSON, "get t.json pump.data", "C:\\data\\pump.csv\n", "",
+         0},
+        {"a non-ASCII escape", "t.json", TOOL_JSON, "get t.json pump.street",
+         "Stra\xc3\x9f"
+         "e\n",
          "", 0},
-        {"a Windows path", "t.json", TOOL_JSON, "get t.json pump.data", "C:\\data\\pump.csv\n",
+        {"an element of a table", "t.json", TOOL_JSON, "get t.json pump.curve[1][0] --real", "10\n",
          "", 0},
-        {"a non-ASCII escape", "t.json", TOOL_JSON, "get t.json pump.street", "Stra\xc3\x9f" "e\n",
-         "", 0},
-        {"an element of a table", "t.json", TOOL_JSON, "get t.json pump.curve[1][0] --real",
-         "10\n", "", 0},
         {"a pointer to a name holding a slash", "t.json", TOOL_JSON, "get t.json /a.b/x~1y",
          "true\n", "", 0},
         {"a string holding U+0000", "t.json", TOOL_JSON, "get t.json raw", "",
@@ -401,7 +495,8 @@ TEST(KvreadTest, JsonFilesReadAsStandardJsonByDefault)
          TOOL_JSON, "dump t.json",
          "pump.name = Main \"A\" pump\n"
          "pump.data = C:\\data\\pump.csv\n"
-         "pump.street = Stra\xc3\x9f" "e\n"
+         "pump.street = Stra\xc3\x9f"
+         "e\n"
          "pump.curve[0][0] = 0\n"
          "pump.curve[0][1] = 1.2\n"
          "pump.curve[1][0] = 10\n"
@@ -413,8 +508,7 @@ TEST(KvreadTest, JsonFilesReadAsStandardJsonByDefault)
          "gain = 2\n"
          "# raw   [not read: the string holds a NUL character (\\u0000)]\n",
          "", 0},
-        {"check of a standard file: the name given twice", "t.json", TOOL_JSON,
-         "check t.json",
+        {"check of a standard file: the name given twice", "t.json", TOOL_JSON, "check t.json",
          "t.json:10: warning: gain: the name is given again in its object, on line 11, and only "
          "that later value is read\n"
          "t.json: loads, 1 warning\n",
@@ -460,8 +554,8 @@ pump.limits.max = true
 last = 7
 )",
          "", 0},
-        {"strings in an array are names with empty values; objects in one have no path",
-         "a.json", R"({
+        {"strings in an array are names with empty values; objects in one have no path", "a.json",
+         R"({
   "list": [
     "x",
     "y"
@@ -526,10 +620,12 @@ a.b = 3
          "b = 2\n",
          "", 0},
         // the library's diagnostic appears once, although the tool scans the text twice
-        {"a pair after a surplus brace", "u.json", "{\"a\": 1}}\n, \"b\": 2\n", "dump u.json --dialect",
+        {"a pair after a surplus brace", "u.json", "{\"a\": 1}}\n, \"b\": 2\n",
+         "dump u.json --dialect",
          "a = 1\n# b = 2   [line 2: not read: it stands outside every object]\n",
          "Error: stack underflow\n", 0},
-        {"a file that does not parse", "e.json", "{\n  \"a\": \"x\n}\n", "dump e.json --dialect", "",
+        {"a file that does not parse", "e.json", "{\n  \"a\": \"x\n}\n", "dump e.json --dialect",
+         "",
          parserError(1, 2) +
              "e.json:2: parser error 1: a quoted text is still open where its pair ends (a "
              "closing quote missing, or a line break, a comma or a brace inside quotes)\n",
@@ -598,8 +694,8 @@ colon = 3
 TEST(KvreadTest, CheckWarnsAboutWhatIsProbablyNotMeant)
 {
     static const ToolCase cases[] = {
-        {"a clean JSON file", "p.json", PUMP_JSON, "check p.json --dialect", "p.json: loads, no warnings\n",
-         "", 0},
+        {"a clean JSON file", "p.json", PUMP_JSON, "check p.json --dialect",
+         "p.json: loads, no warnings\n", "", 0},
         {"a clean INI file", "p.ini", PUMP_INI, "check p.ini", "p.ini: loads, no warnings\n", "",
          0},
         {"a JSON name given twice, each occurrence with its line", "d.json", R"({
@@ -616,9 +712,7 @@ d.json: loads, 2 warnings
 )",
          "", 0},
         {"a JSON value on the line after its colon", "n.json", "{\n  \"gain\":\n    \"2\"\n}\n",
-         "check n.json --dialect",
-         "n.json:2: " + VALUE_ON_NEXT_LINE +
-         "n.json: loads, 1 warning\n",
+         "check n.json --dialect", "n.json:2: " + VALUE_ON_NEXT_LINE + "n.json: loads, 1 warning\n",
          "", 0},
         {"JSON text outside quotes, one warning a line", "t.json", R"({
   "gains": [
@@ -628,14 +722,16 @@ d.json: loads, 2 warnings
   "a": "v" x, "b": "w" y
 })",
          "check t.json --dialect",
-         dialectArrayWarning("t.json", 2, "gains") +
-         "t.json:3: warning: text outside quotes is dropped; unquoted, only a value right after "
-         "its colon is read\n"
-         "t.json:4: warning: text outside quotes is dropped; unquoted, only a value right after "
-         "its colon is read\n"
-         "t.json:6: warning: text outside quotes is dropped; unquoted, only a value right after "
-         "its colon is read\n"
-         "t.json: loads, 4 warnings\n",
+         dialectArrayWarning("t.json", 2, "gains") + "t.json:3: warning: text outside quotes is "
+                                                     "dropped; unquoted, only a value right after "
+                                                     "its colon is read\n"
+                                                     "t.json:4: warning: text outside quotes is "
+                                                     "dropped; unquoted, only a value right after "
+                                                     "its colon is read\n"
+                                                     "t.json:6: warning: text outside quotes is "
+                                                     "dropped; unquoted, only a value right after "
+                                                     "its colon is read\n"
+                                                     "t.json: loads, 4 warnings\n",
          "", 0},
         {"JSON values that no path reaches, one warning for what holds them", "u.json", R"({
   "a.b": 1,
@@ -653,11 +749,11 @@ d.json: loads, 2 warnings
          "check u.json --dialect",
          "u.json:2: warning: \"a.b\" is not read: a name on its path contains a dot\n"
          "u.json:3: warning: a later \"pump\" on line 10 takes its paths: 1 value in this one "
-         "is not read\n"
-         + dialectArrayWarning("u.json", 6, "servers") +
-         "u.json:6: warning: \"servers\" holds objects or arrays without a name: 3 values in "
-         "them are not read\n"
-         "u.json: loads, 4 warnings\n",
+         "is not read\n" +
+             dialectArrayWarning("u.json", 6, "servers") +
+             "u.json:6: warning: \"servers\" holds objects or arrays without a name: 3 values in "
+             "them are not read\n"
+             "u.json: loads, 4 warnings\n",
          "", 0},
         {"an INI key given twice and a line without a separator", "d.ini", R"(k = 0
 [pump]
@@ -681,8 +777,8 @@ d.ini: loads, 2 warnings
              "comma missing at the end of the line before?)\n",
          1},
         // the failing line feed is already counted, so the library's number is the editor's
-        {"a JSON parser error at a line feed", "f.json", "{\n  \"a\": \"x\n}\n", "check f.json --dialect",
-         "",
+        {"a JSON parser error at a line feed", "f.json", "{\n  \"a\": \"x\n}\n",
+         "check f.json --dialect", "",
          parserError(1, 2) +
              "f.json:2: parser error 1: a quoted text is still open where its pair ends (a "
              "closing quote missing, or a line break, a comma or a brace inside quotes)\n",
@@ -696,8 +792,8 @@ d.ini: loads, 2 warnings
          "Error: stack overflow\n" + parserError(5, 0) +
              "deep.json:1: parser error 5: more than 32 objects and arrays open at once\n",
          1},
-        {"a JSON file without an object", "w.json", "// nothing yet\n", "check w.json --dialect", "",
-         cannotParse("w.json"), 1},
+        {"a JSON file without an object", "w.json", "// nothing yet\n", "check w.json --dialect",
+         "", cannotParse("w.json"), 1},
         {"a missing file", nullptr, "", "check gone.ini", "", cannotRead("gone.ini"), 1},
     };
     expectRuns(cases);
@@ -722,64 +818,66 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
     const ToolCase cases[] = {
         // comments of both kinds, an object on one line and a duplicate (the later one in both)
         {"a file that both forms read alike", "s.json",
-         "{\n"                              // 1
-         "  // comments both read\n"        // 2
-         "  \"a\": \"1\", # and this\n"     // 3
-         "  \"b\": {\"c\": \"C:/data\"},\n" // 4
-         "  \"speed\": 1,\n"                // 5
-         "  \"speed\": 2\n"                 // 6
-         "}\n",                             // 7
+         "{\n"                               // 1
+         "  // comments both read\n"         // 2
+         "  \"a\": \"1\", # and this\n"      // 3
+         "  \"b\": {\"c\": \"C:/data\"},\n"  // 4
+         "  \"speed\": 1,\n"                 // 5
+         "  \"speed\": 2\n"                  // 6
+         "}\n",                              // 7
          "check s.json --compare-dialect",
          "s.json:5: warning: speed: the name is given again in its object, on line 6, and only "
          "that later value is read\n"
          "s.json: loads, 1 warning\n",
          "", 0},
         {"escape sequences, which the dialect keeps", "e.json",
-         "{\n"                                        // 1
-         "  \"pump\": {\n"                            // 2
-         "    \"data\": \"C:\\\\data\\\\pump.csv\",\n" // 3
-         "    \"street\": \"Stra\\u00dfe\",\n"         // 4
-         "    \"note\": \"a\\tb\\/c\",\n"              // 5
-         "    \"plain\": \"C:/data\"\n"                // 6
-         "  }\n"                                       // 7
-         "}\n",                                        // 8
+         "{\n"                                          // 1
+         "  \"pump\": {\n"                              // 2
+         "    \"data\": \"C:\\\\data\\\\pump.csv\",\n"  // 3
+         "    \"street\": \"Stra\\u00dfe\",\n"          // 4
+         "    \"note\": \"a\\tb\\/c\",\n"               // 5
+         "    \"plain\": \"C:/data\"\n"                 // 6
+         "  }\n"                                        // 7
+         "}\n",                                         // 8
          "check e.json --compare-dialect",
          dialectWarning("e.json", 3, "pump.data",
                         "\"C:\\\\data\\\\pump.csv\" is C:\\data\\pump.csv",
                         "would read C:\\\\data\\\\pump.csv") +
-             dialectWarning("e.json", 4, "pump.street", "\"Stra\\u00dfe\" is Stra\xc3\x9f" "e",
+             dialectWarning("e.json", 4, "pump.street",
+                            "\"Stra\\u00dfe\" is Stra\xc3\x9f"
+                            "e",
                             "would read Stra\\u00dfe") +
              dialectWarning("e.json", 5, "pump.note", "\"a\\tb\\/c\" is a\\tb/c",
                             "would read a\\tb\\/c") +
              "e.json: loads, 3 warnings\n",
          "", 0},
         {"array elements, each on its own line, as a JSON tool writes them", "a.json",
-         "{\n"                   // 1
-         "  \"speeds\": [\n"     // 2
-         "    10,\n"             // 3
-         "    2.5e3\n"           // 4
-         "  ],\n"                // 5
-         "  \"flags\": [\n"      // 6
-         "    true,\n"           // 7
-         "    false,\n"          // 8
-         "    null\n"            // 9
-         "  ],\n"                // 10
-         "  \"tags\": [\n"       // 11
-         "    \"hot\",\n"        // 12
-         "    \"wet\"\n"         // 13
-         "  ],\n"                // 14
-         "  \"curve\": [\n"      // 15
-         "    [\n"               // 16
-         "      0,\n"            // 17
-         "      1.2\n"           // 18
-         "    ],\n"              // 19
-         "    {\n"               // 20
-         "      \"x\": 1\n"      // 21
-         "    }\n"               // 22
-         "  ],\n"                // 23
-         "  \"none\": [],\n"     // 24
-         "  \"gain\": 2\n"       // 25
-         "}\n",                  // 26
+         "{\n"                // 1
+         "  \"speeds\": [\n"  // 2
+         "    10,\n"          // 3
+         "    2.5e3\n"        // 4
+         "  ],\n"             // 5
+         "  \"flags\": [\n"   // 6
+         "    true,\n"        // 7
+         "    false,\n"       // 8
+         "    null\n"         // 9
+         "  ],\n"             // 10
+         "  \"tags\": [\n"    // 11
+         "    \"hot\",\n"     // 12
+         "    \"wet\"\n"      // 13
+         "  ],\n"             // 14
+         "  \"curve\": [\n"   // 15
+         "    [\n"            // 16
+         "      0,\n"         // 17
+         "      1.2\n"        // 18
+         "    ],\n"           // 19
+         "    {\n"            // 20
+         "      \"x\": 1\n"   // 21
+         "    }\n"            // 22
+         "  ],\n"             // 23
+         "  \"none\": [],\n"  // 24
+         "  \"gain\": 2\n"    // 25
+         "}\n",               // 26
          "check a.json --compare-dialect",
          dialectWarning("a.json", 3, "speeds[0]", "it is 10", dropped) +
              dialectWarning("a.json", 4, "speeds[1]", "it is 2.5e3", dropped) +
@@ -795,13 +893,13 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
              "a.json: loads, 9 warnings\n",
          "", 0},
         {"a top-level array", "t.json",
-         "[\n"               // 1
-         "  \"a\",\n"        // 2
-         "  1,\n"            // 3
-         "  {\n"             // 4
-         "    \"k\": 1\n"    // 5
-         "  }\n"             // 6
-         "]\n",              // 7
+         "[\n"             // 1
+         "  \"a\",\n"      // 2
+         "  1,\n"          // 3
+         "  {\n"           // 4
+         "    \"k\": 1\n"  // 5
+         "  }\n"           // 6
+         "]\n",            // 7
          "check t.json --compare-dialect",
          dialectWarning("t.json", 2, "[0]", "it is a",
                         "turns it into a name with an empty value (a)") +
@@ -810,24 +908,27 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
              "t.json: loads, 3 warnings\n",
          "", 0},
         {"values that no dotted path of the dialect reaches", "u.json",
-         "{\n"                        // 1
-         "  \"a.b\": 1,\n"            // 2
-         "  \"\": 2,\n"               // 3
-         "  \"Stra\\u00dfe\": {\n"    // 4
-         "    \"x\": 3\n"             // 5
-         "  },\n"                     // 6
-         "  \"o\": {\n"               // 7
-         "    \"k\": 1\n"             // 8
-         "  },\n"                     // 9
-         "  \"o\": 7\n"               // 10
-         "}\n",                       // 11
+         "{\n"                      // 1
+         "  \"a.b\": 1,\n"          // 2
+         "  \"\": 2,\n"             // 3
+         "  \"Stra\\u00dfe\": {\n"  // 4
+         "    \"x\": 3\n"           // 5
+         "  },\n"                   // 6
+         "  \"o\": {\n"             // 7
+         "    \"k\": 1\n"           // 8
+         "  },\n"                   // 9
+         "  \"o\": 7\n"             // 10
+         "}\n",                     // 11
          "check u.json --compare-dialect",
          dialectWarning("u.json", 2, "/a.b", "it is 1",
                         "cannot reach it: a name on its path holds a dot, where a path is "
                         "split") +
              dialectWarning("u.json", 3, "/", "it is 2",
                             "cannot reach it: a name on its path is empty") +
-             dialectWarning("u.json", 5, "Stra\xc3\x9f" "e.x", "it is 3",
+             dialectWarning("u.json", 5,
+                            "Stra\xc3\x9f"
+                            "e.x",
+                            "it is 3",
                             "keeps the escape sequences in names and reads it as "
                             "Stra\\u00dfe.x") +
              "u.json:7: warning: o: the name is given again in its object, on line 10, and only "
@@ -838,33 +939,33 @@ TEST(KvreadTest, CheckSaysWhereTheDialectReadsAStandardFileOtherwise)
          "", 0},
         // said once, at the line the dialect stops at, counted from 1
         {"an escaped quote stops the dialect", "q.json",
-         "{\n"                                  // 1
-         "  \"gain\": 2,\n"                     // 2
-         "  \"name\": \"Main \\\"A\\\" pump\"\n" // 3
-         "}\n",                                 // 4
+         "{\n"                                    // 1
+         "  \"gain\": 2,\n"                       // 2
+         "  \"name\": \"Main \\\"A\\\" pump\"\n"  // 3
+         "}\n",                                   // 4
          "check q.json --compare-dialect",
          "q.json:3" + rejects +
              "parser error 4: a quote that follows no comma, colon, \"{\" or \"[\" (a comma "
              "missing at the end of the line before?)\n"
              "q.json: loads, 1 warning\n",
          "", 0},
-        {"an array on one line stops the dialect", "l.json",
-         "{\n  \"speeds\": [10, 20]\n}\n", "check l.json --compare-dialect",
+        {"an array on one line stops the dialect", "l.json", "{\n  \"speeds\": [10, 20]\n}\n",
+         "check l.json --compare-dialect",
          "l.json:2" + rejects +
              "parser error 2: a comma outside quotes that is followed neither by a line break "
              "nor by a quote (write the elements of an array one to a line)\n"
              "l.json: loads, 1 warning\n",
          "", 0},
-        {"a document that is one number", "n.json", "// a count\n42\n", "check n.json --compare-dialect",
-         "n.json:1" + rejects + "it holds no object or array\nn.json: loads, 1 warning\n", "",
-         0},
+        {"a document that is one number", "n.json", "// a count\n42\n",
+         "check n.json --compare-dialect",
+         "n.json:1" + rejects + "it holds no object or array\nn.json: loads, 1 warning\n", "", 0},
         {"values on the line after their colon, which the dialect reads as empty", "n.json",
-         "{\n"                   // 1
-         "  \"gain\":\n"         // 2
-         "    2,\n"              // 3
-         "  \"name\":\n"         // 4
-         "    \"P1\"\n"          // 5
-         "}\n",                  // 6
+         "{\n"            // 1
+         "  \"gain\":\n"  // 2
+         "    2,\n"       // 3
+         "  \"name\":\n"  // 4
+         "    \"P1\"\n"   // 5
+         "}\n",           // 6
          "check n.json --compare-dialect",
          dialectWarning("n.json", 2, "gain", "it is 2", "would read it as empty") +
              dialectWarning("n.json", 4, "name", "it is P1",
@@ -938,50 +1039,48 @@ TEST(KvreadTest, CheckNamesTheLineOfEachFinding)
          "k.json:7: warning: \"speed\" is overridden by line 11\nk.json: loads, 1 warning\n", "",
          0},
         {"a JSON value on the line after its colon", "n.json",
-         "{\n"                        // 1
-         "  # first a comment\n"      // 2
-         "\n"                         // 3
-         "  \"gain\":\n"              // 4
-         "    \"2\",\n"               // 5
-         "\n"                         // 6
-         "  \"tag\": \"a\"\n"         // 7
-         "}\n"                        // 8
-         "// after\n"                 // 9
-         "\n",                        // 10
-         "check n.json --dialect",
-         "n.json:4: " + VALUE_ON_NEXT_LINE +
-         "n.json: loads, 1 warning\n",
+         "{\n"                    // 1
+         "  # first a comment\n"  // 2
+         "\n"                     // 3
+         "  \"gain\":\n"          // 4
+         "    \"2\",\n"           // 5
+         "\n"                     // 6
+         "  \"tag\": \"a\"\n"     // 7
+         "}\n"                    // 8
+         "// after\n"             // 9
+         "\n",                    // 10
+         "check n.json --dialect", "n.json:4: " + VALUE_ON_NEXT_LINE + "n.json: loads, 1 warning\n",
          "", 0},
         {"JSON text outside quotes after a value and in an array", "t.json",
-         "# numbers\n"                // 1
-         "{\n"                        // 2
-         "  \"a\": \"v\" x,\n"        // 3
-         "\n"                         // 4
-         "\n"                         // 5
-         "  \"gains\": [\n"           // 6
-         "    // first\n"             // 7
-         "    1,\n"                   // 8
-         "\n"                         // 9
-         "    2\n"                    // 10
-         "  ]\n"                      // 11
-         "}\n",                       // 12
+         "# numbers\n"          // 1
+         "{\n"                  // 2
+         "  \"a\": \"v\" x,\n"  // 3
+         "\n"                   // 4
+         "\n"                   // 5
+         "  \"gains\": [\n"     // 6
+         "    // first\n"       // 7
+         "    1,\n"             // 8
+         "\n"                   // 9
+         "    2\n"              // 10
+         "  ]\n"                // 11
+         "}\n",                 // 12
          "check t.json --dialect",
          "t.json:3: " + DROPPED_TEXT + dialectArrayWarning("t.json", 6, "gains") + "t.json:8: " +
              DROPPED_TEXT + "t.json:10: " + DROPPED_TEXT + "t.json: loads, 4 warnings\n",
          "", 0},
         // the warning names the array that holds the elements
         {"JSON values inside array elements", "a.json",
-         "{\n"                        // 1
-         "  // servers\n"             // 2
-         "\n"                         // 3
-         "\n"                         // 4
-         "  \"servers\": [\n"         // 5
-         "\n"                         // 6
-         "    {\"host\": \"a\"},\n"   // 7
-         "    # second\n"             // 8
-         "    {\"host\": \"b\"}\n"    // 9
-         "  ]\n"                      // 10
-         "}\n",                       // 11
+         "{\n"                       // 1
+         "  // servers\n"            // 2
+         "\n"                        // 3
+         "\n"                        // 4
+         "  \"servers\": [\n"        // 5
+         "\n"                        // 6
+         "    {\"host\": \"a\"},\n"  // 7
+         "    # second\n"            // 8
+         "    {\"host\": \"b\"}\n"   // 9
+         "  ]\n"                     // 10
+         "}\n",                      // 11
          "check a.json --dialect",
          dialectArrayWarning("a.json", 5, "servers") +
              "a.json:5: warning: \"servers\" holds objects or arrays without a name: 2 values "
@@ -989,89 +1088,92 @@ TEST(KvreadTest, CheckNamesTheLineOfEachFinding)
              "a.json: loads, 2 warnings\n",
          "", 0},
         {"an INI duplicate key between comments and blank lines", "k.ini",
-         "; settings\n"               // 1
-         "\n"                         // 2
-         " \t\n"                      // 3
-         "[pump]\n"                   // 4
-         "# first\n"                  // 5
-         "speed = 1\n"                // 6
-         "\n"                         // 7
-         "\n"                         // 8
-         "; again\n"                  // 9
-         "speed = 2\n"                // 10
-         "\n"                         // 11
-         "# end\n",                   // 12
+         "; settings\n"  // 1
+         "\n"            // 2
+         " \t\n"         // 3
+         "[pump]\n"      // 4
+         "# first\n"     // 5
+         "speed = 1\n"   // 6
+         "\n"            // 7
+         "\n"            // 8
+         "; again\n"     // 9
+         "speed = 2\n"   // 10
+         "\n"            // 11
+         "# end\n",      // 12
          "check k.ini",
          "k.ini:6: warning: \"speed\" in [pump] is overridden by line 10\n"
          "k.ini: loads, 1 warning\n",
          "", 0},
         {"INI lines that are ignored", "i.ini",
-         "# rig\n"                    // 1
-         "\n"                         // 2
-         "[pump]\n"                   // 3
-         "\n"                         // 4
-         "speed 2\n"                  // 5
-         "; c\n"                      // 6
-         "\n"                         // 7
-         "name = P1\n"                // 8
-         "just text\n"                // 9
-         "\n",                        // 10
-         "check i.ini", "i.ini:5: " + IGNORED_LINE + "i.ini:9: " + IGNORED_LINE +
-             "i.ini: loads, 2 warnings\n",
-         "", 0},
+         "# rig\n"      // 1
+         "\n"           // 2
+         "[pump]\n"     // 3
+         "\n"           // 4
+         "speed 2\n"    // 5
+         "; c\n"        // 6
+         "\n"           // 7
+         "name = P1\n"  // 8
+         "just text\n"  // 9
+         "\n",          // 10
+         "check i.ini",
+         "i.ini:5: " + IGNORED_LINE + "i.ini:9: " + IGNORED_LINE + "i.ini: loads, 2 warnings\n", "",
+         0},
         {"an INI duplicate before any header and an open header", "u.ini",
-         "k = 1\n"                    // 1
-         "\n"                         // 2
-         "; note\n"                   // 3
-         "k = 2\n"                    // 4
-         "[abc\n"                     // 5
-         "\n",                        // 6
+         "k = 1\n"   // 1
+         "\n"        // 2
+         "; note\n"  // 3
+         "k = 2\n"   // 4
+         "[abc\n"    // 5
+         "\n",       // 6
          "check u.ini",
          "u.ini:1: warning: \"k\" without a section is overridden by line 4\n"
-         "u.ini:5: " + IGNORED_LINE + "u.ini: loads, 2 warnings\n",
+         "u.ini:5: " +
+             IGNORED_LINE + "u.ini: loads, 2 warnings\n",
          "", 0},
         // the line feed that fails is already counted: both numbers name the string's line
         {"JSON error 1: a line feed inside an open string", "s.json",
-         "# header\n"                 // 1
-         "\n"                         // 2
-         "{\n"                        // 3
-         "  \"a\": \"1\",\n"          // 4
-         "\n"                         // 5
-         "  \"b\": \"open\n"          // 6
-         "  \"c\": \"2\"\n"           // 7
-         "}\n",                       // 8
+         "# header\n"         // 1
+         "\n"                 // 2
+         "{\n"                // 3
+         "  \"a\": \"1\",\n"  // 4
+         "\n"                 // 5
+         "  \"b\": \"open\n"  // 6
+         "  \"c\": \"2\"\n"   // 7
+         "}\n",               // 8
          "check s.json --dialect", "", parserError(1, 6) + "s.json:6: " + OPEN_STRING_HINT, 1},
         {"JSON error 1: a closing brace inside a quoted value", "b.json",
-         "// c\n"                     // 1
-         "\n"                         // 2
-         "\n"                         // 3
-         "{\n"                        // 4
-         "  \"a\": \"1\",\n"          // 5
-         "  \"b\": \"x}\"\n"          // 6
-         "}\n",                       // 7
+         "// c\n"             // 1
+         "\n"                 // 2
+         "\n"                 // 3
+         "{\n"                // 4
+         "  \"a\": \"1\",\n"  // 5
+         "  \"b\": \"x}\"\n"  // 6
+         "}\n",               // 7
          "check b.json --dialect", "", parserError(1, 5) + "b.json:6: " + OPEN_STRING_HINT, 1},
         {"JSON error 2: a comma inside a one-line array", "c.json",
-         "{\n"                        // 1
-         "  # list\n"                 // 2
-         "\n"                         // 3
-         "  \"v\": [1, 2]\n"          // 4
-         "}\n",                       // 5
+         "{\n"                // 1
+         "  # list\n"         // 2
+         "\n"                 // 3
+         "  \"v\": [1, 2]\n"  // 4
+         "}\n",               // 5
          "check c.json --dialect", "", parserError(2, 3) + "c.json:4: " + STRAY_COMMA_HINT, 1},
         // the quote looks back over the blank line and the blanked comment to the closing quote
         {"JSON error 4: a comma missing before blank and comment lines", "q.json",
-         "{\n"                        // 1
-         "  \"a\": \"1\"\n"           // 2
-         "\n"                         // 3
-         "  // the next one\n"        // 4
-         "  \"b\": \"2\"\n"           // 5
-         "}\n",                       // 6
+         "{\n"                  // 1
+         "  \"a\": \"1\"\n"     // 2
+         "\n"                   // 3
+         "  // the next one\n"  // 4
+         "  \"b\": \"2\"\n"     // 5
+         "}\n",                 // 6
          "check q.json --dialect", "", parserError(4, 4) + "q.json:5: " + MISPLACED_QUOTE_HINT, 1},
         {"JSON error 5: the 33rd level opens after a blank line", "d.json",
-         "# deep\n"                                          // 1
-         "\n"                                                // 2
-         "{" + repeated("\"a\": {", 31) + "\n"                // 3: 32 levels open
-         "\n"                                                // 4
-         "\"b\": {\"c\": 1}\n",                              // 5
+         "# deep\n"  // 1
+         "\n"        // 2
+         "{" +
+             repeated("\"a\": {", 31) +
+             "\n"                    // 3: 32 levels open
+             "\n"                    // 4
+             "\"b\": {\"c\": 1}\n",  // 5
          "check d.json --dialect", "",
          "Error: stack overflow\n" + parserError(5, 4) + "d.json:5: " + TOO_DEEP_HINT, 1},
     };
@@ -1099,8 +1201,8 @@ void expectRunsWithBothLineEnds(const ToolCase (&cases)[count])
 std::string cutWarning(const char* file, int line, const std::string& subject,
                        const std::string& readAs, char mark, const std::string& dropped)
 {
-    return std::string(file) + ":" + std::to_string(line) + ": warning: " + subject +
-           " reads as " + readAs + ": \"" + mark + "\" starts a comment there, so \"" + dropped +
+    return std::string(file) + ":" + std::to_string(line) + ": warning: " + subject + " reads as " +
+           readAs + ": \"" + mark + "\" starts a comment there, so \"" + dropped +
            "\" is not read (in double quotes the whole value is read)\n";
 }
 
@@ -1109,13 +1211,13 @@ TEST(KvreadTest, CheckSaysWhereAnInlineCommentCutsAnIniValue)
     const std::string empty = "empty (0 as a number)";
     const ToolCase cases[] = {
         {"a comment right after the separator leaves nothing", "e.ini",
-         "; placeholders\n"        // 1
-         "[pump]\n"                // 2
-         "Offset = #TODO\n"        // 3
-         "\n"                      // 4
-         "Color = #ff8800\n"       // 5
-         "gain =;later\n"          // 6
-         "mode: # none yet\n",     // 7
+         "; placeholders\n"     // 1
+         "[pump]\n"             // 2
+         "Offset = #TODO\n"     // 3
+         "\n"                   // 4
+         "Color = #ff8800\n"    // 5
+         "gain =;later\n"       // 6
+         "mode: # none yet\n",  // 7
          "check e.ini",
          cutWarning("e.ini", 3, "\"Offset\" in [pump]", empty, '#', "#TODO") +
              cutWarning("e.ini", 5, "\"Color\" in [pump]", empty, '#', "#ff8800") +
@@ -1124,12 +1226,12 @@ TEST(KvreadTest, CheckSaysWhereAnInlineCommentCutsAnIniValue)
              "e.ini: loads, 4 warnings\n",
          "", 0},
         {"a comment inside the value's text leaves a part", "p.ini",
-         "url = http://host/page#part\n"       // 1
-         "# the pump\n"                        // 2
-         "[pump]\n"                            // 3
-         "name = Main pump;primary  \n"        // 4
-         "link: http://host:80/a#b\n"          // 5
-         "partly = a \"b\"c;d\n",              // 6
+         "url = http://host/page#part\n"  // 1
+         "# the pump\n"                   // 2
+         "[pump]\n"                       // 3
+         "name = Main pump;primary  \n"   // 4
+         "link: http://host:80/a#b\n"     // 5
+         "partly = a \"b\"c;d\n",         // 6
          "check p.ini",
          cutWarning("p.ini", 1, "\"url\" without a section", "http://host/page", '#', "#part") +
              cutWarning("p.ini", 4, "\"name\" in [pump]", "Main pump", ';', ";primary") +
@@ -1139,15 +1241,15 @@ TEST(KvreadTest, CheckSaysWhereAnInlineCommentCutsAnIniValue)
          "", 0},
         // the scanner's quote rule: "" and \" inside quotes neither open nor close them
         {"comments meant as such, and marks inside quotes", "q.ini",
-         "[q]\n"                               // 1
-         "speed = 1450.5 ; rpm\n"              // 2
-         "name = \"Main pump\";primary\n"      // 3
-         "color = \"#ff8800\"\n"               // 4
-         "title = \"Rig \"\"A\"\"; bench\"\n"  // 5
-         "escaped = \"a \\\"b; c\\\"\" # ok\n" // 6
-         "inside = a \"b;c\" d\n"              // 7
-         "a#b = 1\n"                           // 8
-         "open = \"x;y\n",                     // 9
+         "[q]\n"                                // 1
+         "speed = 1450.5 ; rpm\n"               // 2
+         "name = \"Main pump\";primary\n"       // 3
+         "color = \"#ff8800\"\n"                // 4
+         "title = \"Rig \"\"A\"\"; bench\"\n"   // 5
+         "escaped = \"a \\\"b; c\\\"\" # ok\n"  // 6
+         "inside = a \"b;c\" d\n"               // 7
+         "a#b = 1\n"                            // 8
+         "open = \"x;y\n",                      // 9
          "check q.ini", "q.ini: loads, no warnings\n", "", 0},
         // what a lookup does not return is warned about as overridden only
         {"an overridden entry", "o.ini", "[p]\nk = #1\nk = 2\n", "check o.ini",
@@ -1161,17 +1263,17 @@ TEST(KvreadTest, CheckSaysWhatTheDialectReadsForAValueItTakesOtherwise)
 {
     const ToolCase cases[] = {
         {"lists of strings, one to a line and on one line", "l.json",
-         "{\n"                          // 1
-         "  # sensors\n"                // 2
-         "  \"pump\": {\n"              // 3
-         "    \"tags\": [\n"            // 4
-         "      \"hot\",\n"             // 5
-         "\n"                           // 6
-         "      \"wet\"\n"              // 7
-         "    ]\n"                      // 8
-         "  },\n"                       // 9
-         "  \"modes\": [\"on\", \"off\"]\n" // 10
-         "}\n",                         // 11
+         "{\n"                               // 1
+         "  # sensors\n"                     // 2
+         "  \"pump\": {\n"                   // 3
+         "    \"tags\": [\n"                 // 4
+         "      \"hot\",\n"                  // 5
+         "\n"                                // 6
+         "      \"wet\"\n"                   // 7
+         "    ]\n"                           // 8
+         "  },\n"                            // 9
+         "  \"modes\": [\"on\", \"off\"]\n"  // 10
+         "}\n",                              // 11
          "check l.json --dialect",
          dialectArrayWarning("l.json", 4, "pump.tags") +
              stringElementWarning("l.json", 5, "hot", "the array \"pump.tags\"", "pump.tags.hot") +
@@ -1190,8 +1292,7 @@ TEST(KvreadTest, CheckSaysWhatTheDialectReadsForAValueItTakesOtherwise)
          "", 0},
         // the second "x" overrides the first, which is warned about as such
         {"a string given twice in a list", "d.json",
-         "{\n  \"l\": [\n    \"x\",\n    \"x\"\n  ]\n}\n",
-         "check d.json --dialect",
+         "{\n  \"l\": [\n    \"x\",\n    \"x\"\n  ]\n}\n", "check d.json --dialect",
          dialectArrayWarning("d.json", 2, "l") +
              "d.json:3: warning: \"l.x\" is overridden by line 4\n" +
              stringElementWarning("d.json", 4, "x", "the array \"l\"", "l.x") +
@@ -1199,15 +1300,15 @@ TEST(KvreadTest, CheckSaysWhatTheDialectReadsForAValueItTakesOtherwise)
          "", 0},
         // the loader blanks comments before the scan, bare values included
         {"a comment that takes a bare value or cuts it", "c.json",
-         "{\n"                                 // 1
-         "  \"url\": http://host/page,\n"      // 2
-         "  # colours\n"                       // 3
-         "  \"color\": #ff8800\n"              // 4
-         "  \"next\": \"a#b\",\n"              // 5
-         "  \"speed\": 1450.5, // rpm\n"       // 6
-         "  \"gain\": 2,# as meant\n"          // 7
-         "  \"stages\": 3//four\n"             // 8
-         "}\n",                                // 9
+         "{\n"                             // 1
+         "  \"url\": http://host/page,\n"  // 2
+         "  # colours\n"                   // 3
+         "  \"color\": #ff8800\n"          // 4
+         "  \"next\": \"a#b\",\n"          // 5
+         "  \"speed\": 1450.5, // rpm\n"   // 6
+         "  \"gain\": 2,# as meant\n"      // 7
+         "  \"stages\": 3//four\n"         // 8
+         "}\n",                            // 9
          "check c.json --dialect",
          "c.json:2: warning: \"url\" reads as http:: \"//\" starts a comment there, so "
          "\"//host/page,\" is not read (in double quotes the whole value is read)\n"
@@ -1218,16 +1319,16 @@ TEST(KvreadTest, CheckSaysWhatTheDialectReadsForAValueItTakesOtherwise)
          "c.json: loads, 3 warnings\n",
          "", 0},
         {"a value on the line after its colon, inside an object", "n.json",
-         "{\n"                          // 1
-         "  \"pump\": {\n"              // 2
-         "    \"speed\":\n"             // 3
-         "      \"1450\",\n"            // 4
-         "    \"name\":\n"              // 5
-         "      \"P1\": \"x\"\n"        // 6
-         "  },\n"                       // 7
-         "  \"last\":\n"                // 8
-         "    \"end\"\n"                // 9
-         "}\n",                         // 10
+         "{\n"                    // 1
+         "  \"pump\": {\n"        // 2
+         "    \"speed\":\n"       // 3
+         "      \"1450\",\n"      // 4
+         "    \"name\":\n"        // 5
+         "      \"P1\": \"x\"\n"  // 6
+         "  },\n"                 // 7
+         "  \"last\":\n"          // 8
+         "    \"end\"\n"          // 9
+         "}\n",                   // 10
          "check n.json --dialect",
          "n.json:3: warning: \"pump.speed\" reads as empty (0 as a number): the dialect takes a "
          "value only on its colon's line, and reads the \"1450\" on the next line as a name of "
@@ -1252,24 +1353,87 @@ const std::string INFINITY_READ =
     " lies beyond the range of a Real: getReal reads it as infinity\n";
 const std::string ZERO_READ = " is too small for a Real: getReal reads it as 0\n";
 
+// One flaw (a ragged row or column, one place where the abscissa decreases) in what else is a
+// table; two arrays of unrelated lengths, a matrix and a table that loads stay quiet.
+TEST(KvreadTest, CheckWarnsWhereATableIsRefusedForOneFlaw)
+{
+    static const std::string NEAR = ": nearly a table, which the table functions refuse: ";
+    static const ToolCase cases[] = {
+        {"JSON rows and columns", "t.json",
+         "{\n"                                                                 // 1
+         "  \"curve\": [\n"                                                    // 2
+         "    [0, 1, 2],\n"                                                    // 3
+         "    [1, 2, 3],\n"                                                    // 4
+         "    [2, 3],\n"                                                       // 5
+         "    [3, 4, 5]\n"                                                     // 6
+         "  ],\n"                                                              // 7
+         "  \"down\": [[0, 1], [1, 2], [0.5, 3], [2, 4]],\n"                   // 8
+         "  \"cols\": {\"q\": [0, 1, 2], \"h\": [1, 2, 3], \"p\": [1, 2]},\n"  // 9
+         "  \"colsDown\": {\"t\": [0, 2, 1, 3], \"y\": [1, 2, 3, 4]},\n"       // 10
+         "  \"pair\": {\"speeds\": [1, 2, 3], \"stages\": [1, 2]},\n"          // 11
+         "  \"matrix\": [[3, 1], [2, 5]],\n"                                   // 12
+         "  \"fine\": [[0, 1], [1, 2], [2, 3]]\n"                              // 13
+         "}\n",
+         "check t.json",
+         "t.json:5: warning: curve" + NEAR +
+             "row 3 has 2 elements, 3 expected\n"
+             "t.json:8: warning: down" +
+             NEAR +
+             "the abscissa decreases at row 3\n"
+             "t.json:9: warning: cols" +
+             NEAR +
+             "column \"p\" has 2 elements, 3 expected\n"
+             "t.json:10: warning: colsDown" +
+             NEAR +
+             "the abscissa decreases at row 3\n"
+             "t.json: loads, 4 warnings\n",
+         "", 0},
+        {"INI sections", "t.ini",
+         "[ragged]\n"          // 1
+         "u = 0, 1, 2\n"       // 2
+         "y = 1, 2, 3\n"       // 3
+         "z = 1, 2\n"          // 4
+         "[down]\n"            // 5
+         "u = 0, 2, 1, 3\n"    // 6
+         "y = 1, 2, 3, 4\n"    // 7
+         "[texts]\n"           // 8
+         "a = x, y\n"          // 9
+         "b = 1, 2, 3\n"       // 10
+         "c = 1, 2, 3\n"       // 11
+         "[pair]\n"            // 12
+         "speeds = 1, 2, 3\n"  // 13
+         "stages = 1, 2\n",    // 14
+         "check t.ini",
+         "t.ini:4: warning: [ragged]" + NEAR +
+             "column \"z\" has 2 elements, 3 expected\n"
+             "t.ini:6: warning: [down]" +
+             NEAR +
+             "the abscissa decreases at row 3\n"
+             "t.ini: loads, 2 warnings\n",
+         "", 0},
+    };
+    expectRuns(cases);
+}
+
 TEST(KvreadTest, CheckWarnsAboutNumbersThatAGetterReadsOtherwise)
 {
     const std::string digits400(400, '9');
     const ToolCase cases[] = {
         {"INI values", "n.ini",
-         "[limits]\n"                     // 1
-         "count = 3000000000\n"           // 2
-         "low = -2147483649\n"            // 3
-         "max = 2147483647\n"             // 4
-         "min = -2147483648\n"            // 5
-         "padded = +0002147483647\n"      // 6
-         "huge = 1e400\n"                 // 7
-         "tiny = 1e-400\n"                // 8
-         "zero = 0.000e-999\n"            // 9
-         "small = 1e-310\n"               // 10
-         "text = 3000000000 rpm\n"        // 11
-         "quoted = \"2147483648\"\n"      // 12
-         "all = " + digits400 + "\n",     // 13
+         "[limits]\n"                 // 1
+         "count = 3000000000\n"       // 2
+         "low = -2147483649\n"        // 3
+         "max = 2147483647\n"         // 4
+         "min = -2147483648\n"        // 5
+         "padded = +0002147483647\n"  // 6
+         "huge = 1e400\n"             // 7
+         "tiny = 1e-400\n"            // 8
+         "zero = 0.000e-999\n"        // 9
+         "small = 1e-310\n"           // 10
+         "text = 3000000000 rpm\n"    // 11
+         "quoted = \"2147483648\"\n"  // 12
+         "all = " +
+             digits400 + "\n",  // 13
          "check n.ini",
          "n.ini:2: warning: \"count\" in [limits]: 3000000000" + INT_MAX_READ +
              "n.ini:3: warning: \"low\" in [limits]: -2147483649" + INT_MIN_READ +
@@ -1282,14 +1446,14 @@ TEST(KvreadTest, CheckWarnsAboutNumbersThatAGetterReadsOtherwise)
              "n.ini: loads, 6 warnings\n",
          "", 0},
         {"dialect values, bare and quoted", "n.json",
-         "{\n"                            // 1
-         "  # limits\n"                   // 2
-         "  \"count\": 3000000000,\n"     // 3
-         "  \"pump\": {\n"                // 4
-         "    \"huge\": \"-1e400\",\n"    // 5
-         "    \"max\": 2147483647\n"      // 6
-         "  }\n"                          // 7
-         "}\n",                           // 8
+         "{\n"                          // 1
+         "  # limits\n"                 // 2
+         "  \"count\": 3000000000,\n"   // 3
+         "  \"pump\": {\n"              // 4
+         "    \"huge\": \"-1e400\",\n"  // 5
+         "    \"max\": 2147483647\n"    // 6
+         "  }\n"                        // 7
+         "}\n",                         // 8
          "check n.json --dialect",
          "n.json:3: warning: \"count\": 3000000000" + INT_MAX_READ +
              "n.json:5: warning: \"pump.huge\": -1e400 lies beyond the range of a Real: getReal "
@@ -1298,17 +1462,17 @@ TEST(KvreadTest, CheckWarnsAboutNumbersThatAGetterReadsOtherwise)
          "", 0},
         // the dialect drops the array's numbers, which the comparison says beside
         {"standard JSON numbers and numeric strings, in arrays and under odd names", "s.json",
-         "{\n"                            // 1
-         "  \"count\": 3000000000,\n"     // 2
-         "  \"curve\": [\n"               // 3
-         "    1e400,\n"                   // 4
-         "\n"                             // 5
-         "    1e-400\n"                   // 6
-         "  ],\n"                         // 7
-         "  \"a.b\": {\"c\": \"-3000000000\"},\n" // 8
-         "  \"d\": 1e400,\n"              // 9
-         "  \"d\": 1\n"                   // 10
-         "}\n",                           // 11
+         "{\n"                                     // 1
+         "  \"count\": 3000000000,\n"              // 2
+         "  \"curve\": [\n"                        // 3
+         "    1e400,\n"                            // 4
+         "\n"                                      // 5
+         "    1e-400\n"                            // 6
+         "  ],\n"                                  // 7
+         "  \"a.b\": {\"c\": \"-3000000000\"},\n"  // 8
+         "  \"d\": 1e400,\n"                       // 9
+         "  \"d\": 1\n"                            // 10
+         "}\n",                                    // 11
          "check s.json --compare-dialect",
          "s.json:2: warning: count: 3000000000" + INT_MAX_READ +
              "s.json:4: warning: curve[0]: 1e400" + INFINITY_READ +
@@ -1328,7 +1492,8 @@ TEST(KvreadTest, CheckWarnsAboutNumbersThatAGetterReadsOtherwise)
          "check t.json --compare-dialect",
          "t.json:1: warning: the dialect (KVReader.Types.JSONForm.Dialect) rejects this "
          "file: it holds no object or array\n"
-         "t.json:2: warning: \"\": 1e400" + INFINITY_READ + "t.json: loads, 2 warnings\n",
+         "t.json:2: warning: \"\": 1e400" +
+             INFINITY_READ + "t.json: loads, 2 warnings\n",
          "", 0},
     };
     expectRunsWithBothLineEnds(cases);
@@ -1360,11 +1525,12 @@ TEST(KvreadTest, AnswersAtOnceForFilesThatAreNoPlainText)
         {"endless NULs in the dialect", "dump /dev/zero --dialect", "",
          "Cannot parse file \"/dev/zero\"\n", 1},
         // one INI line without end, past the longest line a file may hold
-        {"endless NULs as INI", "check /dev/zero --ini", "",
-         "Error: Cannot read \"/dev/zero\"\n", 1},
+        {"endless NULs as INI", "check /dev/zero --ini", "", "Error: Cannot read \"/dev/zero\"\n",
+         1},
         {"endless NULs as INI through get", "get /dev/zero k --ini", "",
          "Error: Cannot read \"/dev/zero\"\n", 1},
-        {"a JSON file past 2^31 bytes", "dump s.json --dialect", "", "Error: Cannot read \"s.json\"\n", 1},
+        {"a JSON file past 2^31 bytes", "dump s.json --dialect", "",
+         "Error: Cannot read \"s.json\"\n", 1},
         {"an INI line past 2^31 bytes", "check s.ini", "", "Error: Cannot read \"s.ini\"\n", 1},
         {"a JSON directory", "check d.json --dialect", "", "Error: Cannot read \"d.json\"\n", 1},
         {"an INI directory", "get d.ini k", "", "Error: Cannot read \"d.ini\"\n", 1},
@@ -1381,7 +1547,10 @@ TEST(KvreadTest, AnswersAtOnceForFilesThatAreNoPlainText)
 }
 
 // The usage after the line that names what was not understood.
-std::string usage(const std::string& problem) { return "kvread: " + problem + "\n" + USAGE; }
+std::string usage(const std::string& problem)
+{
+    return "kvread: " + problem + "\n" + USAGE;
+}
 
 TEST(KvreadTest, CommandLineErrorsNameWhatWasNotUnderstood)
 {
@@ -1435,8 +1604,8 @@ TEST(KvreadTest, CommandLineErrorsNameWhatWasNotUnderstood)
          "check p.json --dialect --compare-dialect", "",
          usage("--compare-dialect compares a file read as standard JSON with the dialect"), 2},
         // after -- an argument that starts with a dash is a name
-        {"a key that starts with a dash", "k.ini", "[p]\n-k = 1\n", "get k.ini -- -k p", "1\n",
-         "", 0},
+        {"a key that starts with a dash", "k.ini", "[p]\n-k = 1\n", "get k.ini -- -k p", "1\n", "",
+         0},
     };
     expectRuns(cases);
 }
@@ -1516,23 +1685,22 @@ TEST(KvreadTest, RealsPrintInTheShortestFormThatReadsBackExactly)
         "big": 1e300, "tiny": 5e-324, "whole": 3, "negative": -1450.5, "huge": 1e400,
         "list": [0.3, 1e-7, 123456789012345678], "table": [[0.1, 2.5], [1e21, -0.0]]})";
     static const ToolCase cases[] = {
-        {"a decimal that binary cannot hold", "r.json", REALS_JSON,
-         "get r.json third --real", "0.3\n", "", 0},
+        {"a decimal that binary cannot hold", "r.json", REALS_JSON, "get r.json third --real",
+         "0.3\n", "", 0},
         // one unit in the last place more than 0.3 needs all its digits
         {"the double next to it", "r.json", REALS_JSON, "get r.json sum --real",
          "0.30000000000000004\n", "", 0},
         {"a large exponent", "r.json", REALS_JSON, "get r.json big --real", "1e+300\n", "", 0},
-        {"the smallest subnormal", "r.json", REALS_JSON, "get r.json tiny --real", "5e-324\n",
-         "", 0},
+        {"the smallest subnormal", "r.json", REALS_JSON, "get r.json tiny --real", "5e-324\n", "",
+         0},
         {"a whole number", "r.json", REALS_JSON, "get r.json whole --real", "3\n", "", 0},
         {"a negative", "r.json", REALS_JSON, "get r.json negative --real", "-1450.5\n", "", 0},
         {"beyond the range", "r.json", REALS_JSON, "get r.json huge --real", "inf\n", "", 0},
         {"an array", "r.json", REALS_JSON, "get r.json list --array --real",
          "0.3\n1e-07\n123456789012345680\n", "", 0},
-        {"a table", "r.json", REALS_JSON, "get r.json table --matrix", "0.1 2.5\n1e+21 -0\n",
-         "", 0},
-        {"an INI value", "r.ini", "[p]\ngain = 0.1\n", "get r.ini gain p --real", "0.1\n", "",
+        {"a table", "r.json", REALS_JSON, "get r.json table --matrix", "0.1 2.5\n1e+21 -0\n", "",
          0},
+        {"an INI value", "r.ini", "[p]\ngain = 0.1\n", "get r.ini gain p --real", "0.1\n", "", 0},
     };
     expectRuns(cases);
 }
@@ -1556,8 +1724,9 @@ TEST(KvreadTest, ControlCharactersAreEscapedWhereValuesShareTheOutput)
         // one value is the whole output: it is printed as it is
         {"one string", "e.json", ESCAPES_JSON, "get e.json a", "x\ny = 5\n", "", 0},
         {"dump of an INI value and section that hold control characters", "c.ini",
-         "[p\x01q]\nk = a\tb\x02" "c\n", "dump c.ini", "[p\\u0001q]\nk = a\\tb\\u0002c\n", "",
-         0},
+         "[p\x01q]\nk = a\tb\x02"
+         "c\n",
+         "dump c.ini", "[p\\u0001q]\nk = a\\tb\\u0002c\n", "", 0},
         {"dump of the dialect", "d.json", "{\n  \"k\": \"a\tb\"\n}\n", "dump d.json --dialect",
          "k = a\\tb\n", "", 0},
     };
@@ -1568,13 +1737,12 @@ TEST(KvreadTest, StrictCheckFailsOnWarnings)
 {
     static const ToolCase cases[] = {
         {"warnings", "d.ini", "[p]\nk = 1\nk = 2\n", "check d.ini --strict",
-         "d.ini:2: warning: \"k\" in [p] is overridden by line 3\nd.ini: loads, 1 warning\n",
-         "", 1},
-        {"no warnings", "p.ini", PUMP_INI, "check p.ini --strict",
-         "p.ini: loads, no warnings\n", "", 0},
+         "d.ini:2: warning: \"k\" in [p] is overridden by line 3\nd.ini: loads, 1 warning\n", "",
+         1},
+        {"no warnings", "p.ini", PUMP_INI, "check p.ini --strict", "p.ini: loads, no warnings\n",
+         "", 0},
         {"a standard file whose dialect reading differs, not compared", "a.json",
-         "{\"speeds\": [1, 2]}", "check a.json --strict", "a.json: loads, no warnings\n", "",
-         0},
+         "{\"speeds\": [1, 2]}", "check a.json --strict", "a.json: loads, no warnings\n", "", 0},
         {"the same file compared with the dialect", "a.json", "{\"speeds\": [1, 2]}",
          "check a.json --strict --compare-dialect",
          "a.json:1: warning: the dialect (KVReader.Types.JSONForm.Dialect) rejects this file: "
@@ -1593,10 +1761,10 @@ TEST(KvreadTest, DashReadsStandardInput)
     // the case's file is standard input; the readers open it as /dev/stdin
     static const ToolCase cases[] = {
         {"an INI value", "in.txt", PUMP_INI, "get - speed pump --real", "1450.5\n", "", 0},
-        {"a standard JSON value", "in.txt", PUMP_JSON, "get - pump.name --json", "Main pump\n",
-         "", 0},
-        {"a dialect value", "in.txt", PUMP_JSON, "get - pump.stages --dialect --integer", "3\n",
-         "", 0},
+        {"a standard JSON value", "in.txt", PUMP_JSON, "get - pump.name --json", "Main pump\n", "",
+         0},
+        {"a dialect value", "in.txt", PUMP_JSON, "get - pump.stages --dialect --integer", "3\n", "",
+         0},
         {"has", "in.txt", PUMP_JSON, "has - pump.speed --json", "", "", 0},
         {"dump", "in.txt", PUMP_JSON, "dump - --json",
          "pump.speed = 1450.5\npump.name = Main pump\npump.stages = 3\n", "", 0},
@@ -1607,8 +1775,8 @@ TEST(KvreadTest, DashReadsStandardInput)
         // standard input is read once: no hint, which would read it again
         {"a name not there", "in.txt", PUMP_JSON, "get - pump.sped --json", "",
          elementError("pump.sped", "/dev/stdin"), 1},
-        {"a file named -, given with its folder", "-", PUMP_INI, "get ./- speed pump",
-         "1450.5\n", "", 0},
+        {"a file named -, given with its folder", "-", PUMP_INI, "get ./- speed pump", "1450.5\n",
+         "", 0},
     };
     for (const ToolCase& row : cases) {
         SCOPED_TRACE(row.id);
@@ -1622,12 +1790,12 @@ TEST(KvreadTest, CheckWarnsAboutIniLinesThatOtherReadersTakeOtherwise)
 {
     static const ToolCase cases[] = {
         {"blanks in a header, text after its ], [DEFAULT]", "h.ini",
-         "[ pump ]\n"              // 1
-         "speed = 1\n"             // 2
-         "[motor] ; the drive\n"   // 3
-         "[valve] open\n"          // 4
-         "[DEFAULT]\n"             // 5
-         "base = 1\n",             // 6
+         "[ pump ]\n"             // 1
+         "speed = 1\n"            // 2
+         "[motor] ; the drive\n"  // 3
+         "[valve] open\n"         // 4
+         "[DEFAULT]\n"            // 5
+         "base = 1\n",            // 6
          "check h.ini",
          "h.ini:1: warning: the section is named \" pump \", blanks included: SECTION pump does "
          "not find it\n"
@@ -1637,12 +1805,12 @@ TEST(KvreadTest, CheckWarnsAboutIniLinesThatOtherReadersTakeOtherwise)
          "h.ini: loads, 3 warnings\n",
          "", 0},
         {"configparser interpolation, read as written", "i.ini",
-         "[paths]\n"                          // 1
-         "base = /opt\n"                      // 2
-         "data = %(base)s/data\n"             // 3
-         "share = 50%%\n"                     // 4
-         "both = %(base)s %%\n"               // 5
-         "plain = 50% (%s)\n",                // 6
+         "[paths]\n"               // 1
+         "base = /opt\n"           // 2
+         "data = %(base)s/data\n"  // 3
+         "share = 50%%\n"          // 4
+         "both = %(base)s %%\n"    // 5
+         "plain = 50% (%s)\n",     // 6
          "check i.ini",
          "i.ini:3: warning: \"data\" in [paths]: \"%(base)s\" is read as written: values name "
          "no other values here\n"
@@ -1656,17 +1824,17 @@ TEST(KvreadTest, CheckWarnsAboutIniLinesThatOtherReadersTakeOtherwise)
          "", 0},
         // a setup.cfg whose project_urls go on over indented lines
         {"indented lines after an entry", "setup.cfg",
-         "[metadata]\n"                                 // 1
-         "name = rig\n"                                 // 2
-         "project_urls =\n"                             // 3
-         "    Source = https://example.org/src\n"       // 4
-         "\n"                                           // 5
-         "    Tracker: https://example.org/issues\n"    // 6
-         "    and more\n"                               // 7
-         "  indented = 1\n"                             // 8
-         "    deeper = 2\n"                             // 9
-         "[options]\n"                                  // 10
-         "    first = 1\n",                             // 11
+         "[metadata]\n"                               // 1
+         "name = rig\n"                               // 2
+         "project_urls =\n"                           // 3
+         "    Source = https://example.org/src\n"     // 4
+         "\n"                                         // 5
+         "    Tracker: https://example.org/issues\n"  // 6
+         "    and more\n"                             // 7
+         "  indented = 1\n"                           // 8
+         "    deeper = 2\n"                           // 9
+         "[options]\n"                                // 10
+         "    first = 1\n",                           // 11
          "check setup.cfg",
          "setup.cfg:4: warning: \"Source\" in [metadata]: an indented line does not continue "
          "the value of \"project_urls\" on line 3, but is an entry of its own\n"
@@ -1687,18 +1855,18 @@ TEST(KvreadTest, CheckWarnsAboutIniLinesThatOtherReadersTakeOtherwise)
          "s.ini: loads, 1 warning\n",
          "", 0},
         {"a file that is mostly not INI: one warning", "fonts.conf",
-         "<?xml version=\"1.0\"?>\n"                   // 1
-         "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n" // 2
-         "<fontconfig>\n"                              // 3
-         "  <match target=\"font\">\n"                 // 4
-         "    <edit name=\"antialias\" mode=\"assign\">\n" // 5
-         "      <bool>true</bool>\n"                   // 6
-         "    </edit>\n"                               // 7
-         "    <edit name=\"hinting\" mode=\"assign\">\n" // 8
-         "      <bool>true</bool>\n"                   // 9
-         "    </edit>\n"                               // 10
-         "  </match>\n"                                // 11
-         "</fontconfig>\n",                            // 12
+         "<?xml version=\"1.0\"?>\n"                        // 1
+         "<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"     // 2
+         "<fontconfig>\n"                                   // 3
+         "  <match target=\"font\">\n"                      // 4
+         "    <edit name=\"antialias\" mode=\"assign\">\n"  // 5
+         "      <bool>true</bool>\n"                        // 6
+         "    </edit>\n"                                    // 7
+         "    <edit name=\"hinting\" mode=\"assign\">\n"    // 8
+         "      <bool>true</bool>\n"                        // 9
+         "    </edit>\n"                                    // 10
+         "  </match>\n"                                     // 11
+         "</fontconfig>\n",                                 // 12
          "check fonts.conf",
          "fonts.conf:1: warning: 12 of the 12 lines that are neither empty nor comments look "
          "like no INI entry or [section] header: the file is probably not INI\n"
@@ -1718,8 +1886,7 @@ TEST(KvreadTest, CheckWarnsAboutBareCarriageReturns)
 {
     static const ToolCase cases[] = {
         // the whole file is one header line: the section "pump", the rest after its ]
-        {"a file of bare CR line ends", "cr.ini", "[pump]\rspeed = 1\rname = P1\r",
-         "check cr.ini",
+        {"a file of bare CR line ends", "cr.ini", "[pump]\rspeed = 1\rname = P1\r", "check cr.ini",
          "cr.ini:1: warning: a carriage return (CR) without a line feed does not end a line: "
          "the lines that it separates are read as one\n"
          "cr.ini: loads, 1 warning\n",
@@ -1747,17 +1914,17 @@ TEST(KvreadTest, CheckWarnsAboutANameGivenTwiceInAStandardObject)
 {
     static const ToolCase cases[] = {
         {"twice and three times, nested, an array element's object", "d.json",
-         "{\n"                                 // 1
-         "  \"pump\": {\n"                     // 2
-         "    \"speed\": 1,\n"                 // 3
-         "    \"speed\": 2,\n"                 // 4
-         "    \"speed\": 3\n"                  // 5
-         "  },\n"                              // 6
-         "  \"list\": [{\"a\": 1,\n"           // 7
-         "    \"a\": 2}],\n"                   // 8
-         "  \"gain\": 1,\n"                    // 9
-         "  \"gain\": 1\n"                     // 10
-         "}\n",                                // 11
+         "{\n"                        // 1
+         "  \"pump\": {\n"            // 2
+         "    \"speed\": 1,\n"        // 3
+         "    \"speed\": 2,\n"        // 4
+         "    \"speed\": 3\n"         // 5
+         "  },\n"                     // 6
+         "  \"list\": [{\"a\": 1,\n"  // 7
+         "    \"a\": 2}],\n"          // 8
+         "  \"gain\": 1,\n"           // 9
+         "  \"gain\": 1\n"            // 10
+         "}\n",                       // 11
          "check d.json",
          "d.json:3: warning: pump.speed: the name is given again in its object, on line 5, and "
          "only that later value is read\n"
@@ -1771,10 +1938,10 @@ TEST(KvreadTest, CheckWarnsAboutANameGivenTwiceInAStandardObject)
          "", 0},
         // what is inside an object that is not read is not warned about again
         {"an object given twice", "o.json",
-         "{\n"                                 // 1
-         "  \"pump\": {\"a\": 1, \"a\": 2},\n" // 2
-         "  \"pump\": {\"b\": 1}\n"            // 3
-         "}\n",                                // 4
+         "{\n"                                  // 1
+         "  \"pump\": {\"a\": 1, \"a\": 2},\n"  // 2
+         "  \"pump\": {\"b\": 1}\n"             // 3
+         "}\n",                                 // 4
          "check o.json",
          "o.json:2: warning: pump: the name is given again in its object, on line 3, and only "
          "that later value is read\n"
@@ -1782,15 +1949,16 @@ TEST(KvreadTest, CheckWarnsAboutANameGivenTwiceInAStandardObject)
          "", 0},
         // the line of a decoded name is found in the text as written
         {"a name written once plainly and once with an escape", "e.json",
-         "/* two\n   names */ {\n"           // 1, 2
-         "  \"a.b\": \"x\\\"y\", \"a/b\": 1,\n"   // 3
-         "  \"a\\/b\": 2,\n"                   // 4
-         "  \"n\": 1e400\n"                    // 5
-         "}\n",                                // 6
+         "/* two\n   names */ {\n"               // 1, 2
+         "  \"a.b\": \"x\\\"y\", \"a/b\": 1,\n"  // 3
+         "  \"a\\/b\": 2,\n"                     // 4
+         "  \"n\": 1e400\n"                      // 5
+         "}\n",                                  // 6
          "check e.json",
          "e.json:3: warning: a/b: the name is given again in its object, on line 4, and only "
          "that later value is read\n"
-             "e.json:5: warning: n: 1e400" + INFINITY_READ + "e.json: loads, 2 warnings\n",
+         "e.json:5: warning: n: 1e400" +
+             INFINITY_READ + "e.json: loads, 2 warnings\n",
          "", 0},
     };
     expectRunsWithBothLineEnds(cases);
@@ -1922,8 +2090,8 @@ TEST(KvreadTest, AllocationFailureInKvreadEndsWithTheLibrariesMessage)
          "", 0},
         {"dump of standard JSON", "r.json", REPORTED_JSON, "dump r.json",
          "pump.speed = 3000000000\npump.names[0] = a\\nb\npump.names[1] = c\n", "", 0},
-        {"check of the dialect", "d.json", "{\n  \"a\": 1,\n  \"a\": 2,\n  \"l\": [\n    3\n  ]\n}\n",
-         "check d.json --dialect",
+        {"check of the dialect", "d.json",
+         "{\n  \"a\": 1,\n  \"a\": 2,\n  \"l\": [\n    3\n  ]\n}\n", "check d.json --dialect",
          "d.json:2: warning: \"a\" is overridden by line 3\n" +
              dialectArrayWarning("d.json", 4, "l") + "d.json:5: " + DROPPED_TEXT +
              "d.json: loads, 3 warnings\n",
@@ -1932,7 +2100,10 @@ TEST(KvreadTest, AllocationFailureInKvreadEndsWithTheLibrariesMessage)
          "a\\nb\nc\n", "", 0},
         {"check of a standard name with an escape, compared with the dialect", "e.json",
          "{\n  \"Stra\\u00dfe\": {\n    \"x\": 3\n  }\n}\n", "check e.json --compare-dialect",
-         dialectWarning("e.json", 3, "Stra\xc3\x9f" "e.x", "it is 3",
+         dialectWarning("e.json", 3,
+                        "Stra\xc3\x9f"
+                        "e.x",
+                        "it is 3",
                         "keeps the escape sequences in names and reads it as Stra\\u00dfe.x") +
              "e.json: loads, 1 warning\n",
          "", 0},

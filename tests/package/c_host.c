@@ -4,7 +4,8 @@
    are read as generated code reads them: the size from the size function, then the getter
    into an array that the tool allocated.
      package_c_host EXAMPLES_DIR                      the table of calls below
-     package_c_host read FORMAT FILE KIND NAME [SECTION]   one reading, as readOne tells */
+     package_c_host read FORMAT FILE KIND NAME [SECTION]   one reading, as readOne tells
+     package_c_host table FORMAT FILE WHERE 1d|time [COLUMN ...]   a table, as readTable tells */
 #include "KV_IniReader.h"
 #include "KV_JsonReader.h"
 
@@ -21,11 +22,11 @@ char* ModelicaAllocateString(size_t length);
 
 enum { MAX_STRINGS = 64, TEXT_SIZE = 1024 };
 
-static jmp_buf* catchPoint;         /* where a report jumps to; none ends the process */
-static char lastReport[TEXT_SIZE];  /* the text of the last report */
-static char* strings[MAX_STRINGS];  /* handed out by ModelicaAllocateString; freed here */
-static int stringCount;             /* entries used in strings */
-static void* toolArray;             /* the output array of the array getter in progress */
+static jmp_buf* catchPoint;        /* where a report jumps to; none ends the process */
+static char lastReport[TEXT_SIZE]; /* the text of the last report */
+static char* strings[MAX_STRINGS]; /* handed out by ModelicaAllocateString; freed here */
+static int stringCount;            /* entries used in strings */
+static void* toolArray;            /* the output array of the array getter in progress */
 
 void ModelicaError(const char* message)
 {
@@ -71,8 +72,8 @@ typedef enum {
     VALUE_INTEGER,
     VALUE_STRING,
     VALUE_BOOLEAN,
-    VALUE_HAS,            /* KV_hasElementInJSON, KV_hasKeyInINI */
-    VALUE_HAS_SECTION,    /* KV_hasSectionInINI: the section is the name */
+    VALUE_HAS,         /* KV_hasElementInJSON, KV_hasKeyInINI */
+    VALUE_HAS_SECTION, /* KV_hasSectionInINI: the section is the name */
     VALUE_ARRAY_SIZE,
     VALUE_REAL_ARRAY,
     VALUE_INTEGER_ARRAY,
@@ -85,16 +86,16 @@ typedef enum {
 } ValueKind;
 
 static const char* const KIND_NAMES[VALUE_KIND_COUNT] = {
-    "real",        "integer",       "string",        "boolean",     "has",
-    "has-section", "array-size",    "real-array",    "integer-array", "boolean-array",
-    "string-array", "matrix-size",  "real-matrix",   "integer-matrix"};
+    "real",         "integer",     "string",      "boolean",       "has",
+    "has-section",  "array-size",  "real-array",  "integer-array", "boolean-array",
+    "string-array", "matrix-size", "real-matrix", "integer-matrix"};
 
 typedef struct {
-    const char* id;        /* names the row in a failure */
-    ValueKind kind;        /* which getter */
-    const char* name;      /* element path or key */
-    const char* section;   /* INI section */
-    const char* expected;  /* the value as text (%.15g, %d) or the report, %s for the file */
+    const char* id;       /* names the row in a failure */
+    ValueKind kind;       /* which getter */
+    const char* name;     /* element path or key */
+    const char* section;  /* INI section */
+    const char* expected; /* the value as text (%.15g, %d) or the report, %s for the file */
 } Reading;
 
 /* The constructor; NULL after a report, whose text is then in lastReport. */
@@ -128,8 +129,8 @@ static void closeFile(FileFormat format, void* handle)
    INI's alone. */
 static int readerHas(int json, ValueKind kind)
 {
-    int table = kind == VALUE_MATRIX_SIZE || kind == VALUE_REAL_MATRIX ||
-                kind == VALUE_INTEGER_MATRIX;
+    int table =
+        kind == VALUE_MATRIX_SIZE || kind == VALUE_REAL_MATRIX || kind == VALUE_INTEGER_MATRIX;
     return json ? kind != VALUE_HAS_SECTION : !table;
 }
 
@@ -152,8 +153,7 @@ static void appendText(char* result, const char* format, ...)
 
 /* The elements as Modelica writes an array, {a, b} or {{a, b}, {c, d}} row by row for a
    table of the given columns (0 for a one-dimensional array). */
-static void writeElements(char* result, ValueKind kind, const void* values, int count,
-                          int columns)
+static void writeElements(char* result, ValueKind kind, const void* values, int count, int columns)
 {
     int i;
     appendText(result, columns > 0 ? "{{" : "{");
@@ -249,9 +249,7 @@ static int readArray(int json, void* handle, const Reading* row, char* result)
     case VALUE_REAL_MATRIX:
         KV_getDoubleMatrixFromJSON(handle, row->name, values, rows, columns);
         break;
-    default:
-        KV_getIntMatrixFromJSON(handle, row->name, values, rows, columns);
-        break;
+    default: KV_getIntMatrixFromJSON(handle, row->name, values, rows, columns); break;
     }
     result[0] = '\0';
     if (row->kind == VALUE_STRING_ARRAY && !fromAllocateString(values, count)) {
@@ -284,22 +282,19 @@ static int readValue(FileFormat format, void* handle, const Reading* row, char* 
         double value = json ? KV_getDoubleFromJSON(handle, row->name)
                             : KV_getDoubleFromINI(handle, row->name, row->section);
         snprintf(result, TEXT_SIZE, "%.15g", value);
-    } else if (row->kind == VALUE_INTEGER || row->kind == VALUE_BOOLEAN ||
-               row->kind == VALUE_HAS || row->kind == VALUE_HAS_SECTION ||
-               row->kind == VALUE_ARRAY_SIZE) {
-        int value = row->kind == VALUE_INTEGER
-                        ? json ? KV_getIntFromJSON(handle, row->name)
-                               : KV_getIntFromINI(handle, row->name, row->section)
-                    : row->kind == VALUE_BOOLEAN
-                        ? json ? KV_getBooleanFromJSON(handle, row->name)
-                               : KV_getBooleanFromINI(handle, row->name, row->section)
-                    : row->kind == VALUE_HAS
-                        ? json ? KV_hasElementInJSON(handle, row->name)
-                               : KV_hasKeyInINI(handle, row->name, row->section)
-                    : row->kind == VALUE_HAS_SECTION
-                        ? KV_hasSectionInINI(handle, row->name)
-                        : json ? KV_getArraySizeFromJSON(handle, row->name)
-                               : KV_getArraySizeFromINI(handle, row->name, row->section);
+    } else if (row->kind == VALUE_INTEGER || row->kind == VALUE_BOOLEAN || row->kind == VALUE_HAS ||
+               row->kind == VALUE_HAS_SECTION || row->kind == VALUE_ARRAY_SIZE) {
+        int value =
+            row->kind == VALUE_INTEGER ? json ? KV_getIntFromJSON(handle, row->name)
+                                              : KV_getIntFromINI(handle, row->name, row->section)
+            : row->kind == VALUE_BOOLEAN
+                ? json ? KV_getBooleanFromJSON(handle, row->name)
+                       : KV_getBooleanFromINI(handle, row->name, row->section)
+            : row->kind == VALUE_HAS         ? json ? KV_hasElementInJSON(handle, row->name)
+                                                    : KV_hasKeyInINI(handle, row->name, row->section)
+                    : row->kind == VALUE_HAS_SECTION ? KV_hasSectionInINI(handle, row->name)
+            : json                           ? KV_getArraySizeFromJSON(handle, row->name)
+                   : KV_getArraySizeFromINI(handle, row->name, row->section);
         snprintf(result, TEXT_SIZE, "%d", value);
     } else if (row->kind == VALUE_MATRIX_SIZE) {
         int rows = -1;
@@ -322,8 +317,8 @@ static int readValue(FileFormat format, void* handle, const Reading* row, char* 
     return 1;
 }
 
-static int checkRows(FileFormat format, void* handle, const char* fileName,
-                     const Reading* rows, size_t count)
+static int checkRows(FileFormat format, void* handle, const char* fileName, const Reading* rows,
+                     size_t count)
 {
     int failures = 0;
     size_t i;
@@ -410,19 +405,18 @@ static const Reading INI_SWITCH_ROWS[] = {
 };
 
 typedef struct {
-    const char* id;        /* names the row in a failure */
-    FileFormat format;     /* which constructor */
-    const char* fileName;  /* the file to open */
-    const char* content;   /* written to fileName first, unless NULL */
-    const char* expected;  /* the constructor's report, %s for the file */
+    const char* id;       /* names the row in a failure */
+    FileFormat format;    /* which constructor */
+    const char* fileName; /* the file to open */
+    const char* content;  /* written to fileName first, unless NULL */
+    const char* expected; /* the constructor's report, %s for the file */
 } FailedOpen;
 
 static const FailedOpen FAILED_OPENS[] = {
-    {"json missing file", FORMAT_JSON, "no_such_file.json", NULL,
-     "Error: Cannot read \"%s\"\n"},
+    {"json missing file", FORMAT_JSON, "no_such_file.json", NULL, "Error: Cannot read \"%s\"\n"},
     {"ini missing file", FORMAT_INI, "no_such_file.ini", NULL, "Error: Cannot read \"%s\"\n"},
-    {"json members without a comma", FORMAT_JSON, "c_host_broken.json",
-     "{\"a\": 1 \"b\": 2}\n", "Parser error: 4 in line 0\n"},
+    {"json members without a comma", FORMAT_JSON, "c_host_broken.json", "{\"a\": 1 \"b\": 2}\n",
+     "Parser error: 4 in line 0\n"},
 };
 
 /* A constructor that reports returns no handle, so there is nothing to destroy. */
@@ -472,8 +466,8 @@ static int checkExamples(const char* examples)
         closeFile(FORMAT_JSON, json);
         return 1;
     }
-    failures += checkRows(FORMAT_JSON, json, jsonName, JSON_ROWS,
-                          sizeof JSON_ROWS / sizeof JSON_ROWS[0]);
+    failures +=
+        checkRows(FORMAT_JSON, json, jsonName, JSON_ROWS, sizeof JSON_ROWS / sizeof JSON_ROWS[0]);
     failures += checkRows(FORMAT_INI, ini, iniName, INI_ROWS, sizeof INI_ROWS / sizeof INI_ROWS[0]);
     closeFile(FORMAT_INI, ini);
     closeFile(FORMAT_JSON, json);
@@ -511,8 +505,7 @@ static int readOne(int count, char** arguments)
     void* handle;
     int kind;
     int read;
-    for (kind = 0; kind < VALUE_KIND_COUNT && strcmp(arguments[2], KIND_NAMES[kind]) != 0;
-         ++kind) {
+    for (kind = 0; kind < VALUE_KIND_COUNT && strcmp(arguments[2], KIND_NAMES[kind]) != 0; ++kind) {
     }
     if (kind == VALUE_KIND_COUNT || (format == FORMAT_INI && strcmp(arguments[0], "ini") != 0) ||
         !readerHas(format != FORMAT_INI, (ValueKind)kind)) {
@@ -533,24 +526,88 @@ static int readOne(int count, char** arguments)
     return read ? 0 : 1;
 }
 
+/* table FORMAT FILE WHERE 1d|time [COLUMN ...]: makes the table of a table block from the path
+   or section WHERE (standard-json or ini), with the blocks' defaults, and prints its range and
+   the value of each named column (else column 2) at its first abscissa; or the report on
+   standard error. */
+static int readTable(int count, char** arguments)
+{
+    int json = strcmp(arguments[0], "ini") != 0;
+    int timeTable = strcmp(arguments[3], "time") == 0;
+    void* handle = openFile(json ? FORMAT_STANDARD_JSON : FORMAT_INI, arguments[1]);
+    void* volatile table = NULL;
+    jmp_buf here;
+    int i;
+    if (handle == NULL) {
+        fputs(lastReport, stderr);
+        return 1;
+    }
+    catchPoint = &here;
+    if (setjmp(here) != 0) {
+        catchPoint = NULL;
+        fputs(lastReport, stderr);
+        if (json) {
+            KV_destroyJSONTable(table);
+        } else {
+            KV_destroyINITable(table);
+        }
+        closeFile(json ? FORMAT_STANDARD_JSON : FORMAT_INI, handle);
+        return 1;
+    }
+    /* smoothness LinearSegments, extrapolation LastTwoPoints, as the blocks' defaults */
+    if (json) {
+        table = timeTable ? KV_createJSONTimeTable(handle, arguments[2], 1, 2)
+                          : KV_createJSONTable(handle, arguments[2], 1, 2);
+        printf("[%.17g, %.17g]", KV_getMinimumAbscissaFromJSONTable(table),
+               KV_getMaximumAbscissaFromJSONTable(table));
+    } else {
+        table = timeTable ? KV_createINITimeTable(handle, arguments[2], 1, 2)
+                          : KV_createINITable(handle, arguments[2], 1, 2);
+        printf("[%.17g, %.17g]", KV_getMinimumAbscissaFromINITable(table),
+               KV_getMaximumAbscissaFromINITable(table));
+    }
+    for (i = 4; i < count || (i == 4 && count == 4); ++i) {
+        double u = json ? KV_getMinimumAbscissaFromJSONTable(table)
+                        : KV_getMinimumAbscissaFromINITable(table);
+        int column = i == count ? 2
+                     : json     ? KV_getColumnFromJSONTable(table, arguments[i])
+                                : KV_getColumnFromINITable(table, arguments[i]);
+        printf(" %.17g", json ? KV_getValueFromJSONTable(table, column, u)
+                              : KV_getValueFromINITable(table, column, u));
+    }
+    printf("\n");
+    catchPoint = NULL;
+    if (json) {
+        KV_destroyJSONTable(table);
+    } else {
+        KV_destroyINITable(table);
+    }
+    closeFile(json ? FORMAT_STANDARD_JSON : FORMAT_INI, handle);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     int failures;
+    if (argc >= 6 && strcmp(argv[1], "table") == 0) {
+        return readTable(argc - 2, argv + 2);
+    }
     if (argc >= 6 && argc <= 7 && strcmp(argv[1], "read") == 0) {
         failures = readOne(argc - 2, argv + 2);
         releaseStrings();
         return failures;
     }
     if (argc != 2) {
-        fputs("usage: package_c_host EXAMPLES_DIR\n"
-              "       package_c_host read json|standard-json|ini FILE KIND NAME [SECTION]\n",
-              stderr);
+        fputs(
+            "usage: package_c_host EXAMPLES_DIR\n"
+            "       package_c_host read json|standard-json|ini FILE KIND NAME [SECTION]\n",
+            stderr);
         return 2;
     }
     failures = checkExamples(argv[1]) + checkFailedOpens();
-    failures += checkExampleFile(argv[1], "pump_curve.json", FORMAT_STANDARD_JSON,
-                                 STANDARD_JSON_ROWS,
-                                 sizeof STANDARD_JSON_ROWS / sizeof STANDARD_JSON_ROWS[0]);
+    failures +=
+        checkExampleFile(argv[1], "pump_curve.json", FORMAT_STANDARD_JSON, STANDARD_JSON_ROWS,
+                         sizeof STANDARD_JSON_ROWS / sizeof STANDARD_JSON_ROWS[0]);
     failures += checkExampleFile(argv[1], "water_heater.ini", FORMAT_INI, INI_SWITCH_ROWS,
                                  sizeof INI_SWITCH_ROWS / sizeof INI_SWITCH_ROWS[0]);
     releaseStrings();

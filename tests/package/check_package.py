@@ -44,7 +44,10 @@ SECTION_KEYWORDS = {"public", "protected", "equation", "algorithm"}
 COMPONENT_PREFIXES = {"input", "output", "parameter", "constant", "discrete", "final", "flow",
                       "stream", "inner", "outer", "replaceable", "redeclare", "each"}
 # what the external "C" interface passes for each Modelica type
-C_TYPES = {"Real": "double", "Integer": "int", "Boolean": "int", "String": "const char*"}
+C_TYPES = {"Real": "double", "Integer": "int", "Boolean": "int", "String": "const char*",
+           # the standard library's enumerations that the table functions take, as int
+           "Modelica.Blocks.Types.Smoothness": "int",
+           "Modelica.Blocks.Types.Extrapolation": "int"}
 
 TOKEN = re.compile(r"""
       (?P<space>\s+)
@@ -721,8 +724,13 @@ def check_external_objects(classes, objects):
             if not any(d and d[0] == causality and resolve(classes, classes[name], d[1]) == name
                        for d in declared):
                 fault(classes[name].where(), f"{name}.{function} has no {causality} of its type")
-        for declared in [component(t) for _, t in members["constructor"].elements] \
-                if "constructor" in members else []:
+        inputs = [component(t) for _, t in members["constructor"].elements] \
+            if "constructor" in members else []
+        # an object made from another object's file (a table) names no file of its own
+        if any(d and d[0] == "input" and resolve(classes, classes[name], d[1]) in objects
+               for d in inputs):
+            continue
+        for declared in inputs:
             if not declared or declared[0] != "input" or declared[1] != "String":
                 continue
             dialog = annotation_arguments(declared[3])
@@ -867,6 +875,12 @@ def check_examples(options):
                     if d}
         reads = 0
         for _, tokens in model.elements:
+            declared_block = component(tokens)
+            match = TABLE_BLOCK.fullmatch(declared_block[1]) if declared_block else None
+            if match is not None:
+                reads += 1
+                check_example_table(options, installed, model, declared, match, declared_block,
+                                    tokens[0].line)
             for index in range(len(tokens)):
                 name, after = dotted_name(tokens, index)
                 match = GETTER.fullmatch(name)
@@ -880,6 +894,54 @@ def check_examples(options):
                                    split_arguments(tokens, after), tokens[index].line)
         if reads == 0:
             fault(model.where(), f"{model.full_name()} reads nothing")
+
+
+# the table blocks, whose table object is made from a file object or a file name
+TABLE_BLOCK = re.compile(rf"{PACKAGE}\.Tables\.(JSON|INI)(Table1D|TimeTable)")
+
+
+def example_file_address(declared, handle_name):
+    """The modelica:// address of the file that the file object handle_name of a model is
+    made from, or None."""
+    handle = declared.get(handle_name)
+    if handle is None:
+        return None
+    constructor = binding(handle[3])
+    open_at = find_name(constructor, handle[1])
+    given = split_arguments(constructor, open_at) if 0 <= open_at < len(constructor) and \
+        constructor[open_at].text == "(" else []
+    name = given[0][0].text if given and len(given[0]) == 1 else None
+    address = [t.text for t in binding(declared[name][3]) if t.kind == "string" and
+               t.text.startswith("modelica://")] if name in declared else []
+    return address[0] if len(address) == 1 else None
+
+
+def check_example_table(options, installed, model, declared, match, block, line):
+    """A table block of an example: its table is made from the file as the block makes it, and
+    its named columns are found."""
+    where = f"{model.path}:{line}"
+    reader, kind = match.group(1), match.group(2)
+    modifiers = named_arguments(block[3], 0) if block[3] and block[3][0].text == "(" else {}
+    place = modifiers.get("path" if reader == "JSON" else "section", [])
+    handle = modifiers.get("file", [])
+    file_name = modifiers.get("fileName", [])
+    address = example_file_address(declared, handle[0].text) if len(handle) == 1 else None
+    if address is None and file_name:
+        found = [t.text for t in file_name if t.kind == "string" and
+                 t.text.startswith("modelica://")]
+        address = found[0] if len(found) == 1 else None
+    if len(place) != 1 or place[0].kind != "string" or address is None or \
+            not address.startswith(f"modelica://{PACKAGE}/"):
+        fault(where, f"{block[2]}: a table block whose file or {'path' if reader == 'JSON' else 'section'}"
+                     " is not plain: cannot check it")
+        return
+    names = [t.text for t in modifiers.get("columnNames", []) if t.kind == "string"]
+    path = os.path.join(installed, address[len(f"modelica://{PACKAGE}/"):])
+    command = [options.host, "table", "standard-json" if reader == "JSON" else "ini", path,
+               place[0].text, "time" if kind == "TimeTable" else "1d"] + names
+    run = subprocess.run(command, capture_output=True, text=True)
+    if run.returncode != 0:
+        fault(where, f"{' '.join(command[2:])}: {run.stderr.strip()}")
 
 
 def check_example_read(options, installed, model, declared, match, arguments, line):

@@ -45,3 +45,21 @@ kv_set_warnings(package_generated_arrays)
 file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/generated_arrays)
 add_test(NAME package_generated_arrays
          COMMAND package_generated_arrays ${CMAKE_CURRENT_BINARY_DIR}/generated_arrays)
+
+# package_generated_tables: generated code that makes a table from each file form through the
+# constructors' wrappers and reads it after its file object is gone; its unit is C89 as above.
+add_executable(package_generated_tables ${kv_package_tests}/generated_tables.c
+                                        ${kv_package_tests}/model_unit_tables.c)
+target_link_libraries(package_generated_tables PRIVATE KV_JsonReader KV_IniReader m)
+target_include_directories(package_generated_tables PRIVATE ${PROJECT_SOURCE_DIR}/include
+                                                            ${kv_package_tests}
+                                                            ${kv_package_tests}/tool_current)
+set_target_properties(package_generated_tables PROPERTIES
+  C_STANDARD 11 C_STANDARD_REQUIRED ON C_EXTENSIONS OFF LINKER_LANGUAGE C)
+set_source_files_properties(${kv_package_tests}/model_unit_tables.c
+  PROPERTIES COMPILE_OPTIONS
+  "-std=c89;-pedantic;-Werror;-Wall;-Wextra;-Wstrict-prototypes;-Wredundant-decls")
+kv_set_warnings(package_generated_tables)
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/generated_tables)
+add_test(NAME package_generated_tables
+         COMMAND package_generated_tables ${CMAKE_CURRENT_BINARY_DIR}/generated_tables)
