@@ -10,9 +10,13 @@
 
 /* The functions a reader exports: on ELF platforms visible to the version script that exports
    them; a Windows DLL exports them through its module-definition file, so a declaration needs
-   no mark there, and the static libraries' objects carry no export directive. */
+   no mark there, and the static libraries' objects carry no export directive. The static
+   libraries' objects are compiled with KV_STATIC: there the functions are hidden, so that a
+   model object that links them exports none of them. */
 #if defined(_WIN32)
 #define KV_INI_API
+#elif defined(KV_STATIC)
+#define KV_INI_API __attribute__((visibility("hidden")))
 #else
 #define KV_INI_API __attribute__((visibility("default")))
 #endif

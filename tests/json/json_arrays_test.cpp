@@ -164,17 +164,19 @@ const ArrayRow STANDARD_ROWS[] = {
     {"reals too many", REALS, "one", 2, 0, arrayLengthError("one", FILE_NAME, 1, 2)},
     {"reals a negative length", REALS, "empty", -1, 0,
      arrayLengthError("empty", FILE_NAME, 0, -1)},
-    {"reals a word", REALS, "mixed", 3, 0, doubleError("x", FILE_NAME)},
-    {"reals true", REALS, "bools", 4, 0, doubleError("true", FILE_NAME)},
+    {"reals a word", REALS, "mixed", 3, 0, doubleError("x", FILE_NAME, "mixed[1]")},
+    // an element named as the path names its array
+    {"reals a word by pointer", REALS, "/mixed", 3, 0, doubleError("x", FILE_NAME, "/mixed/1")},
+    {"reals true", REALS, "bools", 4, 0, doubleError("true", FILE_NAME, "bools[0]")},
     {"reals an object", REALS, "objects", 1, 0, elementError("objects[0]", FILE_NAME)},
     {"reals a row", REALS, "/deep/table", 2, 0, elementError("/deep/table/0", FILE_NAME)},
     {"reals of a value", REALS, "number", 1, 0, arrayError("number", FILE_NAME)},
 
     {"integers saturate", INTEGERS, "ints", 4, 0, "1 -2 2147483647 7"},
-    {"integers a real", INTEGERS, "reals", 5, 0, intError("-2.5", FILE_NAME)},
+    {"integers a real", INTEGERS, "reals", 5, 0, intError("-2.5", FILE_NAME, "reals[1]")},
 
     {"booleans", BOOLEANS, "bools", 4, 0, "1 0 1 0"},
-    {"booleans a number", BOOLEANS, "reals", 5, 0, booleanError("1", FILE_NAME)},
+    {"booleans a number", BOOLEANS, "reals", 5, 0, booleanError("1", FILE_NAME, "reals[0]")},
 
     {"strings", STRINGS, "names", 3, 0, "[a] [b\xc3\xa9] []"},
     {"strings of numbers", STRINGS, "reals", 5, 0, "[1] [-2.5] [3e2] [4.25] [1e400]"},
@@ -205,10 +207,10 @@ const ArrayRow STANDARD_ROWS[] = {
      arrayLengthError("ragged[1]", FILE_NAME, 1, 2)},
     {"real table a row no array", REAL_TABLE, "notRows", 2, 2,
      arrayError("notRows[1]", FILE_NAME)},
-    {"real table a word", REAL_TABLE, "cells", 2, 2, doubleError("x", FILE_NAME)},
+    {"real table a word", REAL_TABLE, "cells", 2, 2, doubleError("x", FILE_NAME, "cells[0][1]")},
     {"real table no rows", REAL_TABLE, "empty", 0, 5, ""},
     {"integer table by pointer", INTEGER_TABLE, "/deep/table", 2, 3, "1 2 3 4 5 6"},
-    {"integer table a real", INTEGER_TABLE, "curve", 3, 2, intError("1.5", FILE_NAME)},
+    {"integer table a real", INTEGER_TABLE, "curve", 3, 2, intError("1.5", FILE_NAME, "curve[0][1]")},
 };
 
 using JsonArraysTest = NothingLeftAllocatedTest;
