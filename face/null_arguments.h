@@ -7,7 +7,10 @@
 
 #include <cstddef>
 
-inline const char* textOrEmpty(const char* text) { return text != nullptr ? text : ""; }
+inline const char* textOrEmpty(const char* text)
+{
+    return text != nullptr ? text : "";
+}
 
 // OUTCOME_NO_STORAGE for the array at path when count values are to go to values, which is
 // null; else OUTCOME_DONE.

@@ -10,9 +10,12 @@
 namespace {
 
 // Whether a table of size bytes holds the member that ends at end.
-constexpr bool covers(size_t size, size_t end) { return size >= end; }
+constexpr bool covers(size_t size, size_t end)
+{
+    return size >= end;
+}
 
-#define KV_MEMBER_END(member)                   \
+#define KV_MEMBER_END(member)                 \
     (offsetof(KV_ModelicaUtilities, member) + \
      sizeof(static_cast<KV_ModelicaUtilities*>(nullptr)->member))
 

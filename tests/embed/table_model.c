@@ -24,14 +24,14 @@ enum { MESSAGE_ROOM = 1024, MAX_STRINGS = 8 };
 typedef void Logger(void* environment, const char* instanceName, const char* message);
 
 typedef struct {
-    char name[32];               /* the instance's name, given by the importer */
-    Logger* logger;              /* the importer's logger, with its environment */
+    char name[32];  /* the instance's name, given by the importer */
+    Logger* logger; /* the importer's logger, with its environment */
     void* environment;
-    jmp_buf* catchPoint;         /* the running call's, where a report jumps to */
-    KV_ModelicaUtilities table;  /* the utility functions, with this instance as context */
-    void* json;                  /* the instance's handles */
+    jmp_buf* catchPoint;        /* the running call's, where a report jumps to */
+    KV_ModelicaUtilities table; /* the utility functions, with this instance as context */
+    void* json;                 /* the instance's handles */
     void* ini;
-    char* strings[MAX_STRINGS];  /* from allocateStringWithContext, freed at each call's end */
+    char* strings[MAX_STRINGS]; /* from allocateStringWithContext, freed at each call's end */
     int stringCount;
 } ModelInstance;
 
@@ -39,7 +39,7 @@ static void logMessage(ModelInstance* instance, char* message)
 {
     size_t length = strlen(message);
     if (length > 0 && message[length - 1] == '\n') {
-        message[length - 1] = '\0';  /* a logger's messages carry no line feed */
+        message[length - 1] = '\0'; /* a logger's messages carry no line feed */
     }
     instance->logger(instance->environment, instance->name, message);
 }
@@ -83,9 +83,9 @@ static void releaseStrings(ModelInstance* instance)
 typedef enum { CALL_OPEN, CALL_READ, CALL_BAD_ELEMENT, CALL_INCOMPLETE_TABLE } Call;
 
 typedef struct {
-    const char* jsonPath;  /* CALL_OPEN */
+    const char* jsonPath; /* CALL_OPEN */
     const char* iniPath;
-    double* gain;          /* CALL_READ */
+    double* gain; /* CALL_READ */
     double* speed;
     char* text;
     size_t textSize;
@@ -143,8 +143,7 @@ MODEL_ENTRY int modelOpen(void* instance, const char* jsonPath, const char* iniP
     return runCall(instance, CALL_OPEN, &arguments);
 }
 
-MODEL_ENTRY int modelRead(void* instance, double* gain, double* speed, char* text,
-                          size_t textSize)
+MODEL_ENTRY int modelRead(void* instance, double* gain, double* speed, char* text, size_t textSize)
 {
     CallArguments arguments = {NULL, NULL, gain, speed, text, textSize};
     return runCall(instance, CALL_READ, &arguments);

@@ -25,12 +25,12 @@ typedef void FreeFunction(void*);
 enum { LOG_ROOM = 2048 };
 
 typedef struct {
-    char log[LOG_ROOM];  /* "<instance>: <message>" lines the logger got for this instance */
+    char log[LOG_ROOM]; /* "<instance>: <message>" lines the logger got for this instance */
 } Environment;
 
 typedef struct {
-    const char* path;  /* the model object's file */
-    void* library;     /* its handle from dlopen or LoadLibrary */
+    const char* path; /* the model object's file */
+    void* library;    /* its handle from dlopen or LoadLibrary */
     InstantiateFunction* instantiate;
     OpenFunction* open;
     ReadFunction* read;
@@ -117,10 +117,10 @@ typedef struct {
     Model* model;
     void* instance;
     Environment environment;
-    char name[32];      /* as the model names it: "<model> <instance>" */
-    const char* json;   /* its own files */
+    char name[32];    /* as the model names it: "<model> <instance>" */
+    const char* json; /* its own files */
     const char* ini;
-    double gain;        /* what they hold */
+    double gain; /* what they hold */
     double speed;
 } Running;
 
@@ -153,8 +153,7 @@ static void runRound(Model models[2], char files[4][2][512], int printing)
         double gain = 0, speed = 0;
         char text[64] = "";
         char name[64];
-        check(r->model->read(r->instance, &gain, &speed, text, sizeof text) == 0, "read",
-              r->name);
+        check(r->model->read(r->instance, &gain, &speed, text, sizeof text) == 0, "read", r->name);
         snprintf(name, sizeof name, "instance %d", i);
         check(gain == r->gain && speed == r->speed && strcmp(text, name) == 0, "own values",
               r->name);
@@ -203,8 +202,8 @@ int main(int argc, char** argv)
         snprintf(files[i][0], sizeof files[i][0], "%s/table_model_%d.json", argv[3], i);
         snprintf(files[i][1], sizeof files[i][1], "%s/table_model_%d.ini", argv[3], i);
         snprintf(text, sizeof text,
-                 "{\"gain\": %g, \"name\": \"instance %d\", \"curve\": [1, \"two\", 3]}\n",
-                 1.5 + i, i);
+                 "{\"gain\": %g, \"name\": \"instance %d\", \"curve\": [1, \"two\", 3]}\n", 1.5 + i,
+                 i);
         writeFile(files[i][0], text);
         snprintf(text, sizeof text, "[pump]\nspeed = %g\n", 1450.0 + i);
         writeFile(files[i][1], text);
