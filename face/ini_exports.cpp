@@ -78,7 +78,8 @@ double KV_getDoubleFromINI(void* handle, const char* key, const char* section)
 {
     double value = 0.0;
     if (auto* ini = static_cast<IniHandle*>(handle)) {
-        reportFailure(ini, readIniReal(ini->store, textOrEmpty(key), textOrEmpty(section), ini->numericLocale, &value));
+        reportFailure(ini, readIniReal(ini->store, textOrEmpty(key), textOrEmpty(section),
+                                       ini->numericLocale, &value));
     }
     return value;
 }
@@ -87,7 +88,8 @@ int KV_getIntFromINI(void* handle, const char* key, const char* section)
 {
     int value = 0;
     if (auto* ini = static_cast<IniHandle*>(handle)) {
-        reportFailure(ini, readIniInteger(ini->store, textOrEmpty(key), textOrEmpty(section), ini->numericLocale, &value));
+        reportFailure(ini, readIniInteger(ini->store, textOrEmpty(key), textOrEmpty(section),
+                                          ini->numericLocale, &value));
     }
     return value;
 }
@@ -109,8 +111,9 @@ int KV_hasKeyInINI(void* handle, const char* key, const char* section)
         return 0;
     }
     IniEntry* entry = nullptr;
-    return findIniKey(static_cast<IniHandle*>(handle)->store, textOrEmpty(key), textOrEmpty(section), &entry).kind ==
-           OUTCOME_OK;
+    return findIniKey(static_cast<IniHandle*>(handle)->store, textOrEmpty(key),
+                      textOrEmpty(section), &entry)
+               .kind == OUTCOME_OK;
 }
 
 int KV_hasSectionInINI(void* handle, const char* section)
@@ -125,7 +128,8 @@ int KV_getBooleanFromINI(void* handle, const char* key, const char* section)
 {
     int value = 0;
     if (auto* ini = static_cast<IniHandle*>(handle)) {
-        reportFailure(ini, readIniBoolean(ini->store, textOrEmpty(key), textOrEmpty(section), &value));
+        reportFailure(ini,
+                      readIniBoolean(ini->store, textOrEmpty(key), textOrEmpty(section), &value));
     }
     return value;
 }
@@ -134,7 +138,8 @@ int KV_getArraySizeFromINI(void* handle, const char* key, const char* section)
 {
     int32_t size = 0;
     if (auto* ini = static_cast<IniHandle*>(handle)) {
-        reportFailure(ini, readIniListSize(ini->store, textOrEmpty(key), textOrEmpty(section), &size));
+        reportFailure(ini,
+                      readIniListSize(ini->store, textOrEmpty(key), textOrEmpty(section), &size));
     }
     return size;
 }
@@ -146,8 +151,9 @@ void KV_getDoubleArrayFromINI(void* handle, const char* key, const char* section
         reportFailure(ini, checkStorage(values, n, textOrEmpty(key)));
         MessageTextRoom room;
         room.host = &ini->host;
-        reportFailure(ini, readIniRealList(ini->store, textOrEmpty(key), textOrEmpty(section), ini->numericLocale, values,
-                                           n, messageTextAllocator(&room)));
+        reportFailure(ini,
+                      readIniRealList(ini->store, textOrEmpty(key), textOrEmpty(section),
+                                      ini->numericLocale, values, n, messageTextAllocator(&room)));
     }
 }
 
@@ -158,8 +164,9 @@ void KV_getIntArrayFromINI(void* handle, const char* key, const char* section, i
         reportFailure(ini, checkStorage(values, n, textOrEmpty(key)));
         MessageTextRoom room;
         room.host = &ini->host;
-        reportFailure(ini, readIniIntegerList(ini->store, textOrEmpty(key), textOrEmpty(section), ini->numericLocale,
-                                              values, n, messageTextAllocator(&room)));
+        reportFailure(
+            ini, readIniIntegerList(ini->store, textOrEmpty(key), textOrEmpty(section),
+                                    ini->numericLocale, values, n, messageTextAllocator(&room)));
     }
 }
 
@@ -170,8 +177,8 @@ void KV_getBooleanArrayFromINI(void* handle, const char* key, const char* sectio
         reportFailure(ini, checkStorage(values, n, textOrEmpty(key)));
         MessageTextRoom room;
         room.host = &ini->host;
-        reportFailure(ini, readIniBooleanList(ini->store, textOrEmpty(key), textOrEmpty(section), values, n,
-                                              messageTextAllocator(&room)));
+        reportFailure(ini, readIniBooleanList(ini->store, textOrEmpty(key), textOrEmpty(section),
+                                              values, n, messageTextAllocator(&room)));
     }
 }
 
@@ -180,8 +187,8 @@ void KV_getStringArrayFromINI(void* handle, const char* key, const char* section
 {
     if (auto* ini = static_cast<IniHandle*>(handle)) {
         reportFailure(ini, checkStorage(values, n, textOrEmpty(key)));
-        reportFailure(ini, readIniTextList(ini->store, textOrEmpty(key), textOrEmpty(section), values, n,
-                                           hostTextAllocator(&ini->host)));
+        reportFailure(ini, readIniTextList(ini->store, textOrEmpty(key), textOrEmpty(section),
+                                           values, n, hostTextAllocator(&ini->host)));
     }
 }
 

@@ -49,8 +49,9 @@ void* createJsonHandle(const char* fileName, JsonForm form, const ModelicaFuncti
         if (outcome.kind != OUTCOME_OK) {
             reportOutcome(host, outcome, fileName);
         }
-        return handleOf(host, fileName,
-                        JsonStore{JSON_FORM_DIALECT, builder.root, StandardValue{}, builder.storage});
+        return handleOf(
+            host, fileName,
+            JsonStore{JSON_FORM_DIALECT, builder.root, StandardValue{}, builder.storage});
     }
     StandardDocument document;
     ReadOutcome outcome = loadStandardJsonFile(&document, fileName);
@@ -98,7 +99,8 @@ double KV_getDoubleFromJSON(void* handle, const char* elementPath)
 {
     double value = 0.0;
     if (auto* json = static_cast<JsonHandle*>(handle)) {
-        reportFailure(json, readJsonReal(&json->store, textOrEmpty(elementPath), json->numericLocale, &value));
+        reportFailure(json, readJsonReal(&json->store, textOrEmpty(elementPath),
+                                         json->numericLocale, &value));
     }
     return value;
 }
@@ -107,8 +109,8 @@ int KV_getIntFromJSON(void* handle, const char* elementPath)
 {
     int value = 0;
     if (auto* json = static_cast<JsonHandle*>(handle)) {
-        reportFailure(json,
-                      readJsonInteger(&json->store, textOrEmpty(elementPath), json->numericLocale, &value));
+        reportFailure(json, readJsonInteger(&json->store, textOrEmpty(elementPath),
+                                            json->numericLocale, &value));
     }
     return value;
 }
@@ -155,8 +157,8 @@ void KV_getDoubleArrayFromJSON(void* handle, const char* path, double* values, i
 {
     if (auto* json = static_cast<JsonHandle*>(handle)) {
         reportFailure(json, checkStorage(values, n, textOrEmpty(path)));
-        reportFailure(json,
-                      readJsonRealArray(&json->store, textOrEmpty(path), json->numericLocale, values, n));
+        reportFailure(json, readJsonRealArray(&json->store, textOrEmpty(path), json->numericLocale,
+                                              values, n));
     }
 }
 
@@ -164,8 +166,8 @@ void KV_getIntArrayFromJSON(void* handle, const char* path, int* values, int n)
 {
     if (auto* json = static_cast<JsonHandle*>(handle)) {
         reportFailure(json, checkStorage(values, n, textOrEmpty(path)));
-        reportFailure(json,
-                      readJsonIntegerArray(&json->store, textOrEmpty(path), json->numericLocale, values, n));
+        reportFailure(json, readJsonIntegerArray(&json->store, textOrEmpty(path),
+                                                 json->numericLocale, values, n));
     }
 }
 
@@ -191,12 +193,12 @@ void KV_getMatrixSizeFromJSON(void* handle, const char* path, int* rows, int* co
     int32_t tableRows = 0;
     int32_t tableColumns = 0;
     if (auto* json = static_cast<JsonHandle*>(handle)) {
-        reportFailure(json, checkStorage(rows == nullptr || columns == nullptr ? nullptr : rows,
-                                         1, textOrEmpty(path)));
+        reportFailure(json, checkStorage(rows == nullptr || columns == nullptr ? nullptr : rows, 1,
+                                         textOrEmpty(path)));
         *rows = 0;
         *columns = 0;
-        reportFailure(json, readJsonTableShape(&json->store, textOrEmpty(path), &tableRows,
-                                               &tableColumns));
+        reportFailure(
+            json, readJsonTableShape(&json->store, textOrEmpty(path), &tableRows, &tableColumns));
     }
     if (rows != nullptr) {
         *rows = tableRows;
@@ -213,8 +215,8 @@ void KV_getDoubleMatrixFromJSON(void* handle, const char* path, double* values, 
         if (rows > 0 && columns > 0) {
             reportFailure(json, checkStorage(values, 1LL * rows * columns, textOrEmpty(path)));
         }
-        reportFailure(json, readJsonRealTable(&json->store, textOrEmpty(path), json->numericLocale, values,
-                                              rows, columns));
+        reportFailure(json, readJsonRealTable(&json->store, textOrEmpty(path), json->numericLocale,
+                                              values, rows, columns));
     }
 }
 
@@ -224,8 +226,8 @@ void KV_getIntMatrixFromJSON(void* handle, const char* path, int* values, int ro
         if (rows > 0 && columns > 0) {
             reportFailure(json, checkStorage(values, 1LL * rows * columns, textOrEmpty(path)));
         }
-        reportFailure(json, readJsonIntegerTable(&json->store, textOrEmpty(path), json->numericLocale, values,
-                                                 rows, columns));
+        reportFailure(json, readJsonIntegerTable(&json->store, textOrEmpty(path),
+                                                 json->numericLocale, values, rows, columns));
     }
 }
 

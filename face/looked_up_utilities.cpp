@@ -41,8 +41,8 @@ std::atomic<void*> foundAllocateString{nullptr};
 
 void bindFoundFunctions(ModelicaFunctions* found)
 {
-    found->error = reinterpret_cast<decltype(found->error)>(
-        cachedUtility(&foundError, "ModelicaError"));
+    found->error =
+        reinterpret_cast<decltype(found->error)>(cachedUtility(&foundError, "ModelicaError"));
     found->formatError = reinterpret_cast<decltype(found->formatError)>(
         cachedUtility(&foundFormatError, "ModelicaFormatError"));
     found->allocateString = reinterpret_cast<decltype(found->allocateString)>(

@@ -422,8 +422,7 @@ std::string conversionReport(const Model& model, size_t value, const std::string
     const std::string& text = element.text;
     int integer = 0;
     switch (kind) {
-    case AS_REAL:
-        return convertsToReal(text, converted) ? "" : doubleError(text, file, named);
+    case AS_REAL: return convertsToReal(text, converted) ? "" : doubleError(text, file, named);
     case AS_INTEGER:
         *converted = integer;
         if (!convertsToInteger(text, &integer)) {
@@ -482,9 +481,9 @@ void checkHasAndBoolean(void* handle, const Model& model, const std::string& pat
     int truth = -1;
     bool reported = endsWithReport([&] { truth = KV_getBooleanFromJSON(handle, elementPath); });
     double wanted = 0.0;
-    std::string report = value == NOWHERE
-                             ? elementError(path, file)
-                             : conversionReport(model, value, path, AS_BOOLEAN, file, &wanted, false);
+    std::string report =
+        value == NOWHERE ? elementError(path, file)
+                         : conversionReport(model, value, path, AS_BOOLEAN, file, &wanted, false);
     requireOutcome(reported, report, "KV_getBooleanFromJSON", path);
     if (report.empty() && truth != static_cast<int>(wanted)) {
         stop("KV_getBooleanFromJSON did not give the word's value", path);

@@ -24,7 +24,7 @@ typedef struct KV_ModelicaUtilities {
     void* context; /* the first argument of the three functions below; the caller's */
     void (*errorWithContext)(void* context, const char* message); /* must not return */
     void (*formatErrorWithContext)(void* context, const char* format,
-                                   ...);                  /* printf-style; must not return */
+                                   ...); /* printf-style; must not return */
     char* (*allocateStringWithContext)(void* context, size_t length); /* length characters
                                                      and a terminator, owned by the caller */
 } KV_ModelicaUtilities;

@@ -29,8 +29,8 @@ decltype(auto) sendOutcomeMessage(const ReadOutcome& outcome, const char* fileNa
         return sink(form.format, outcome.subject, elementSuffixOf(outcome).text, fileName,
                     outcome.count, outcome.expected);
     case ARGUMENTS_VALUE_PATH_FILE:
-        return sink(form.format, outcome.subject, outcome.arrayPath,
-                    elementSuffixOf(outcome).text, fileName);
+        return sink(form.format, outcome.subject, outcome.arrayPath, elementSuffixOf(outcome).text,
+                    fileName);
     case ARGUMENTS_PATH_FILE_REASON:
         return sink(form.format, outcome.subject, fileName, outcome.reason);
     }

@@ -133,16 +133,16 @@ constexpr ElementSuffix elementSuffixOf(const ReadOutcome& outcome)
 // What a message is made of besides its format: the file's name is the one the host gave to
 // create for a failed create, and the handle's copy of it for a getter.
 enum MessageArguments {
-    ARGUMENTS_NONE,          // the format is the whole text
-    ARGUMENTS_FILE,          // the file's name
-    ARGUMENTS_SUBJECT_FILE,  // the outcome's subject, then the file's name
-    ARGUMENTS_CODE_LINE,     // the outcome's code and line
+    ARGUMENTS_NONE,                      // the format is the whole text
+    ARGUMENTS_FILE,                      // the file's name
+    ARGUMENTS_SUBJECT_FILE,              // the outcome's subject, then the file's name
+    ARGUMENTS_CODE_LINE,                 // the outcome's code and line
     ARGUMENTS_FILE_LINE_COLUMN_SUBJECT,  // the file's name, the line, the column, the subject
-    ARGUMENTS_PATH_FILE,         // the subject and its element suffix, then the file's name
-    ARGUMENTS_PATH_FILE_COUNTS,  // as ARGUMENTS_PATH_FILE, then the count and the expected
-    ARGUMENTS_PATH_FILE_REASON,  // the subject, the file's name, the reason
-    ARGUMENTS_VALUE_PATH_FILE,   // the subject (a value's text), the array's path and the
-                                 // element suffix, then the file's name
+    ARGUMENTS_PATH_FILE,                 // the subject and its element suffix, then the file's name
+    ARGUMENTS_PATH_FILE_COUNTS,          // as ARGUMENTS_PATH_FILE, then the count and the expected
+    ARGUMENTS_PATH_FILE_REASON,          // the subject, the file's name, the reason
+    ARGUMENTS_VALUE_PATH_FILE,           // the subject (a value's text), the array's path and the
+                                         // element suffix, then the file's name
 };
 
 struct MessageForm {
@@ -194,9 +194,10 @@ constexpr MessageForm messageFormOf(OutcomeKind kind)
                 "expected\n",
                 ARGUMENTS_PATH_FILE_COUNTS};
     case OUTCOME_NO_STORAGE:
-        return {"Error when reading array \"%s%s\" from file \"%s\": no storage for the "
-                "values (a null pointer)\n",
-                ARGUMENTS_PATH_FILE};
+        return {
+            "Error when reading array \"%s%s\" from file \"%s\": no storage for the "
+            "values (a null pointer)\n",
+            ARGUMENTS_PATH_FILE};
     case OUTCOME_TABLE_REFUSED:
         return {"Error when reading table \"%s\" from file \"%s\": %s\n",
                 ARGUMENTS_PATH_FILE_REASON};
@@ -218,7 +219,6 @@ constexpr MessageForm elementValueFormOf(OutcomeKind kind)
     case OUTCOME_NOT_BOOLEAN:
         return {"Error when reading boolean value \"%s\" at \"%s%s\" from file \"%s\"\n",
                 ARGUMENTS_VALUE_PATH_FILE};
-    default:
-        return messageFormOf(kind);
+    default: return messageFormOf(kind);
     }
 }

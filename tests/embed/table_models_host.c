@@ -86,7 +86,9 @@ static void closeLibrary(void* library)
 static void* entry(Model* model, const char* name)
 {
 #if defined(_WIN32)
-    void* address = (void*)GetProcAddress((HMODULE)model->library, name);
+    FARPROC found = GetProcAddress((HMODULE)model->library, name);
+    void* address = NULL;
+    memcpy(&address, &found, sizeof address); /* a function's address, held as data */
 #else
     void* address = dlsym(model->library, name);
 #endif

@@ -46,16 +46,23 @@ char* modelAllocateString(size_t length)
 
 KV_ModelicaUtilities modelTable()
 {
-    return {sizeof(KV_ModelicaUtilities), modelError, modelFormatError, modelAllocateString,
-            nullptr, nullptr, nullptr, nullptr, nullptr};
+    return {sizeof(KV_ModelicaUtilities),
+            modelError,
+            modelFormatError,
+            modelAllocateString,
+            nullptr,
+            nullptr,
+            nullptr,
+            nullptr,
+            nullptr};
 }
 
 // An FMU's instance: everything its utility functions need comes through the context, so
 // that two instances share no state.
 struct Instance {
     std::jmp_buf* catchPoint = nullptr;  // where its reports jump to
-    std::string log;                      // its reports, one after the other
-    std::vector<std::string> strings;     // its strings
+    std::string log;                     // its reports, one after the other
+    std::vector<std::string> strings;    // its strings
 };
 
 [[noreturn]] void instanceFormatError(void* context, const char* format, ...)
@@ -84,8 +91,15 @@ char* instanceAllocateString(void* context, size_t length)
 
 KV_ModelicaUtilities instanceTable(Instance* instance)
 {
-    return {sizeof(KV_ModelicaUtilities), nullptr, nullptr, nullptr, nullptr, instance,
-            instanceError, instanceFormatError, instanceAllocateString};
+    return {sizeof(KV_ModelicaUtilities),
+            nullptr,
+            nullptr,
+            nullptr,
+            nullptr,
+            instance,
+            instanceError,
+            instanceFormatError,
+            instanceAllocateString};
 }
 
 // Runs call() with the instance's catch point; whether it ended with a report.
@@ -191,7 +205,8 @@ TEST(UtilityTable, ATableThatIsNotWholeIsRefusedThroughItsOwnError)
     Instance instance;
     const size_t firstForm = sizeof(size_t) + 3 * sizeof(void (*)());
     const size_t withContext = sizeof(KV_ModelicaUtilities);
-    const std::string lacks = "The table of Modelica utility functions (KV_ModelicaUtilities) lacks ";
+    const std::string lacks =
+        "The table of Modelica utility functions (KV_ModelicaUtilities) lacks ";
     enum Verdict { TAKEN, REFUSED_PLAIN, REFUSED_CONTEXT, NULL_HANDLE };
     struct Case {
         const char* id;
@@ -202,57 +217,86 @@ TEST(UtilityTable, ATableThatIsNotWholeIsRefusedThroughItsOwnError)
     };
     const Case cases[] = {
         {"no table", false, {}, NULL_HANDLE, ""},
-        {"size 0", true, {0, modelError, modelFormatError, modelAllocateString, nullptr, nullptr,
-                          nullptr, nullptr, nullptr}, NULL_HANDLE, ""},
-        {"no function at all", true, {withContext, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      nullptr, nullptr, nullptr}, NULL_HANDLE, ""},
-        {"size short of allocateString", true,
+        {"size 0",
+         true,
+         {0, modelError, modelFormatError, modelAllocateString, nullptr, nullptr, nullptr, nullptr,
+          nullptr},
+         NULL_HANDLE,
+         ""},
+        {"no function at all",
+         true,
+         {withContext, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+         NULL_HANDLE,
+         ""},
+        {"size short of allocateString",
+         true,
          {firstForm - 1, modelError, modelFormatError, modelAllocateString, nullptr, nullptr,
           nullptr, nullptr, nullptr},
-         REFUSED_PLAIN, lacks + "allocateString\n"},
+         REFUSED_PLAIN,
+         lacks + "allocateString\n"},
         // the issue's case: no allocateString, which ended the whole importer
-        {"no allocateString", true,
+        {"no allocateString",
+         true,
          {firstForm, modelError, modelFormatError, nullptr, nullptr, nullptr, nullptr, nullptr,
           nullptr},
-         REFUSED_PLAIN, lacks + "allocateString\n"},
-        {"no formatError nor allocateString", true,
+         REFUSED_PLAIN,
+         lacks + "allocateString\n"},
+        {"no formatError nor allocateString",
+         true,
          {firstForm, modelError, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
-         REFUSED_PLAIN, lacks + "formatError, allocateString\n"},
-        {"no error", true,
+         REFUSED_PLAIN,
+         lacks + "formatError, allocateString\n"},
+        {"no error",
+         true,
          {firstForm, nullptr, modelFormatError, modelAllocateString, nullptr, nullptr, nullptr,
           nullptr, nullptr},
-         NULL_HANDLE, ""},
-        {"context kind without allocateStringWithContext", true,
+         NULL_HANDLE,
+         ""},
+        {"context kind without allocateStringWithContext",
+         true,
          {withContext, nullptr, nullptr, nullptr, nullptr, &instance, instanceError,
           instanceFormatError, nullptr},
-         REFUSED_CONTEXT, lacks + "allocateStringWithContext\n"},
+         REFUSED_CONTEXT,
+         lacks + "allocateStringWithContext\n"},
         // one kind whole does not make up for the other: no mixing
-        {"plain kind whole, context kind partly", true,
+        {"plain kind whole, context kind partly",
+         true,
          {withContext, modelError, modelFormatError, modelAllocateString, nullptr, &instance,
           instanceError, nullptr, nullptr},
-         REFUSED_CONTEXT, lacks + "formatErrorWithContext, allocateStringWithContext\n"},
-        {"context kind without its error, refused through the plain one", true,
+         REFUSED_CONTEXT,
+         lacks + "formatErrorWithContext, allocateStringWithContext\n"},
+        {"context kind without its error, refused through the plain one",
+         true,
          {withContext, modelError, nullptr, nullptr, nullptr, &instance, nullptr,
           instanceFormatError, instanceAllocateString},
-         REFUSED_PLAIN, lacks + "errorWithContext\n"},
-        {"context kind with no error of any kind", true,
-         {withContext, nullptr, nullptr, nullptr, nullptr, &instance, nullptr,
-          instanceFormatError, instanceAllocateString},
-         NULL_HANDLE, ""},
-        {"the first form", true,
+         REFUSED_PLAIN,
+         lacks + "errorWithContext\n"},
+        {"context kind with no error of any kind",
+         true,
+         {withContext, nullptr, nullptr, nullptr, nullptr, &instance, nullptr, instanceFormatError,
+          instanceAllocateString},
+         NULL_HANDLE,
+         ""},
+        {"the first form",
+         true,
          {firstForm, modelError, modelFormatError, modelAllocateString, nullptr, nullptr, nullptr,
           nullptr, nullptr},
-         TAKEN, ""},
+         TAKEN,
+         ""},
         // a caller of the first form leaves the later members unset: they are not read
-        {"the first form, later members garbage", true,
+        {"the first form, later members garbage",
+         true,
          {firstForm, modelError, modelFormatError, modelAllocateString,
           reinterpret_cast<void (*)(const char*, va_list)>(1), &instance,
           reinterpret_cast<void (*)(void*, const char*)>(1), nullptr, nullptr},
-         TAKEN, ""},
-        {"the context form", true,
+         TAKEN,
+         ""},
+        {"the context form",
+         true,
          {withContext, nullptr, nullptr, nullptr, nullptr, &instance, instanceError,
           instanceFormatError, instanceAllocateString},
-         TAKEN, ""},
+         TAKEN,
+         ""},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.id);
@@ -266,10 +310,10 @@ TEST(UtilityTable, ATableThatIsNotWholeIsRefusedThroughItsOwnError)
             // both kinds of function jump back to the same point; their logs tell them apart
             bool reported = endsWithReport([&] {
                 instance.catchPoint = hostCatchPoint;
-                handle = reader == 0   ? KV_createJSONWithUtilities(files.missing.c_str(), given)
-                         : reader == 1 ? KV_createStandardJSONWithUtilities(files.missing.c_str(),
-                                                                             given)
-                                       : KV_createINIWithUtilities(files.missing.c_str(), given);
+                handle = reader == 0 ? KV_createJSONWithUtilities(files.missing.c_str(), given)
+                         : reader == 1
+                             ? KV_createStandardJSONWithUtilities(files.missing.c_str(), given)
+                             : KV_createINIWithUtilities(files.missing.c_str(), given);
             });
             instance.catchPoint = nullptr;
             std::string expected = row.verdict == TAKEN ? cannotRead(files.missing) : row.refusal;
@@ -310,21 +354,19 @@ TEST(UtilityTable, TwoInstancesEachGetTheirOwnReportsAndStringsThroughTheirConte
     // the second instance reports and allocates in between, so a binding shared between
     // handles would show in the first one's log
     double values[3];
-    EXPECT_TRUE(endsInInstance(&first, [&] {
-        KV_getDoubleArrayFromJSON(json[0], "curve", values, 3);
-    }));
+    EXPECT_TRUE(
+        endsInInstance(&first, [&] { KV_getDoubleArrayFromJSON(json[0], "curve", values, 3); }));
     EXPECT_TRUE(endsInInstance(&second, [&] { KV_getIntFromJSON(json[1], "pump.name"); }));
     EXPECT_FALSE(endsInInstance(&second, [&] { KV_getStringFromINI(ini[1], "name", "pump"); }));
-    EXPECT_TRUE(endsInInstance(&first, [&] {
-        KV_getDoubleArrayFromINI(ini[0], "curve", "pump", values, 3);
-    }));
-    EXPECT_TRUE(endsInInstance(&first, [&] {
-        KV_createJSONWithUtilities(files.missing.c_str(), &firstTable);
-    }));
+    EXPECT_TRUE(endsInInstance(
+        &first, [&] { KV_getDoubleArrayFromINI(ini[0], "curve", "pump", values, 3); }));
+    EXPECT_TRUE(endsInInstance(
+        &first, [&] { KV_createJSONWithUtilities(files.missing.c_str(), &firstTable); }));
     EXPECT_EQ(first.log, "Error when reading double value \"two\" at \"curve[1]\" from file \"" +
-                             curve + "\"\nError when reading double value \"two\" at "
-                             "\"curve[1]\" from file \"" + list + "\"\n" +
-                             cannotRead(files.missing));
+                             curve +
+                             "\"\nError when reading double value \"two\" at "
+                             "\"curve[1]\" from file \"" +
+                             list + "\"\n" + cannotRead(files.missing));
     EXPECT_EQ(second.log, intError("Main pump", files.json));
     ASSERT_EQ(second.strings.size(), 1u);
     EXPECT_STREQ(second.strings[0].c_str(), "Main pump");
