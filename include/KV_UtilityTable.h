@@ -6,7 +6,10 @@
    A table is whole when it holds all three functions of one kind: error, formatError and
    allocateString, or errorWithContext, formatErrorWithContext and allocateStringWithContext,
    which get context as their first argument (an FMU's instance, say). Where any of the
-   context-taking functions is given, the handle uses that kind alone. */
+   context-taking functions is given, the handle uses that kind alone. The error functions
+   must not return: a report that returns leaves no way on, and the library stops the process
+   with a trap instruction (a table that is refused and whose error returns gives a null
+   handle instead). */
 #ifndef KV_UTILITY_TABLE_H
 #define KV_UTILITY_TABLE_H
 
