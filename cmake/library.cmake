@@ -12,8 +12,9 @@ endfunction()
 # beside it from the same objects; it leaves the utility functions to the final link of the
 # model. The library code uses nothing of the C++ runtime, so the C compiler links it: the
 # library needs only the C library, and a helper of the compiler's runtime comes from its
-# static part. The names it exports are in the property KV_EXPORTS.
-function(kv_reader_library name objects export_list)
+# static part. The names it exports are in the property KV_EXPORTS. static_objects are the
+# object libraries of the static library: objects, with the exports compiled with KV_STATIC.
+function(kv_reader_library name objects static_objects export_list)
   kv_exported_names(${export_list} exports)
   set(version_script ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
   kv_write_version_script(${version_script} "${exports}")
@@ -42,15 +43,20 @@ function(kv_reader_library name objects export_list)
     target_link_options(${name} PRIVATE "LINKER:--version-script=${version_script}")
     set_target_properties(${name} PROPERTIES LINK_DEPENDS ${version_script})
   endif()
-  kv_static_library(${name} "${object_files}" ${version_script})
-  add_dependencies(${name}_static ${objects})
+  set(static_files)
+  foreach(library IN LISTS static_objects)
+    list(APPEND static_files $<TARGET_OBJECTS:${library}>)
+  endforeach()
+  kv_static_library(${name} "${static_files}" ${version_script})
+  add_dependencies(${name}_static ${static_objects})
 endfunction()
 
 # lib<name>.a beside the shared library, for tools that link the model themselves (into an
 # executable or into the model's own shared object): the objects of the shared library, their
-# exported names unchanged, every other name given the prefix <name>_, and the Modelica utility
-# functions left to the final link. The objects are position-independent, so the archive also
-# goes into a shared object. Target <name>_static, its archive in the property KV_ARCHIVE.
+# exported names unchanged but of hidden visibility (ELF), so that they stay inside the model
+# object, every other name given the prefix <name>_, and the Modelica utility functions left to
+# the final link, referred to only by the object of the plain create functions. The objects
+# are position-independent, so the archive also goes into a shared object. Target <name>_static, its archive in the property KV_ARCHIVE.
 function(kv_static_library name object_files version_script)
   if(WIN32)
     set(folder ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})

@@ -1,60 +1,50 @@
 // The readers' reports and strings through the Modelica utility functions of a model or of
-// the process.
+// the process. Nothing here ends the process: the functions are whole (a table) or bind those
+// of the process (process_utilities.h), which alone may end it.
 #include "host_report.h"
 
-#include "KV_UtilityTable.h"
 #include "outcome_message.h"
 
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
 
-constexpr int NO_UTILITY_STATUS = 1;  // the exit status when a utility function is missing
-
-// The functions a call goes through: the handle's, or else those of the process.
-ModelicaFunctions chosen(const ModelicaFunctions& host)
+// The functions a call goes through: the handle's, with those of the process bound for a
+// handle of the plain constructors.
+ModelicaFunctions current(const ModelicaFunctions& host)
 {
-    return host.error != nullptr ? host : loadTimeModelicaFunctions();
+    ModelicaFunctions functions = host;
+    if (functions.bindProcessFunctions != nullptr) {
+        functions.bindProcessFunctions(&functions);
+    }
+    return functions;
 }
 
 }  // namespace
-
-ModelicaFunctions modelicaFunctionsOf(const KV_ModelicaUtilities* utilities)
-{
-    // the first form of the table ends with allocateString
-    constexpr size_t FIRST_FORM_SIZE =
-        offsetof(KV_ModelicaUtilities, allocateString) + sizeof(utilities->allocateString);
-    if (utilities == nullptr || utilities->size < FIRST_FORM_SIZE ||
-        utilities->error == nullptr || utilities->formatError == nullptr ||
-        utilities->allocateString == nullptr) {
-        return ModelicaFunctions{};
-    }
-    return {utilities->error, utilities->formatError, utilities->allocateString};
-}
 
 void reportOutcome(const ModelicaFunctions& host, const ReadOutcome& outcome,
                    const char* fileName)
 {
     sendOutcomeMessage(outcome, fileName, [&host](const char* format, auto... arguments) {
-        ModelicaFunctions functions = chosen(host);
+        ModelicaFunctions functions = current(host);
         if constexpr (sizeof...(arguments) == 0) {
-            if (functions.error != nullptr) {
+            if (functions.errorWithContext != nullptr) {
+                functions.errorWithContext(functions.context, format);
+            } else {
                 functions.error(format);
             }
-            std::fputs(format, stderr);
         } else {
-            if (functions.formatError != nullptr) {
+            if (functions.formatErrorWithContext != nullptr) {
+                functions.formatErrorWithContext(functions.context, format, arguments...);
+            } else {
                 functions.formatError(format, arguments...);
             }
-            std::fprintf(stderr, format, arguments...);
         }
-        // a report that returns, which a report must not, ends the process too
-        std::exit(NO_UTILITY_STATUS);
     });
-    std::abort();  // not reached: the message's sink does not return
+    // a report function that returns breaks its contract, and no call can go on after it;
+    // the trap ends the process without a call into the C library
+    __builtin_trap();
 }
 
 void reportOutOfMemory(const ModelicaFunctions& host)
@@ -64,13 +54,11 @@ void reportOutOfMemory(const ModelicaFunctions& host)
 
 char* allocateHostString(const ModelicaFunctions& host, size_t length)
 {
-    char* (*allocateString)(size_t) = chosen(host).allocateString;
-    if (allocateString == nullptr) {
-        std::fputs("ModelicaAllocateString is missing: a string value cannot be returned\n",
-                   stderr);
-        std::exit(NO_UTILITY_STATUS);
+    ModelicaFunctions functions = current(host);
+    if (functions.allocateStringWithContext != nullptr) {
+        return functions.allocateStringWithContext(functions.context, length);
     }
-    return allocateString(length);
+    return functions.allocateString(length);
 }
 
 const char* copyToHostString(const ModelicaFunctions& host, const char* value)

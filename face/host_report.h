@@ -1,8 +1,7 @@
 // How the exports speak to the simulation tool: failed outcomes become the tool's error
 // reports, which do not return, and texts become tool-owned strings. The only code that calls
-// the Modelica utility functions: those of the host given, a handle's, or where that has none,
-// those of the process (modelica_functions.h). A function the process lacks ends it: the
-// message goes to standard error and the exit status is 1.
+// the Modelica utility functions: those of the host given, of its context-taking kind where
+// it has that, else the plain ones (modelica_functions.h).
 #pragma once
 
 #include "modelica_functions.h"

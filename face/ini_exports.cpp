@@ -5,6 +5,7 @@
 #include "host_report.h"
 #include "ini_reads.h"
 #include "ini_handle.h"
+#include "null_arguments.h"
 
 namespace {
 
@@ -27,16 +28,9 @@ void releaseHandle(IniHandle* ini)
 
 }  // namespace
 
-extern "C" {
-
-void* KV_createINI(const char* path)
+void* createIniHandle(const char* path, const ModelicaFunctions& host)
 {
-    return KV_createINIWithUtilities(path, nullptr);
-}
-
-void* KV_createINIWithUtilities(const char* path, const KV_ModelicaUtilities* utilities)
-{
-    ModelicaFunctions host = modelicaFunctionsOf(utilities);
+    path = textOrEmpty(path);
     auto* handle = static_cast<IniHandle*>(allocateMemory(sizeof(IniHandle)));
     if (handle == nullptr) {
         reportOutOfMemory(host);
@@ -62,6 +56,17 @@ void* KV_createINIWithUtilities(const char* path, const KV_ModelicaUtilities* ut
     return handle;
 }
 
+extern "C" {
+
+void* KV_createINIWithUtilities(const char* path, const KV_ModelicaUtilities* utilities)
+{
+    ModelicaFunctions host{};
+    if (!takeUtilityTable(utilities, &host)) {
+        return nullptr;
+    }
+    return createIniHandle(path, host);
+}
+
 void KV_destroyINI(void* handle)
 {
     if (handle != nullptr) {
@@ -73,7 +78,8 @@ double KV_getDoubleFromINI(void* handle, const char* key, const char* section)
 {
     double value = 0.0;
     if (auto* ini = static_cast<IniHandle*>(handle)) {
-        reportFailure(ini, readIniReal(ini->store, key, section, ini->numericLocale, &value));
+        reportFailure(ini, readIniReal(ini->store, textOrEmpty(key), textOrEmpty(section),
+                                       ini->numericLocale, &value));
     }
     return value;
 }
@@ -82,7 +88,8 @@ int KV_getIntFromINI(void* handle, const char* key, const char* section)
 {
     int value = 0;
     if (auto* ini = static_cast<IniHandle*>(handle)) {
-        reportFailure(ini, readIniInteger(ini->store, key, section, ini->numericLocale, &value));
+        reportFailure(ini, readIniInteger(ini->store, textOrEmpty(key), textOrEmpty(section),
+                                          ini->numericLocale, &value));
     }
     return value;
 }
@@ -94,7 +101,7 @@ const char* KV_getStringFromINI(void* handle, const char* key, const char* secti
     }
     auto* ini = static_cast<IniHandle*>(handle);
     const char* text = nullptr;
-    reportFailure(ini, readIniText(ini->store, key, section, &text));
+    reportFailure(ini, readIniText(ini->store, textOrEmpty(key), textOrEmpty(section), &text));
     return copyToHostString(ini->host, text);
 }
 
@@ -104,8 +111,9 @@ int KV_hasKeyInINI(void* handle, const char* key, const char* section)
         return 0;
     }
     IniEntry* entry = nullptr;
-    return findIniKey(static_cast<IniHandle*>(handle)->store, key, section, &entry).kind ==
-           OUTCOME_OK;
+    return findIniKey(static_cast<IniHandle*>(handle)->store, textOrEmpty(key),
+                      textOrEmpty(section), &entry)
+               .kind == OUTCOME_OK;
 }
 
 int KV_hasSectionInINI(void* handle, const char* section)
@@ -113,14 +121,15 @@ int KV_hasSectionInINI(void* handle, const char* section)
     if (handle == nullptr) {
         return 0;
     }
-    return findIniSection(static_cast<IniHandle*>(handle)->store, section) != nullptr;
+    return findIniSection(static_cast<IniHandle*>(handle)->store, textOrEmpty(section)) != nullptr;
 }
 
 int KV_getBooleanFromINI(void* handle, const char* key, const char* section)
 {
     int value = 0;
     if (auto* ini = static_cast<IniHandle*>(handle)) {
-        reportFailure(ini, readIniBoolean(ini->store, key, section, &value));
+        reportFailure(ini,
+                      readIniBoolean(ini->store, textOrEmpty(key), textOrEmpty(section), &value));
     }
     return value;
 }
@@ -129,7 +138,8 @@ int KV_getArraySizeFromINI(void* handle, const char* key, const char* section)
 {
     int32_t size = 0;
     if (auto* ini = static_cast<IniHandle*>(handle)) {
-        reportFailure(ini, readIniListSize(ini->store, key, section, &size));
+        reportFailure(ini,
+                      readIniListSize(ini->store, textOrEmpty(key), textOrEmpty(section), &size));
     }
     return size;
 }
@@ -138,10 +148,12 @@ void KV_getDoubleArrayFromINI(void* handle, const char* key, const char* section
                               double* values, int n)
 {
     if (auto* ini = static_cast<IniHandle*>(handle)) {
+        reportFailure(ini, checkStorage(values, n, textOrEmpty(key)));
         MessageTextRoom room;
         room.host = &ini->host;
-        reportFailure(ini, readIniRealList(ini->store, key, section, ini->numericLocale, values,
-                                           n, messageTextAllocator(&room)));
+        reportFailure(ini,
+                      readIniRealList(ini->store, textOrEmpty(key), textOrEmpty(section),
+                                      ini->numericLocale, values, n, messageTextAllocator(&room)));
     }
 }
 
@@ -149,10 +161,12 @@ void KV_getIntArrayFromINI(void* handle, const char* key, const char* section, i
                            int n)
 {
     if (auto* ini = static_cast<IniHandle*>(handle)) {
+        reportFailure(ini, checkStorage(values, n, textOrEmpty(key)));
         MessageTextRoom room;
         room.host = &ini->host;
-        reportFailure(ini, readIniIntegerList(ini->store, key, section, ini->numericLocale,
-                                              values, n, messageTextAllocator(&room)));
+        reportFailure(
+            ini, readIniIntegerList(ini->store, textOrEmpty(key), textOrEmpty(section),
+                                    ini->numericLocale, values, n, messageTextAllocator(&room)));
     }
 }
 
@@ -160,10 +174,11 @@ void KV_getBooleanArrayFromINI(void* handle, const char* key, const char* sectio
                                int n)
 {
     if (auto* ini = static_cast<IniHandle*>(handle)) {
+        reportFailure(ini, checkStorage(values, n, textOrEmpty(key)));
         MessageTextRoom room;
         room.host = &ini->host;
-        reportFailure(ini, readIniBooleanList(ini->store, key, section, values, n,
-                                              messageTextAllocator(&room)));
+        reportFailure(ini, readIniBooleanList(ini->store, textOrEmpty(key), textOrEmpty(section),
+                                              values, n, messageTextAllocator(&room)));
     }
 }
 
@@ -171,8 +186,9 @@ void KV_getStringArrayFromINI(void* handle, const char* key, const char* section
                               const char** values, int n)
 {
     if (auto* ini = static_cast<IniHandle*>(handle)) {
-        reportFailure(ini, readIniTextList(ini->store, key, section, values, n,
-                                           hostTextAllocator(&ini->host)));
+        reportFailure(ini, checkStorage(values, n, textOrEmpty(key)));
+        reportFailure(ini, readIniTextList(ini->store, textOrEmpty(key), textOrEmpty(section),
+                                           values, n, hostTextAllocator(&ini->host)));
     }
 }
 

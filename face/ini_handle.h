@@ -12,3 +12,8 @@ struct IniHandle {
     NumericLocale numericLocale;  // "C" numeric conventions for every conversion, owned
     ModelicaFunctions host;       // what the handle reports and allocates through
 };
+
+// A handle of the file at path (null: the empty path), reporting through host, which it
+// copies; reports through host when the file cannot be read. The create functions' common
+// part: the plain one in ini_plain_create.cpp, the table's in ini_exports.cpp.
+void* createIniHandle(const char* path, const ModelicaFunctions& host);

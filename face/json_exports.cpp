@@ -5,6 +5,7 @@
 #include "host_report.h"
 #include "json_reader.h"
 #include "json_handle.h"
+#include "null_arguments.h"
 
 namespace {
 
@@ -39,34 +40,19 @@ void* handleOf(const ModelicaFunctions& host, const char* fileName, const JsonSt
 
 }  // namespace
 
-extern "C" {
-
-void* KV_createJSON(const char* fileName)
+void* createJsonHandle(const char* fileName, JsonForm form, const ModelicaFunctions& host)
 {
-    return KV_createJSONWithUtilities(fileName, nullptr);
-}
-
-void* KV_createJSONWithUtilities(const char* fileName, const KV_ModelicaUtilities* utilities)
-{
-    ModelicaFunctions host = modelicaFunctionsOf(utilities);
-    JsonBuilder builder;
-    ReadOutcome outcome = loadJsonFile(&builder, fileName, nullptr);
-    if (outcome.kind != OUTCOME_OK) {
-        reportOutcome(host, outcome, fileName);
+    fileName = textOrEmpty(fileName);
+    if (form == JSON_FORM_DIALECT) {
+        JsonBuilder builder;
+        ReadOutcome outcome = loadJsonFile(&builder, fileName, nullptr);
+        if (outcome.kind != OUTCOME_OK) {
+            reportOutcome(host, outcome, fileName);
+        }
+        return handleOf(
+            host, fileName,
+            JsonStore{JSON_FORM_DIALECT, builder.root, StandardValue{}, builder.storage});
     }
-    return handleOf(host, fileName,
-                    JsonStore{JSON_FORM_DIALECT, builder.root, StandardValue{}, builder.storage});
-}
-
-void* KV_createStandardJSON(const char* fileName)
-{
-    return KV_createStandardJSONWithUtilities(fileName, nullptr);
-}
-
-void* KV_createStandardJSONWithUtilities(const char* fileName,
-                                         const KV_ModelicaUtilities* utilities)
-{
-    ModelicaFunctions host = modelicaFunctionsOf(utilities);
     StandardDocument document;
     ReadOutcome outcome = loadStandardJsonFile(&document, fileName);
     if (outcome.kind != OUTCOME_OK) {
@@ -74,6 +60,27 @@ void* KV_createStandardJSONWithUtilities(const char* fileName,
     }
     return handleOf(host, fileName,
                     JsonStore{JSON_FORM_STANDARD, nullptr, document.root, document.storage});
+}
+
+extern "C" {
+
+void* KV_createJSONWithUtilities(const char* fileName, const KV_ModelicaUtilities* utilities)
+{
+    ModelicaFunctions host{};
+    if (!takeUtilityTable(utilities, &host)) {
+        return nullptr;
+    }
+    return createJsonHandle(fileName, JSON_FORM_DIALECT, host);
+}
+
+void* KV_createStandardJSONWithUtilities(const char* fileName,
+                                         const KV_ModelicaUtilities* utilities)
+{
+    ModelicaFunctions host{};
+    if (!takeUtilityTable(utilities, &host)) {
+        return nullptr;
+    }
+    return createJsonHandle(fileName, JSON_FORM_STANDARD, host);
 }
 
 void KV_destroyJSON(void* handle)
@@ -92,7 +99,8 @@ double KV_getDoubleFromJSON(void* handle, const char* elementPath)
 {
     double value = 0.0;
     if (auto* json = static_cast<JsonHandle*>(handle)) {
-        reportFailure(json, readJsonReal(&json->store, elementPath, json->numericLocale, &value));
+        reportFailure(json, readJsonReal(&json->store, textOrEmpty(elementPath),
+                                         json->numericLocale, &value));
     }
     return value;
 }
@@ -101,8 +109,8 @@ int KV_getIntFromJSON(void* handle, const char* elementPath)
 {
     int value = 0;
     if (auto* json = static_cast<JsonHandle*>(handle)) {
-        reportFailure(json,
-                      readJsonInteger(&json->store, elementPath, json->numericLocale, &value));
+        reportFailure(json, readJsonInteger(&json->store, textOrEmpty(elementPath),
+                                            json->numericLocale, &value));
     }
     return value;
 }
@@ -114,7 +122,7 @@ const char* KV_getStringFromJSON(void* handle, const char* elementPath)
     }
     auto* json = static_cast<JsonHandle*>(handle);
     const char* text = nullptr;
-    reportFailure(json, readJsonText(&json->store, elementPath, &text));
+    reportFailure(json, readJsonText(&json->store, textOrEmpty(elementPath), &text));
     return copyToHostString(json->host, text);
 }
 
@@ -122,7 +130,7 @@ int KV_hasElementInJSON(void* handle, const char* path)
 {
     bool found = false;
     if (auto* json = static_cast<JsonHandle*>(handle)) {
-        reportFailure(json, hasJsonElement(&json->store, path, &found));
+        reportFailure(json, hasJsonElement(&json->store, textOrEmpty(path), &found));
     }
     return found ? 1 : 0;
 }
@@ -131,7 +139,7 @@ int KV_getBooleanFromJSON(void* handle, const char* path)
 {
     int value = 0;
     if (auto* json = static_cast<JsonHandle*>(handle)) {
-        reportFailure(json, readJsonBoolean(&json->store, path, &value));
+        reportFailure(json, readJsonBoolean(&json->store, textOrEmpty(path), &value));
     }
     return value;
 }
@@ -140,7 +148,7 @@ int KV_getArraySizeFromJSON(void* handle, const char* path)
 {
     int32_t size = 0;
     if (auto* json = static_cast<JsonHandle*>(handle)) {
-        reportFailure(json, readJsonArraySize(&json->store, path, &size));
+        reportFailure(json, readJsonArraySize(&json->store, textOrEmpty(path), &size));
     }
     return size;
 }
@@ -148,30 +156,34 @@ int KV_getArraySizeFromJSON(void* handle, const char* path)
 void KV_getDoubleArrayFromJSON(void* handle, const char* path, double* values, int n)
 {
     if (auto* json = static_cast<JsonHandle*>(handle)) {
-        reportFailure(json,
-                      readJsonRealArray(&json->store, path, json->numericLocale, values, n));
+        reportFailure(json, checkStorage(values, n, textOrEmpty(path)));
+        reportFailure(json, readJsonRealArray(&json->store, textOrEmpty(path), json->numericLocale,
+                                              values, n));
     }
 }
 
 void KV_getIntArrayFromJSON(void* handle, const char* path, int* values, int n)
 {
     if (auto* json = static_cast<JsonHandle*>(handle)) {
-        reportFailure(json,
-                      readJsonIntegerArray(&json->store, path, json->numericLocale, values, n));
+        reportFailure(json, checkStorage(values, n, textOrEmpty(path)));
+        reportFailure(json, readJsonIntegerArray(&json->store, textOrEmpty(path),
+                                                 json->numericLocale, values, n));
     }
 }
 
 void KV_getBooleanArrayFromJSON(void* handle, const char* path, int* values, int n)
 {
     if (auto* json = static_cast<JsonHandle*>(handle)) {
-        reportFailure(json, readJsonBooleanArray(&json->store, path, values, n));
+        reportFailure(json, checkStorage(values, n, textOrEmpty(path)));
+        reportFailure(json, readJsonBooleanArray(&json->store, textOrEmpty(path), values, n));
     }
 }
 
 void KV_getStringArrayFromJSON(void* handle, const char* path, const char** values, int n)
 {
     if (auto* json = static_cast<JsonHandle*>(handle)) {
-        reportFailure(json, readJsonTextArray(&json->store, path, values, n,
+        reportFailure(json, checkStorage(values, n, textOrEmpty(path)));
+        reportFailure(json, readJsonTextArray(&json->store, textOrEmpty(path), values, n,
                                               hostTextAllocator(&json->host)));
     }
 }
@@ -180,29 +192,42 @@ void KV_getMatrixSizeFromJSON(void* handle, const char* path, int* rows, int* co
 {
     int32_t tableRows = 0;
     int32_t tableColumns = 0;
-    *rows = 0;
-    *columns = 0;
     if (auto* json = static_cast<JsonHandle*>(handle)) {
-        reportFailure(json, readJsonTableShape(&json->store, path, &tableRows, &tableColumns));
+        reportFailure(json, checkStorage(rows == nullptr || columns == nullptr ? nullptr : rows, 1,
+                                         textOrEmpty(path)));
+        *rows = 0;
+        *columns = 0;
+        reportFailure(
+            json, readJsonTableShape(&json->store, textOrEmpty(path), &tableRows, &tableColumns));
     }
-    *rows = tableRows;
-    *columns = tableColumns;
+    if (rows != nullptr) {
+        *rows = tableRows;
+    }
+    if (columns != nullptr) {
+        *columns = tableColumns;
+    }
 }
 
 void KV_getDoubleMatrixFromJSON(void* handle, const char* path, double* values, int rows,
                                 int columns)
 {
     if (auto* json = static_cast<JsonHandle*>(handle)) {
-        reportFailure(json, readJsonRealTable(&json->store, path, json->numericLocale, values,
-                                              rows, columns));
+        if (rows > 0 && columns > 0) {
+            reportFailure(json, checkStorage(values, 1LL * rows * columns, textOrEmpty(path)));
+        }
+        reportFailure(json, readJsonRealTable(&json->store, textOrEmpty(path), json->numericLocale,
+                                              values, rows, columns));
     }
 }
 
 void KV_getIntMatrixFromJSON(void* handle, const char* path, int* values, int rows, int columns)
 {
     if (auto* json = static_cast<JsonHandle*>(handle)) {
-        reportFailure(json, readJsonIntegerTable(&json->store, path, json->numericLocale, values,
-                                                 rows, columns));
+        if (rows > 0 && columns > 0) {
+            reportFailure(json, checkStorage(values, 1LL * rows * columns, textOrEmpty(path)));
+        }
+        reportFailure(json, readJsonIntegerTable(&json->store, textOrEmpty(path),
+                                                 json->numericLocale, values, rows, columns));
     }
 }
 

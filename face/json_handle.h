@@ -12,3 +12,8 @@ struct JsonHandle {
     NumericLocale numericLocale;  // "C" numeric conventions for every conversion, owned
     ModelicaFunctions host;       // what the handle reports and allocates through
 };
+
+// A handle of the file fileName (null: the empty name) read in form, reporting through host,
+// which it copies; reports through host when the file cannot be read. The create functions'
+// common part: the plain ones in json_plain_create.cpp, the table's in json_exports.cpp.
+void* createJsonHandle(const char* fileName, JsonForm form, const ModelicaFunctions& host);

@@ -1,8 +1,9 @@
-// The Modelica utility functions as names for the loader or the final link to bind. On Linux
-// the references are weak, so a library loads with RTLD_NOW into a process that has none of
-// them; their addresses are then null and a report ends the process (host_report.cpp).
-#include "modelica_functions.h"
+// The Modelica utility functions of the process as names for the loader or the final link to
+// bind. On Linux the references are weak, so a library loads with RTLD_NOW into a process that
+// has none of them; their addresses are then null, and missing_utilities.h stands in.
+#include "process_utilities.h"
 
+#include "missing_utilities.h"
 #include "modelica_utilities.h"
 
 #if !defined(_WIN32)
@@ -11,7 +12,21 @@
 #pragma weak ModelicaAllocateString
 #endif
 
-ModelicaFunctions loadTimeModelicaFunctions()
+namespace {
+
+void bindLinkedFunctions(ModelicaFunctions* functions)
 {
-    return {&ModelicaError, &ModelicaFormatError, &ModelicaAllocateString};
+    functions->error = &ModelicaError;
+    functions->formatError = &ModelicaFormatError;
+    functions->allocateString = &ModelicaAllocateString;
+    completeWithoutUtilities(functions);
+}
+
+}  // namespace
+
+ModelicaFunctions processModelicaFunctions()
+{
+    ModelicaFunctions functions{};
+    functions.bindProcessFunctions = bindLinkedFunctions;
+    return functions;
 }

@@ -1,7 +1,10 @@
 // The Modelica utility functions of the Windows DLLs, which import no DLL of a tool: found at
 // their first use by name among the exports of the program, then of a ModelicaExternalC.dll
-// that is already loaded. A name found neither way is looked for again at its next use.
-#include "modelica_functions.h"
+// that is already loaded. A name found neither way is looked for again at its next use, and
+// missing_utilities.h stands in for it meanwhile.
+#include "process_utilities.h"
+
+#include "missing_utilities.h"
 
 #include <windows.h>
 
@@ -36,16 +39,22 @@ std::atomic<void*> foundError{nullptr};
 std::atomic<void*> foundFormatError{nullptr};
 std::atomic<void*> foundAllocateString{nullptr};
 
+void bindFoundFunctions(ModelicaFunctions* found)
+{
+    found->error =
+        reinterpret_cast<decltype(found->error)>(cachedUtility(&foundError, "ModelicaError"));
+    found->formatError = reinterpret_cast<decltype(found->formatError)>(
+        cachedUtility(&foundFormatError, "ModelicaFormatError"));
+    found->allocateString = reinterpret_cast<decltype(found->allocateString)>(
+        cachedUtility(&foundAllocateString, "ModelicaAllocateString"));
+    completeWithoutUtilities(found);
+}
+
 }  // namespace
 
-ModelicaFunctions loadTimeModelicaFunctions()
+ModelicaFunctions processModelicaFunctions()
 {
-    ModelicaFunctions found;
-    found.error = reinterpret_cast<decltype(found.error)>(
-        cachedUtility(&foundError, "ModelicaError"));
-    found.formatError = reinterpret_cast<decltype(found.formatError)>(
-        cachedUtility(&foundFormatError, "ModelicaFormatError"));
-    found.allocateString = reinterpret_cast<decltype(found.allocateString)>(
-        cachedUtility(&foundAllocateString, "ModelicaAllocateString"));
-    return found;
+    ModelicaFunctions functions{};
+    functions.bindProcessFunctions = bindFoundFunctions;
+    return functions;
 }

@@ -1,6 +1,6 @@
-// The Modelica utility functions that a handle reports and allocates through: the ones a model
-// handed to its constructor, or none, which stands for the ones found at load time. A plain
-// record the cores keep in their handles and never call; host_report.cpp calls them.
+// The Modelica utility functions that a handle reports and allocates through: those of a
+// model's table, of one kind or the other, or those of the process. A plain record the cores
+// keep in their handles and never call; host_report.cpp calls them.
 #pragma once
 
 #include <cstddef>
@@ -8,16 +8,21 @@
 struct KV_ModelicaUtilities;
 
 struct ModelicaFunctions {
-    void (*error)(const char* message);              // ModelicaError; none: the load-time ones
-    void (*formatError)(const char* format, ...);    // ModelicaFormatError, set with error
-    char* (*allocateString)(size_t length);          // ModelicaAllocateString, set with error
+    void (*error)(const char* message);            // ModelicaError, or none
+    void (*formatError)(const char* format, ...);  // ModelicaFormatError, set with error
+    char* (*allocateString)(size_t length);        // ModelicaAllocateString, set with error
+    void* context = nullptr;                       // the table's context, the model's
+    void (*errorWithContext)(void* context, const char* message) = nullptr;  // set: this kind
+    void (*formatErrorWithContext)(void* context, const char* format, ...) = nullptr;
+    char* (*allocateStringWithContext)(void* context, size_t length) = nullptr;
+    // the plain constructors' handles: fills the three plain functions before each use with
+    // those of the process (process_utilities.h); none for a table's handle
+    void (*bindProcessFunctions)(ModelicaFunctions* functions) = nullptr;
 };
 
-// The functions of a model's table: all three, or none (a null table, one whose size is
-// smaller than the first form of the table, or one that lacks one of the three).
-ModelicaFunctions modelicaFunctionsOf(const KV_ModelicaUtilities* utilities);
-
-// The functions bound or found at load time; a member is null where the process has none.
-// bound_utilities.cpp (names left to the loader or the final link) or, in the Windows DLLs,
-// found_utilities.cpp (looked up by name in the running program).
-ModelicaFunctions loadTimeModelicaFunctions();
+// Takes the functions of a model's table into *functions when the table is whole (see
+// KV_UtilityTable.h) and tells so. A table that is not is refused: its own error function,
+// plain or context-taking, is given the message that names what it lacks, and does not
+// return; where it has none (also a null table), this returns false, and the create function
+// returns a null handle.
+bool takeUtilityTable(const KV_ModelicaUtilities* utilities, ModelicaFunctions* functions);

@@ -1,6 +1,8 @@
 // Table objects of both libraries: made from gathered numbers, looked up, reported once.
 #include "table_handle.h"
 
+#include "null_arguments.h"
+
 #include "allocation.h"
 #include "host_report.h"
 
@@ -122,7 +124,8 @@ int columnOfTableHandle(void* table, const char* name)
     int column = 0;
     if (const TableHandle* handle = tableOf(table)) {
         TableReason reason;
-        reportFailure(handle, tableColumnNamed(*handle->table, name, &column, &reason));
+        reportFailure(handle,
+                      tableColumnNamed(*handle->table, textOrEmpty(name), &column, &reason));
     }
     return column;
 }

@@ -151,10 +151,10 @@ std::vector<std::string> splitQuoteFree(std::string_view value)
 // Whether the last report is the message of an element of elements that does not convert.
 template <typename Message>
 bool reportsAnElement(const std::vector<std::string>& elements, const std::string& file,
-                      Message message)
+                      const char* key, Message message)
 {
-    for (const std::string& element : elements) {
-        if (lastReportIs(message(element, file))) {
+    for (size_t i = 0; i < elements.size(); ++i) {
+        if (lastReportIs(message(elements[i], file, key + ("[" + std::to_string(i) + "]")))) {
             return true;
         }
     }
@@ -232,16 +232,16 @@ void readAsListAndBoolean(void* handle, const char* key, const char* section, bo
     double* realData = reals.data();
     int* integerData = integers.data();
     if (endsWithReport([&] { KV_getDoubleArrayFromINI(handle, key, section, realData, size); }) &&
-        !reportsAnElement(elements, file, doubleError)) {
+        !reportsAnElement(elements, file, key, doubleError)) {
         stop("KV_getDoubleArrayFromINI reported no element's message", key, section);
     }
     if (endsWithReport([&] { KV_getIntArrayFromINI(handle, key, section, integerData, size); }) &&
-        !reportsAnElement(elements, file, intError)) {
+        !reportsAnElement(elements, file, key, intError)) {
         stop("KV_getIntArrayFromINI reported no element's message", key, section);
     }
     if (endsWithReport(
             [&] { KV_getBooleanArrayFromINI(handle, key, section, integerData, size); })) {
-        if (!reportsAnElement(elements, file, booleanError)) {
+        if (!reportsAnElement(elements, file, key, booleanError)) {
             stop("KV_getBooleanArrayFromINI reported no element's message", key, section);
         }
     } else {

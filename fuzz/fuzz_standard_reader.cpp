@@ -408,10 +408,13 @@ std::string elementPathOf(const std::string& path, size_t index)
 }
 
 // What reading the model's value at `at` as kind gives: the report it must make, or "" and
-// the converted value in *converted (a real, an integer or a boolean).
+// the converted value in *converted (a real, an integer or a boolean). An element of an array
+// (asElement) is named in the conversion's message, a single value is not.
 std::string conversionReport(const Model& model, size_t value, const std::string& at,
-                             ElementKind kind, const std::string& file, double* converted)
+                             ElementKind kind, const std::string& file, double* converted,
+                             bool asElement = true)
 {
+    const std::string named = asElement ? at : "";
     const ModelValue& element = model.values[value];
     if (element.kind == MODEL_OBJECT || element.kind == MODEL_ARRAY) {
         return elementError(at, file);
@@ -422,19 +425,18 @@ std::string conversionReport(const Model& model, size_t value, const std::string
     const std::string& text = element.text;
     int integer = 0;
     switch (kind) {
-    case AS_REAL:
-        return convertsToReal(text, converted) ? "" : doubleError(text, file);
+    case AS_REAL: return convertsToReal(text, converted) ? "" : doubleError(text, file, named);
     case AS_INTEGER:
         *converted = integer;
         if (!convertsToInteger(text, &integer)) {
-            return intError(text, file);
+            return intError(text, file, named);
         }
         *converted = integer;
         return "";
     case AS_BOOLEAN:
         // the JSON words, or a string holding exactly one of them
         *converted = text == "true" ? 1.0 : 0.0;
-        return text == "true" || text == "false" ? "" : booleanError(text, file);
+        return text == "true" || text == "false" ? "" : booleanError(text, file, named);
     case AS_STRING:
         return "";
     }
@@ -482,9 +484,9 @@ void checkHasAndBoolean(void* handle, const Model& model, const std::string& pat
     int truth = -1;
     bool reported = endsWithReport([&] { truth = KV_getBooleanFromJSON(handle, elementPath); });
     double wanted = 0.0;
-    std::string report = value == NOWHERE
-                             ? elementError(path, file)
-                             : conversionReport(model, value, path, AS_BOOLEAN, file, &wanted);
+    std::string report =
+        value == NOWHERE ? elementError(path, file)
+                         : conversionReport(model, value, path, AS_BOOLEAN, file, &wanted, false);
     requireOutcome(reported, report, "KV_getBooleanFromJSON", path);
     if (report.empty() && truth != static_cast<int>(wanted)) {
         stop("KV_getBooleanFromJSON did not give the word's value", path);

@@ -1,18 +1,24 @@
 /* KV_IniReader: model parameters from INI files, for Modelica's external C interface.
    A handle is made from one file, read by key and section, and destroyed once. Every failure
-   is reported through ModelicaError or ModelicaFormatError, which do not return: those a model
-   handed to KV_createINIWithUtilities, or else those of the process (bound when the library
-   is loaded; in the Windows DLL found by name in the program, then in a loaded
-   ModelicaExternalC.dll). Where the process has none, the message goes to standard error and
-   the process ends with exit status 1. */
+   is reported through ModelicaError or ModelicaFormatError, which do not return: on a handle of
+   KV_createINIWithUtilities those of its table alone; on one of KV_createINI those of the
+   process (bound when the library is loaded; in the Windows DLL found by name in the program,
+   then in a loaded ModelicaExternalC.dll), and where the process has none, the message goes to
+   standard error and the process ends with exit status 1. A model object (an FMU) uses the
+   table. A null key, section or path reads as the empty text ("" is the section of the lines
+   before the first header). */
 #ifndef KV_INI_READER_H
 #define KV_INI_READER_H
 
 /* The functions a reader exports: on ELF platforms visible to the version script that exports
    them; a Windows DLL exports them through its module-definition file, so a declaration needs
-   no mark there, and the static libraries' objects carry no export directive. */
+   no mark there, and the static libraries' objects carry no export directive. The static
+   libraries' objects are compiled with KV_STATIC: there the functions are hidden, so that a
+   model object that links them exports none of them. */
 #if defined(_WIN32)
 #define KV_INI_API
+#elif defined(KV_STATIC)
+#define KV_INI_API __attribute__((visibility("hidden")))
 #else
 #define KV_INI_API __attribute__((visibility("default")))
 #endif
@@ -33,10 +39,13 @@ extern "C" {
 KV_INI_API void* KV_createINI(const char* path);
 
 /* As KV_createINI, and the handle reports and allocates through the functions of utilities,
-   which it copies: every getter on it, and this function when it fails. A null table, one
-   whose size is smaller than the first form of KV_ModelicaUtilities or one lacking one of
-   the three functions stands for the functions of the process, as KV_createINI uses them. */
-KV_INI_API void* KV_createINIWithUtilities(const char* path, const KV_ModelicaUtilities* utilities);
+   which it copies: every getter on it, and this function when it fails. The table must be
+   whole (KV_UtilityTable.h): one that lacks a function of its kind is refused through its own
+   error function with "The table of Modelica utility functions (KV_ModelicaUtilities) lacks
+   <names>\n"; a table with no error function at all, or a null table, gives a null handle and
+   reports nothing. Never falls back to the functions of the process. */
+KV_INI_API void* KV_createINIWithUtilities(const char* path,
+                                           const KV_ModelicaUtilities* utilities);
 
 /* Releases the handle and everything it holds. A null handle does nothing. */
 KV_INI_API void KV_destroyINI(void* handle);
@@ -83,7 +92,11 @@ KV_INI_API int KV_getBooleanFromINI(void* handle, const char* key, const char* s
    messages of KV_getDoubleFromINI, and where the list has k elements and n were asked for
    "Error when reading array \"<key>\" from file \"<file>\": <k> elements, <n> expected\n".
    An element that does not convert reports the value message of its kind with the element's
-   text. When a getter reports, values may be filled in part. */
+   text and its place, key and index from 0:
+   "Error when reading double value \"<text>\" at \"<key>[<i>]\" from file \"<file>\"\n"
+   (int and boolean alike). A null values where n > 0 reports
+   "Error when reading array \"<key>\" from file \"<file>\": no storage for the values (a
+   null pointer)\n". When a getter reports, values may be filled in part. */
 
 /* The number of elements of the list of key in section. */
 KV_INI_API int KV_getArraySizeFromINI(void* handle, const char* key, const char* section);

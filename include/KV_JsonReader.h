@@ -3,19 +3,24 @@
    once. A file is read in one of two forms, chosen by the create function: the reader's own
    dialect (KV_createJSON) or standard JSON (KV_createStandardJSON); the getters and the
    destructor take handles of both. Every failure is reported through ModelicaError or
-   ModelicaFormatError, which do not return: those a model handed to a create function
-   ...WithUtilities, or else those of the process (bound when the library is loaded; in the
-   Windows DLL found by name in the program, then in a loaded ModelicaExternalC.dll). Where the
-   process has none, the message goes to standard error and the process ends with exit
-   status 1. */
+   ModelicaFormatError, which do not return: on a handle of a create function ...WithUtilities
+   those of its table alone; on one of KV_createJSON or KV_createStandardJSON those of the
+   process (bound when the library is loaded; in the Windows DLL found by name in the program,
+   then in a loaded ModelicaExternalC.dll), and where the process has none, the message goes to
+   standard error and the process ends with exit status 1. A model object (an FMU) uses the
+   table. A null file name or path reads as the empty text. */
 #ifndef KV_JSON_READER_H
 #define KV_JSON_READER_H
 
 /* The functions a reader exports: on ELF platforms visible to the version script that exports
    them; a Windows DLL exports them through its module-definition file, so a declaration needs
-   no mark there, and the static libraries' objects carry no export directive. */
+   no mark there, and the static libraries' objects carry no export directive. The static
+   libraries' objects are compiled with KV_STATIC: there the functions are hidden, so that a
+   model object that links them exports none of them. */
 #if defined(_WIN32)
 #define KV_JSON_API
+#elif defined(KV_STATIC)
+#define KV_JSON_API __attribute__((visibility("hidden")))
 #else
 #define KV_JSON_API __attribute__((visibility("default")))
 #endif
@@ -37,9 +42,11 @@ extern "C" {
 KV_JSON_API void* KV_createJSON(const char* fileName);
 
 /* As KV_createJSON, and the handle reports and allocates through the functions of utilities,
-   which it copies: every getter on it, and this function when it fails. A null table, one
-   whose size is smaller than the first form of KV_ModelicaUtilities or one lacking one of
-   the three functions stands for the functions of the process, as KV_createJSON uses them. */
+   which it copies: every getter on it, and this function when it fails. The table must be
+   whole (KV_UtilityTable.h): one that lacks a function of its kind is refused through its own
+   error function with "The table of Modelica utility functions (KV_ModelicaUtilities) lacks
+   <names>\n"; a table with no error function at all, or a null table, gives a null handle and
+   reports nothing. Never falls back to the functions of the process. */
 KV_JSON_API void* KV_createJSONWithUtilities(const char* fileName,
                                              const KV_ModelicaUtilities* utilities);
 
@@ -113,9 +120,14 @@ KV_JSON_API int KV_getBooleanFromJSON(void* handle, const char* path);
    elements and n were asked for
    "Error when reading array \"<path>\" from file \"<file>\": <k> elements, <n> expected\n".
    An element that does not convert reports the value message of its kind with the element's
-   text, one that is an object or an array the element message with its path (curve[3], or
-   /curve/3 after a JSON Pointer). When a getter reports, values may
-   be filled in part. */
+   text and its path (curve[3], or /curve/3 after a JSON Pointer; a table's number as
+   curve[3][1]):
+   "Error when reading double value \"<text>\" at \"<path>\" from file \"<file>\"\n"
+   (int and boolean alike); one that is an object or an array gives the element message with
+   its path. A null values (or rows, columns) pointer where values are to be written reports
+   "Error when reading array \"<path>\" from file \"<file>\": no storage for the values (a
+   null pointer)\n"; with a null handle nothing is written through it. When a getter reports,
+   values may be filled in part. */
 
 /* The number of elements of the array at path. */
 KV_JSON_API int KV_getArraySizeFromJSON(void* handle, const char* path);

@@ -6,7 +6,8 @@
    Include it after KV_JsonReader.h or KV_IniReader.h: it defines the constructor of each reader
    whose header came before, and may be included again after the other reader's header.
    The table's vformatError is left null: the libraries never call it, and not every tool's
-   ModelicaUtilities.h declares ModelicaVFormatError. */
+   ModelicaUtilities.h declares ModelicaVFormatError; so are its context-taking members, which
+   a model compiled by a tool does not need. */
 #ifndef KV_MODELICA_UTILITIES_COMMON
 #define KV_MODELICA_UTILITIES_COMMON
 
@@ -28,6 +29,10 @@ static KV_WRAPPER_UNUSED void KV_fillModelicaUtilities(KV_ModelicaUtilities* uti
     utilities->formatError = ModelicaFormatError;
     utilities->allocateString = ModelicaAllocateString;
     utilities->vformatError = NULL;
+    utilities->context = NULL;
+    utilities->errorWithContext = NULL;
+    utilities->formatErrorWithContext = NULL;
+    utilities->allocateStringWithContext = NULL;
 }
 
 #endif

@@ -2,7 +2,14 @@
    KV_create...WithUtilities functions. KV_JsonReader.h and KV_IniReader.h include it; generated
    code fills it through KV_ModelicaUtilities.h with the functions of its own translation unit.
    size comes first and is the caller's sizeof(KV_ModelicaUtilities): members added later go at
-   the end, and a library reads only the members that size covers. */
+   the end, and a library reads only the members that size covers.
+   A table is whole when it holds all three functions of one kind: error, formatError and
+   allocateString, or errorWithContext, formatErrorWithContext and allocateStringWithContext,
+   which get context as their first argument (an FMU's instance, say). Where any of the
+   context-taking functions is given, the handle uses that kind alone. The error functions
+   must not return: a report that returns leaves no way on, and the library stops the process
+   with a trap instruction (a table that is refused and whose error returns gives a null
+   handle instead). */
 #ifndef KV_UTILITY_TABLE_H
 #define KV_UTILITY_TABLE_H
 
@@ -17,6 +24,12 @@ typedef struct KV_ModelicaUtilities {
     void (*vformatError)(const char* format, va_list arguments); /* not called by the
                                                      libraries; keeps its place in the
                                                      layout and may be null */
+    void* context; /* the first argument of the three functions below; the caller's */
+    void (*errorWithContext)(void* context, const char* message); /* must not return */
+    void (*formatErrorWithContext)(void* context, const char* format,
+                                   ...); /* printf-style; must not return */
+    char* (*allocateStringWithContext)(void* context, size_t length); /* length characters
+                                                     and a terminator, owned by the caller */
 } KV_ModelicaUtilities;
 
 #endif

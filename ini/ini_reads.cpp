@@ -42,7 +42,7 @@ ReadOutcome readList(IniStore* store, const char* key, const char* section, Valu
     for (int i = 0; i < n && nextIniListElement(&walk, &element); ++i) {
         Value value{};
         if (!read(element, &value)) {
-            return failedWith(notConverted, copyOfElement(element, allocator));
+            return failedAtValue(notConverted, copyOfElement(element, allocator), key, i, -1);
         }
         values[i] = value;
     }

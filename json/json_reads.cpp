@@ -76,7 +76,7 @@ ReadOutcome fillFromArray(const JsonStore* store, const char* path, Value* value
         }
         Value value{};
         if (!convert(text, &value)) {
-            return failedWith(notConverted, text);
+            return failedAtValue(notConverted, text, path, static_cast<int32_t>(index), -1);
         }
         values[index] = value;
     }
@@ -110,7 +110,8 @@ ReadOutcome fillFromTable(const JsonStore* store, const char* path, Value* value
             }
             Value value{};
             if (!convert(text, &value)) {
-                return failedWith(notConverted, text);
+                return failedAtValue(notConverted, text, path, static_cast<int32_t>(row),
+                                     static_cast<int32_t>(column));
             }
             *into++ = value;
         }

@@ -10,7 +10,8 @@
 template <typename Sink>
 decltype(auto) sendOutcomeMessage(const ReadOutcome& outcome, const char* fileName, Sink&& sink)
 {
-    MessageForm form = messageFormOf(outcome.kind);
+    MessageForm form = outcome.arrayPath != nullptr ? elementValueFormOf(outcome.kind)
+                                                    : messageFormOf(outcome.kind);
     switch (form.arguments) {
     case ARGUMENTS_NONE:
         break;
@@ -27,6 +28,9 @@ decltype(auto) sendOutcomeMessage(const ReadOutcome& outcome, const char* fileNa
     case ARGUMENTS_PATH_FILE_COUNTS:
         return sink(form.format, outcome.subject, elementSuffixOf(outcome).text, fileName,
                     outcome.count, outcome.expected);
+    case ARGUMENTS_VALUE_PATH_FILE:
+        return sink(form.format, outcome.subject, outcome.arrayPath, elementSuffixOf(outcome).text,
+                    fileName);
     case ARGUMENTS_PATH_FILE_REASON:
         return sink(form.format, outcome.subject, fileName, outcome.reason);
     }

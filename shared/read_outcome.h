@@ -25,6 +25,8 @@ enum OutcomeKind {
     OUTCOME_NOT_ARRAY,         // a value there that is no array: subject is the path
     OUTCOME_ARRAY_LENGTH,      // an array or list of count elements where expected were asked
                                // for: subject is the path or key
+    OUTCOME_NO_STORAGE,        // a null pointer where an export is to write values: subject
+                               // is the path or key
     OUTCOME_TABLE_REFUSED,     // a table that cannot be made, or a lookup it refuses: subject
                                // is the path or section, reason why (table_reason.h)
     OUTCOME_SAVED_AS_UTF16,    // a dialect JSON or INI file that starts as UTF-16 text does
@@ -49,6 +51,9 @@ struct ReadOutcome {
     int32_t expected = 0; // OUTCOME_ARRAY_LENGTH: the elements asked for
     const char* reason = nullptr;  // OUTCOME_TABLE_REFUSED: the text after the colon, in
                                    // storage of the caller's (a TableReason)
+    const char* arrayPath = nullptr;  // a value of an array or table that does not convert:
+                                      // the path or key of that array; subject is the value's
+                                      // text, element (and innerElement) its place
 };
 
 constexpr ReadOutcome OUTCOME_DONE = {OUTCOME_OK, nullptr, 0, 0, 0};
@@ -63,6 +68,17 @@ constexpr ReadOutcome failedAtElement(OutcomeKind kind, const char* path, int32_
 {
     ReadOutcome outcome = failedWith(kind, path);
     outcome.element = element;
+    return outcome;
+}
+
+// The outcome of kind for the value text of element `element` (and of its element
+// innerElement, when 0 or more) of the array at arrayPath, which does not convert.
+constexpr ReadOutcome failedAtValue(OutcomeKind kind, const char* text, const char* arrayPath,
+                                    int32_t element, int32_t innerElement)
+{
+    ReadOutcome outcome = failedAtElement(kind, text, element);
+    outcome.innerElement = innerElement;
+    outcome.arrayPath = arrayPath;
     return outcome;
 }
 
@@ -106,7 +122,8 @@ constexpr void appendElementIndex(ElementSuffix* suffix, int* length, int32_t in
 constexpr ElementSuffix elementSuffixOf(const ReadOutcome& outcome)
 {
     ElementSuffix suffix = {};
-    bool pointer = outcome.subject != nullptr && outcome.subject[0] == '/';
+    const char* path = outcome.arrayPath != nullptr ? outcome.arrayPath : outcome.subject;
+    bool pointer = path != nullptr && path[0] == '/';
     int length = 0;
     if (outcome.element >= 0) {
         appendElementIndex(&suffix, &length, outcome.element, pointer);
@@ -120,14 +137,16 @@ constexpr ElementSuffix elementSuffixOf(const ReadOutcome& outcome)
 // What a message is made of besides its format: the file's name is the one the host gave to
 // create for a failed create, and the handle's copy of it for a getter.
 enum MessageArguments {
-    ARGUMENTS_NONE,          // the format is the whole text
-    ARGUMENTS_FILE,          // the file's name
-    ARGUMENTS_SUBJECT_FILE,  // the outcome's subject, then the file's name
-    ARGUMENTS_CODE_LINE,     // the outcome's code and line
+    ARGUMENTS_NONE,                      // the format is the whole text
+    ARGUMENTS_FILE,                      // the file's name
+    ARGUMENTS_SUBJECT_FILE,              // the outcome's subject, then the file's name
+    ARGUMENTS_CODE_LINE,                 // the outcome's code and line
     ARGUMENTS_FILE_LINE_COLUMN_SUBJECT,  // the file's name, the line, the column, the subject
-    ARGUMENTS_PATH_FILE,         // the subject and its element suffix, then the file's name
-    ARGUMENTS_PATH_FILE_COUNTS,  // as ARGUMENTS_PATH_FILE, then the count and the expected
-    ARGUMENTS_PATH_FILE_REASON,  // the subject, the file's name, the reason
+    ARGUMENTS_PATH_FILE,                 // the subject and its element suffix, then the file's name
+    ARGUMENTS_PATH_FILE_COUNTS,          // as ARGUMENTS_PATH_FILE, then the count and the expected
+    ARGUMENTS_PATH_FILE_REASON,          // the subject, the file's name, the reason
+    ARGUMENTS_VALUE_PATH_FILE,           // the subject (a value's text), the array's path and the
+                                         // element suffix, then the file's name
 };
 
 struct MessageForm {
@@ -178,6 +197,11 @@ constexpr MessageForm messageFormOf(OutcomeKind kind)
         return {"Error when reading array \"%s%s\" from file \"%s\": %d elements, %d "
                 "expected\n",
                 ARGUMENTS_PATH_FILE_COUNTS};
+    case OUTCOME_NO_STORAGE:
+        return {
+            "Error when reading array \"%s%s\" from file \"%s\": no storage for the "
+            "values (a null pointer)\n",
+            ARGUMENTS_PATH_FILE};
     case OUTCOME_TABLE_REFUSED:
         return {"Error when reading table \"%s\" from file \"%s\": %s\n",
                 ARGUMENTS_PATH_FILE_REASON};
@@ -190,4 +214,22 @@ constexpr MessageForm messageFormOf(OutcomeKind kind)
         return {"Error: \"%s\" is nested more than 1000 levels deep\n", ARGUMENTS_FILE};
     }
     return {"", ARGUMENTS_NONE};
+}
+
+// The message of a value of an array or table that does not convert (an outcome with an
+// arrayPath): it names the element, where the message of a single value names only its text.
+constexpr MessageForm elementValueFormOf(OutcomeKind kind)
+{
+    switch (kind) {
+    case OUTCOME_NOT_DOUBLE:
+        return {"Error when reading double value \"%s\" at \"%s%s\" from file \"%s\"\n",
+                ARGUMENTS_VALUE_PATH_FILE};
+    case OUTCOME_NOT_INT:
+        return {"Error when reading int value \"%s\" at \"%s%s\" from file \"%s\"\n",
+                ARGUMENTS_VALUE_PATH_FILE};
+    case OUTCOME_NOT_BOOLEAN:
+        return {"Error when reading boolean value \"%s\" at \"%s%s\" from file \"%s\"\n",
+                ARGUMENTS_VALUE_PATH_FILE};
+    default: return messageFormOf(kind);
+    }
 }

@@ -598,6 +598,22 @@ one of the messages below; <i>file</i> is the file name as the model gave it.
   &quot;<i>file</i>&quot;</code></td>
   <td><code>getBoolean</code>: the value is none of the Boolean words, for example
   <code>yes!</code>, or in JSON <code>1</code>.</td></tr>
+<tr><td><code>Error when reading double value &quot;<i>value</i>&quot; at
+  &quot;<i>element</i>&quot; from file &quot;<i>file</i>&quot;</code> (and the same with
+  <code>int</code> and <code>boolean</code>)</td>
+  <td>An element of an array, an INI list or a table does not convert, as for the single
+  values above; <i>element</i> names it: <code>curve[1]</code>, <code>pump.curve[2][0]</code>,
+  <code>/curve/1</code> after a JSON Pointer, or for an INI list its key and the element's
+  place, <code>speeds[0]</code>. Elements count from 0.</td></tr>
+<tr><td><code>Error when reading array &quot;<i>path</i>&quot; from file
+  &quot;<i>file</i>&quot;: no storage for the values (a null pointer)</code></td>
+  <td>Only from C code that calls the libraries itself: an array getter was given no place
+  for its values (a null pointer) where values were to be written.</td></tr>
+<tr><td><code>The table of Modelica utility functions (KV_ModelicaUtilities) lacks
+  <i>names</i></code></td>
+  <td>Only from C code that hands the libraries its own utility functions: the table it gave
+  is not whole, and the file object is not made (see
+  <a href=\"modelica://KVReader.UsersGuide.Tools\">Simulation tools</a>).</td></tr>
 <tr><td><code>Error when reading array &quot;<i>path</i>&quot; from file
   &quot;<i>file</i>&quot;</code></td>
   <td>JSON: the path names something that is not an array, a row of a table is not an array,
@@ -826,6 +842,39 @@ that one set of functions. Such code should therefore make its file objects with
 <code>KV_createJSONForModel</code> and <code>KV_createINIForModel</code> after including
 <code>KV_JsonReader.h</code> or <code>KV_IniReader.h</code> and then
 <code>KV_ModelicaUtilities.h</code>, as the package's constructors do.
+</p>
+
+<h4>FMUs</h4>
+<p>
+An FMU must make every file object through the table of utility functions
+(<code>KV_ModelicaUtilities</code>, in <code>KV_UtilityTable.h</code>), never with the plain
+constructors: an FMU has no process of its own whose functions the plain constructors could
+use. The table takes a <code>context</code> pointer and three functions that receive it
+(<code>errorWithContext</code>, <code>formatErrorWithContext</code>,
+<code>allocateStringWithContext</code>); with the FMU's instance as the context, each message
+reaches the logger of the instance that caused it, with no global or thread-local variable in
+the FMU. A table is taken whole or not at all: one that lacks a function is refused through its
+own error function with a message that names what is missing, and one with no error function
+at all gives no file object (a null handle). A library inside a model never ends the process
+and never falls back to functions of the importer.
+</p>
+<pre>
+static void instanceError(void* context, const char* message)
+{
+    ModelInstance* instance = context;
+    char text[1024];
+    snprintf(text, sizeof text, &quot;%s&quot;, message);
+    text[strcspn(text, &quot;\\n&quot;)] = '\\0';  /* the logger adds its own line break */
+    instance-&gt;logger(instance-&gt;environment, instance-&gt;name, fmi3Error, &quot;KVReader&quot;, text);
+    longjmp(instance-&gt;catchPoint, 1);    /* back into the FMI function that called */
+}
+</pre>
+<p>
+The formatting and string functions follow the same pattern; the full example is in
+<code>doc/tools.md</code> of the source distribution. The static libraries
+(<code>libKV_JsonReader.a</code>, <code>libKV_IniReader.a</code>) keep every name of theirs
+inside the FMU's binary on Linux and Windows, so an FMU built with
+<code>-fvisibility=hidden</code> exports only its own functions.
 </p>
 </html>"));
   end Tools;

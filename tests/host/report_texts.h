@@ -28,14 +28,20 @@ inline std::string elementError(const std::string& path, const std::string& file
     return "Error when reading element \"" + path + "\" from file \"" + file + "\"\n";
 }
 
-inline std::string doubleError(const std::string& value, const std::string& file)
+// at: where an array's or table's element holds value ("curve[1]"); empty for a single value.
+inline std::string doubleError(const std::string& value, const std::string& file,
+                               const std::string& at = "")
 {
-    return "Error when reading double value \"" + value + "\" from file \"" + file + "\"\n";
+    return "Error when reading double value \"" + value + "\"" +
+           (at.empty() ? "" : " at \"" + at + "\"") + " from file \"" + file + "\"\n";
 }
 
-inline std::string intError(const std::string& value, const std::string& file)
+// at: where an array's or table's element holds value ("curve[1]"); empty for a single value.
+inline std::string intError(const std::string& value, const std::string& file,
+                            const std::string& at = "")
 {
-    return "Error when reading int value \"" + value + "\" from file \"" + file + "\"\n";
+    return "Error when reading int value \"" + value + "\"" +
+           (at.empty() ? "" : " at \"" + at + "\"") + " from file \"" + file + "\"\n";
 }
 
 // An INI file without lines before its first header, asked for the section "".
@@ -55,9 +61,12 @@ inline std::string keyError(const std::string& key, const std::string& file)
     return "Error when reading key \"" + key + "\" from file \"" + file + "\"\n";
 }
 
-inline std::string booleanError(const std::string& value, const std::string& file)
+// at: where an array's or table's element holds value ("curve[1]"); empty for a single value.
+inline std::string booleanError(const std::string& value, const std::string& file,
+                                const std::string& at = "")
 {
-    return "Error when reading boolean value \"" + value + "\" from file \"" + file + "\"\n";
+    return "Error when reading boolean value \"" + value + "\"" +
+           (at.empty() ? "" : " at \"" + at + "\"") + " from file \"" + file + "\"\n";
 }
 
 // A JSON path (or an INI key) that names something other than an array; for an element of an

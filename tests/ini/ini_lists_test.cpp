@@ -316,29 +316,37 @@ TEST_F(IniListsTest, ReportsEveryFailureWithItsTextAndWritesOnlyTheElementsBefor
         size_t written;  // the elements before the one that failed, which the call wrote
     };
     const Row rows[] = {
-        {"too few asked for", GET_DOUBLES, "three", "s", 2, arrayLengthError("three", path, 3, 2), 0},
-        {"too many asked for", GET_STRINGS, "three", "s", 4, arrayLengthError("three", path, 3, 4), 0},
+        {"too few asked for", GET_DOUBLES, "three", "s", 2, arrayLengthError("three", path, 3, 2),
+         0},
+        {"too many asked for", GET_STRINGS, "three", "s", 4, arrayLengthError("three", path, 3, 4),
+         0},
         {"an empty list asked for one", GET_INTS, "none", "s", 1,
          arrayLengthError("none", path, 0, 1), 0},
-        {"a negative length", GET_BOOLEANS, "none", "s", -1,
-         arrayLengthError("none", path, 0, -1), 0},
-        {"letters after a real", GET_DOUBLES, "reals", "s", 3, doubleError("2.5x", path), 1},
+        {"a negative length", GET_BOOLEANS, "none", "s", -1, arrayLengthError("none", path, 0, -1),
+         0},
+        {"letters after a real", GET_DOUBLES, "reals", "s", 3,
+         doubleError("2.5x", path, "reals[1]"), 1},
         // the conversion of an element stops at its end, where a comma follows
-        {"an exponent without digits", GET_DOUBLES, "exponent", "s", 2, doubleError("1e", path), 0},
-        {"a sign alone", GET_INTS, "sign", "s", 2, intError("-", path), 1},
-        {"the element's text unquoted", GET_DOUBLES, "quoted", "s", 2, doubleError("1\"5", path), 1},
-        {"a blank inside an element", GET_INTS, "spaced", "s", 2, intError("1 2", path), 0},
-        {"a long element in full", GET_DOUBLES, "long", "s", 2, doubleError(longText, path), 1},
-        {"a real where an integer is read", GET_INTS, "integers", "s", 2, intError("2.0", path), 1},
+        {"an exponent without digits", GET_DOUBLES, "exponent", "s", 2,
+         doubleError("1e", path, "exponent[0]"), 0},
+        {"a sign alone", GET_INTS, "sign", "s", 2, intError("-", path, "sign[1]"), 1},
+        {"the element's text unquoted", GET_DOUBLES, "quoted", "s", 2,
+         doubleError("1\"5", path, "quoted[1]"), 1},
+        {"a blank inside an element", GET_INTS, "spaced", "s", 2,
+         intError("1 2", path, "spaced[0]"), 0},
+        {"a long element in full", GET_DOUBLES, "long", "s", 2,
+         doubleError(longText, path, "long[1]"), 1},
+        {"a real where an integer is read", GET_INTS, "integers", "s", 2,
+         intError("2.0", path, "integers[1]"), 1},
         {"a number where a boolean is read", GET_BOOLEANS, "booleans", "s", 3,
-         booleanError("2", path), 1},
+         booleanError("2", path, "booleans[1]"), 1},
         {"a blank inside a quoted boolean element", GET_BOOLEANS, "inQuotes", "s", 1,
-         booleanError("yes ", path), 0},
-        {"hexadecimal is no number", GET_INTS, "hex", "s", 1, intError("0x10", path), 0},
+         booleanError("yes ", path, "inQuotes[0]"), 0},
+        {"hexadecimal is no number", GET_INTS, "hex", "s", 1, intError("0x10", path, "hex[0]"), 0},
         {"a missing key", GET_SIZE, "four", "s", 0, keyError("four", path), 0},
         {"a missing section", GET_STRINGS, "three", "t", 3, sectionError("t", path), 0},
-        {"no lines before the first header", GET_DOUBLES, "three", "", 3,
-         emptySectionError(path), 0},
+        {"no lines before the first header", GET_DOUBLES, "three", "", 3, emptySectionError(path),
+         0},
         {"the boolean getter's lookup", GET_BOOLEAN, "four", "s", 0, keyError("four", path), 0},
     };
     constexpr double UNTOUCHED_REAL = -42.0;
@@ -386,7 +394,7 @@ TEST_F(IniListsTest, ALongListFailingAtItsLastElementWritesTheOnesBefore)
     std::vector<double> values(1001, 0.0);
     double* data = values.data();
     expectReport([&] { KV_getDoubleArrayFromINI(handle, "k", "", data, 1001); },
-                 doubleError("bad", path));
+                 doubleError("bad", path, "k[1000]"));
     std::vector<double> expected(1001, 1.25);
     expected.back() = 0.0;
     EXPECT_EQ(values, expected);
@@ -507,7 +515,7 @@ TEST_F(IniListsTest, AnAllocationFailureBeforeAnElementsMessageIsReportedAndLeav
         bool injected = allocationFailureInjected();
         failAllocation(0);
         if (!injected) {
-            EXPECT_EQ(report, doubleError(longText, path));
+            EXPECT_EQ(report, doubleError(longText, path, "k[300]"));
             EXPECT_EQ(n, 1) << "no allocation of the reader's";
             break;
         }

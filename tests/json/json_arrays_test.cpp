@@ -162,19 +162,20 @@ const ArrayRow STANDARD_ROWS[] = {
     {"reals none", REALS, "empty", 0, 0, ""},
     {"reals too few", REALS, "reals", 4, 0, arrayLengthError("reals", FILE_NAME, 5, 4)},
     {"reals too many", REALS, "one", 2, 0, arrayLengthError("one", FILE_NAME, 1, 2)},
-    {"reals a negative length", REALS, "empty", -1, 0,
-     arrayLengthError("empty", FILE_NAME, 0, -1)},
-    {"reals a word", REALS, "mixed", 3, 0, doubleError("x", FILE_NAME)},
-    {"reals true", REALS, "bools", 4, 0, doubleError("true", FILE_NAME)},
+    {"reals a negative length", REALS, "empty", -1, 0, arrayLengthError("empty", FILE_NAME, 0, -1)},
+    {"reals a word", REALS, "mixed", 3, 0, doubleError("x", FILE_NAME, "mixed[1]")},
+    // an element named as the path names its array
+    {"reals a word by pointer", REALS, "/mixed", 3, 0, doubleError("x", FILE_NAME, "/mixed/1")},
+    {"reals true", REALS, "bools", 4, 0, doubleError("true", FILE_NAME, "bools[0]")},
     {"reals an object", REALS, "objects", 1, 0, elementError("objects[0]", FILE_NAME)},
     {"reals a row", REALS, "/deep/table", 2, 0, elementError("/deep/table/0", FILE_NAME)},
     {"reals of a value", REALS, "number", 1, 0, arrayError("number", FILE_NAME)},
 
     {"integers saturate", INTEGERS, "ints", 4, 0, "1 -2 2147483647 7"},
-    {"integers a real", INTEGERS, "reals", 5, 0, intError("-2.5", FILE_NAME)},
+    {"integers a real", INTEGERS, "reals", 5, 0, intError("-2.5", FILE_NAME, "reals[1]")},
 
     {"booleans", BOOLEANS, "bools", 4, 0, "1 0 1 0"},
-    {"booleans a number", BOOLEANS, "reals", 5, 0, booleanError("1", FILE_NAME)},
+    {"booleans a number", BOOLEANS, "reals", 5, 0, booleanError("1", FILE_NAME, "reals[0]")},
 
     {"strings", STRINGS, "names", 3, 0, "[a] [b\xc3\xa9] []"},
     {"strings of numbers", STRINGS, "reals", 5, 0, "[1] [-2.5] [3e2] [4.25] [1e400]"},
@@ -189,8 +190,7 @@ const ArrayRow STANDARD_ROWS[] = {
     {"table size empty rows", TABLE_SIZE, "emptyRows", 0, 0, "2 x 0"},
     {"table size ragged", TABLE_SIZE, "ragged", 0, 0,
      arrayLengthError("ragged[1]", FILE_NAME, 1, 2)},
-    {"table size a row no array", TABLE_SIZE, "notRows", 0, 0,
-     arrayError("notRows[1]", FILE_NAME)},
+    {"table size a row no array", TABLE_SIZE, "notRows", 0, 0, arrayError("notRows[1]", FILE_NAME)},
     {"table size the first row", TABLE_SIZE, "reals", 0, 0, arrayError("reals[0]", FILE_NAME)},
     {"table size ragged by pointer", TABLE_SIZE, "/ragged", 0, 0,
      arrayLengthError("/ragged/1", FILE_NAME, 1, 2)},
@@ -203,12 +203,12 @@ const ArrayRow STANDARD_ROWS[] = {
      arrayLengthError("curve[0]", FILE_NAME, 2, 3)},
     {"real table ragged", REAL_TABLE, "ragged", 2, 2,
      arrayLengthError("ragged[1]", FILE_NAME, 1, 2)},
-    {"real table a row no array", REAL_TABLE, "notRows", 2, 2,
-     arrayError("notRows[1]", FILE_NAME)},
-    {"real table a word", REAL_TABLE, "cells", 2, 2, doubleError("x", FILE_NAME)},
+    {"real table a row no array", REAL_TABLE, "notRows", 2, 2, arrayError("notRows[1]", FILE_NAME)},
+    {"real table a word", REAL_TABLE, "cells", 2, 2, doubleError("x", FILE_NAME, "cells[0][1]")},
     {"real table no rows", REAL_TABLE, "empty", 0, 5, ""},
     {"integer table by pointer", INTEGER_TABLE, "/deep/table", 2, 3, "1 2 3 4 5 6"},
-    {"integer table a real", INTEGER_TABLE, "curve", 3, 2, intError("1.5", FILE_NAME)},
+    {"integer table a real", INTEGER_TABLE, "curve", 3, 2,
+     intError("1.5", FILE_NAME, "curve[0][1]")},
 };
 
 using JsonArraysTest = NothingLeftAllocatedTest;

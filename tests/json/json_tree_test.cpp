@@ -1,6 +1,7 @@
 // The document tree and its builder: the shapes the scanner's events build, the builder's own
 // limits, and releases that leave nothing allocated.
 #include "host_report.h"
+#include "process_utilities.h"
 #include "json_tree.h"
 
 #include "fault_injection.h"
@@ -297,7 +298,7 @@ TEST(JsonTreeTest, ExhaustedMemoryIsReportedWithNothingLeft)
                 JsonParseOutcome outcome;
                 JsonNode* root = parseJsonText(&builder, text.c_str(), &outcome);
                 if (outcome.errorCode != SCAN_OK) {
-                    reportOutcome(ModelicaFunctions{}, readOutcomeOf(outcome), "");
+                    reportOutcome(processModelicaFunctions(), readOutcomeOf(outcome), "");
                 }
                 return root;
             },

@@ -379,7 +379,7 @@ static const Reading STANDARD_JSON_ROWS[] = {
     {"json row as an array", VALUE_REAL_ARRAY, "pump.curve[2]", NULL, "{1000, 0.0014}"},
     {"json row as texts", VALUE_STRING_ARRAY, "pump.curve[2]", NULL, "{\"1000\", \"1.4e-3\"}"},
     {"json table of reals as integers", VALUE_INTEGER_MATRIX, "pump.curve", NULL,
-     "Error when reading int value \"0.0\" from file \"%s\"\n"},
+     "Error when reading int value \"0.0\" at \"pump.curve[0][1]\" from file \"%s\"\n"},
     {"json number as an array", VALUE_ARRAY_SIZE, "speed.max", NULL,
      "Error when reading array \"speed.max\" from file \"%s\"\n"},
     {"json no such array", VALUE_REAL_ARRAY, "pump.curves", NULL,

@@ -5,6 +5,7 @@
 
 #include "fault_injection.h"
 #include "host_report.h"
+#include "process_utilities.h"
 #include "test_locale.h"
 
 #include <gtest/gtest.h>
@@ -172,7 +173,8 @@ TEST(TableCreation, ARefusalReportsTheTableMessage)
     Rows rows({{0, 1}, {1, 2}, {0.5, 3}});
     ReadOutcome outcome = createTable(rows.numbers(), TABLE_ONE_DIMENSIONAL, 1, 1, &table, &reason);
     outcome.subject = "pump.curve";
-    ASSERT_TRUE(endsWithReport([&] { reportOutcome(ModelicaFunctions{}, outcome, "pump.json"); }));
+    ASSERT_TRUE(
+        endsWithReport([&] { reportOutcome(processModelicaFunctions(), outcome, "pump.json"); }));
     EXPECT_STREQ(lastHostReport(),
                  "Error when reading table \"pump.curve\" from file "
                  "\"pump.json\": the abscissa decreases at row 3\n");
