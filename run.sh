@@ -15,7 +15,7 @@ cd "$(dirname "$0")"
 MAIN_PACKAGES=(cmake make g++ libfast-float-dev)  # fast_float: headers only, built in
 
 # what the tests need besides
-TEST_PACKAGES=(python3 googletest libgtest-dev libgmock-dev locales binutils clang pkg-config
+TEST_PACKAGES=(python3 googletest libgtest-dev libgmock-dev locales binutils clang clang-format pkg-config
                libclang-rt-14-dev
                # benchmark-only: the peers the benchmarks compare with, and the benchmark library
                rapidjson-dev nlohmann-json3-dev libsimdjson-dev libbenchmark-dev)

@@ -55,7 +55,10 @@ struct FileWriter {
             flush();
         }
     }
-    void add(const char* text) { add(text, std::strlen(text)); }
+    void add(const char* text)
+    {
+        add(text, std::strlen(text));
+    }
     void flush()
     {
         if (std::fwrite(buffer.data(), 1, buffer.size(), file) != buffer.size()) {
@@ -147,7 +150,9 @@ void writeMember(FileWriter* writer, int indent, const char* key, const char* te
 const char* const ESCAPED_NOTES[3][2] = {
     {"Main \\\"A\\\" pump", "Main \"A\" pump"},
     {"C:\\\\data\\\\pump.csv", "C:\\data\\pump.csv"},
-    {"Stra\\u00dfe 7, caf\\u00e9", "Stra\xc3\x9f" "e 7, caf\xc3\xa9"},
+    {"Stra\\u00dfe 7, caf\\u00e9",
+     "Stra\xc3\x9f"
+     "e 7, caf\xc3\xa9"},
 };
 
 // In an escaped file, a description member before some values, drawn so that about one string

@@ -57,11 +57,11 @@ enum JsonShape {
 
 // What to generate; a lookup input keeps every path, the others a seeded sample.
 struct JsonRequest {
-    JsonShape shape;     // nested or wide
-    bool quoted;         // values written "1.25" rather than 1.25
-    size_t targetBytes;  // stop once the file is this large ...
-    int64_t valueLimit;  // ... or holds this many values (0: no limit)
-    bool lookup;         // keep every path, in seeded random order
+    JsonShape shape;       // nested or wide
+    bool quoted;           // values written "1.25" rather than 1.25
+    size_t targetBytes;    // stop once the file is this large ...
+    int64_t valueLimit;    // ... or holds this many values (0: no limit)
+    bool lookup;           // keep every path, in seeded random order
     bool escaped = false;  // standard JSON: description strings with escapes among the values
 };
 

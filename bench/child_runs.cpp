@@ -156,8 +156,8 @@ ChildReply runFreshChild(const std::vector<std::string>& arguments, double limit
 MemoryFigure measureMemory(MemoryHolder holder, const char* file, double limitSeconds)
 {
     MemoryFigure figure{TRIAL_FAILED, 0, 0};
-    ChildReply reply = runFreshChild({"--memory-child", nameMemoryHolder(holder), file},
-                                     limitSeconds);
+    ChildReply reply =
+        runFreshChild({"--memory-child", nameMemoryHolder(holder), file}, limitSeconds);
     figure.end = reply.end;
     long long peak = 0;
     long long held = 0;

@@ -9,9 +9,9 @@
 #include <vector>
 
 enum TrialEnd {
-    TRIAL_DONE,       // work returned true within the limit
-    TRIAL_FAILED,     // work returned false, or the child died
-    TRIAL_TOO_SLOW,   // the limit passed first; the child was killed
+    TRIAL_DONE,      // work returned true within the limit
+    TRIAL_FAILED,    // work returned false, or the child died
+    TRIAL_TOO_SLOW,  // the limit passed first; the child was killed
 };
 
 struct TrialOutcome {
@@ -23,18 +23,18 @@ struct TrialOutcome {
 TrialOutcome runTrial(double limitSeconds, const std::function<bool()>& work);
 
 enum MemoryHolder {
-    HOLD_NOTHING,   // the bare process, subtracted from the others
-    HOLD_OURS,      // a KV_createJSON handle
+    HOLD_NOTHING,        // the bare process, subtracted from the others
+    HOLD_OURS,           // a KV_createJSON handle
     HOLD_OURS_STANDARD,  // a KV_createStandardJSON handle
-    HOLD_RAPIDJSON, // a RapidJSON document parsed from a copy of the text, the copy released
+    HOLD_RAPIDJSON,      // a RapidJSON document parsed from a copy of the text, the copy released
 };
 
 const char* nameMemoryHolder(MemoryHolder holder);
 
 struct MemoryFigure {
-    TrialEnd end;      // TRIAL_DONE when the figures below are valid
-    int64_t peakKiB;   // VmHWM of the child: its peak resident size
-    int64_t heldKiB;   // VmRSS while the document is alive
+    TrialEnd end;     // TRIAL_DONE when the figures below are valid
+    int64_t peakKiB;  // VmHWM of the child: its peak resident size
+    int64_t heldKiB;  // VmRSS while the document is alive
 };
 
 // Starts this executable afresh (--memory-child) to load file into holder.

@@ -11,11 +11,17 @@
 
 namespace {
 
-bool ignoreEvent(void*) { return true; }
+bool ignoreEvent(void*)
+{
+    return true;
+}
 
-bool ignoreText(void*, const char*, size_t) { return true; }
+bool ignoreText(void*, const char*, size_t)
+{
+    return true;
+}
 
-const StandardJsonSink IDLE_SINK = {nullptr,    ignoreEvent, ignoreEvent, ignoreEvent,
+const StandardJsonSink IDLE_SINK = {nullptr,     ignoreEvent, ignoreEvent, ignoreEvent,
                                     ignoreEvent, ignoreText,  ignoreText,  ignoreText,
                                     ignoreEvent, ignoreEvent, ignoreEvent};
 
@@ -26,7 +32,10 @@ bool sumText(void* userData, const char* text, size_t length)
 }
 
 struct IdleHandler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, IdleHandler> {
-    bool Default() { return true; }
+    bool Default()
+    {
+        return true;
+    }
 };
 
 // RapidJSON converts the numbers itself; the generated ones convert exactly either way.
@@ -34,13 +43,34 @@ struct SumHandler : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, SumHandler> 
     Checksum* sum;  // where the values go
 
     explicit SumHandler(Checksum* into) : sum(into) {}
-    bool Default() { return true; }
-    bool Int(int value) { return add(static_cast<double>(value)); }
-    bool Uint(unsigned value) { return add(static_cast<double>(value)); }
-    bool Int64(int64_t value) { return add(static_cast<double>(value)); }
-    bool Uint64(uint64_t value) { return add(static_cast<double>(value)); }
-    bool Double(double value) { return add(value); }
-    bool Key(const char*, rapidjson::SizeType, bool) { return true; }  // by default a String
+    bool Default()
+    {
+        return true;
+    }
+    bool Int(int value)
+    {
+        return add(static_cast<double>(value));
+    }
+    bool Uint(unsigned value)
+    {
+        return add(static_cast<double>(value));
+    }
+    bool Int64(int64_t value)
+    {
+        return add(static_cast<double>(value));
+    }
+    bool Uint64(uint64_t value)
+    {
+        return add(static_cast<double>(value));
+    }
+    bool Double(double value)
+    {
+        return add(value);
+    }
+    bool Key(const char*, rapidjson::SizeType, bool)
+    {
+        return true;
+    }  // by default a String
     bool String(const char* text, rapidjson::SizeType length, bool)
     {
         return add(readCNumber(std::string(text, length).c_str()));

@@ -62,10 +62,10 @@ std::map<std::string, size_t> callsPerRound;  // lookup benchmark name -> calls 
 
 // One numbered line of the summary: ours against one peer.
 struct Figure {
-    std::string label;  // what is compared
-    std::string ours;   // benchmark name of ours
-    std::string peer;   // benchmark name of the peer
-    size_t bytes;       // file size, for MB/s; 0 for lookups
+    std::string label;         // what is compared
+    std::string ours;          // benchmark name of ours
+    std::string peer;          // benchmark name of the peer
+    size_t bytes;              // file size, for MB/s; 0 for lookups
     const char* per = "call";  // for lookups: what a time is given per (callsPerRound of them)
 };
 
@@ -89,13 +89,13 @@ void* createJsonHandle(JsonForm form, const char* file)
 }
 
 struct LookupCase {
-    bool ini = false;                         // the handle is KV_IniReader's, else KV_JsonReader's
-    void* handle = nullptr;                   // ours, made at setup, destroyed at the end
-    std::vector<std::string> mapKeys;         // the path, or section and key, per call
+    bool ini = false;                  // the handle is KV_IniReader's, else KV_JsonReader's
+    void* handle = nullptr;            // ours, made at setup, destroyed at the end
+    std::vector<std::string> mapKeys;  // the path, or section and key, per call
     std::unordered_map<std::string, std::string> map;  // mapKeys -> value text
-    size_t calls = 0;                         // calls per round of ours
-    Checksum expected;                        // what one round of ours must read
-    Checksum mapExpected;                     // what one round of the map reads: every value
+    size_t calls = 0;                                  // calls per round of ours
+    Checksum expected;                                 // what one round of ours must read
+    Checksum mapExpected;  // what one round of the map reads: every value
 };
 
 std::deque<LookupCase> lookupCases;
@@ -212,10 +212,9 @@ void checkOursJsonCreate(const JsonInput* input, JsonForm form, CaseCheck* check
     }
     Checksum sum;
     bool reported = false;
-    size_t done = readWithin(options.checkSeconds, input->paths.size(), &sum, &reported,
-                             [&](size_t i) {
-                                 return KV_getDoubleFromJSON(handle, input->paths[i].c_str());
-                             });
+    size_t done =
+        readWithin(options.checkSeconds, input->paths.size(), &sum, &reported,
+                   [&](size_t i) { return KV_getDoubleFromJSON(handle, input->paths[i].c_str()); });
     KV_destroyJSON(handle);
     noteSampleCheck(check, input->values, done, reported, sum);
 }
@@ -234,8 +233,8 @@ std::string registerOursJsonCreate(const JsonInput* input, JsonForm form)
         })) {
         return name;
     }
-    auto* benchmark = benchmark::RegisterBenchmark(
-        name.c_str(), [input, form, check](benchmark::State& state) {
+    auto* benchmark =
+        benchmark::RegisterBenchmark(name.c_str(), [input, form, check](benchmark::State& state) {
             for (auto _ : state) {
                 KV_destroyJSON(createJsonHandle(form, input->file.c_str()));
             }
@@ -255,8 +254,8 @@ std::string registerPeerJsonCreate(const JsonInput* input, JsonPeer peer)
     if (check == nullptr) {
         return name;
     }
-    auto* benchmark = benchmark::RegisterBenchmark(
-        name.c_str(), [input, check, peer](benchmark::State& state) {
+    auto* benchmark =
+        benchmark::RegisterBenchmark(name.c_str(), [input, check, peer](benchmark::State& state) {
             for (auto _ : state) {
                 benchmark::DoNotOptimize(parseWithPeer(peer, input->file.c_str()));
             }
@@ -267,8 +266,8 @@ std::string registerPeerJsonCreate(const JsonInput* input, JsonPeer peer)
                 check->done = true;
                 bool allRight = every == input->every;
                 check->failed = !(check->read == check->expected) || !allRight;
-                check->note = "every value " + describeChecksum(every) +
-                              (allRight ? " ok" : " WRONG");
+                check->note =
+                    "every value " + describeChecksum(every) + (allRight ? " ok" : " WRONG");
             }
         });
     configure(benchmark, benchmark::kMillisecond);
@@ -291,8 +290,8 @@ void addStandardCreateFigure(const JsonInput* input)
 {
     std::string ours = registerOursJsonCreate(input, FORM_STANDARD);
     std::string peer = registerPeerJsonCreate(input, PEER_RAPIDJSON);
-    standardFigures.push_back(Figure{"JSON standard create " + input->name + " vs rapidjson",
-                                     ours, peer, input->bytes});
+    standardFigures.push_back(
+        Figure{"JSON standard create " + input->name + " vs rapidjson", ours, peer, input->bytes});
 }
 
 // ---- standard JSON creates, each timed alone in a fresh process ----
@@ -364,8 +363,8 @@ struct FreshRound {
 FreshRound runFreshCreate(const char* reader, const JsonInput* input, const std::string& paths)
 {
     FreshRound round;
-    ChildReply reply = runFreshChild({"--create-child", reader, input->file, paths},
-                                     options.limitSeconds);
+    ChildReply reply =
+        runFreshChild({"--create-child", reader, input->file, paths}, options.limitSeconds);
     unsigned long long sampleSum = 0;
     long long sampleCount = 0;
     unsigned long long everySum = 0;
@@ -412,15 +411,16 @@ void addFreshStandardCreateFigure(const JsonInput* input)
         }
     }
     auto* benchmark = benchmark::RegisterBenchmark(
-        name.c_str(), [input, oursCheck, peerCheck, oursName, peerName,
-                       pathsFile](benchmark::State& state) {
+        name.c_str(),
+        [input, oursCheck, peerCheck, oursName, peerName, pathsFile](benchmark::State& state) {
             for (auto _ : state) {
                 std::vector<double> ours;
                 std::vector<double> peer;
                 // one child is one sample, and a fresh process's first touch of its memory
                 // varies from run to run with the machine (see bench/README.md): at least
                 // FRESH_ROUNDS of them, unless the smoke run asks for one
-                int rounds = options.smoke ? options.rounds : std::max(options.rounds, FRESH_ROUNDS);
+                int rounds =
+                    options.smoke ? options.rounds : std::max(options.rounds, FRESH_ROUNDS);
                 for (int round = 0; round < rounds; ++round) {
                     // the first round of each also reads the sample; its time counts alike
                     std::string paths = round == 0 ? pathsFile : "";
@@ -452,9 +452,9 @@ void addFreshStandardCreateFigure(const JsonInput* input)
             }
         });
     benchmark->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-    freshFigures.push_back(Figure{"JSON standard create fresh process " + input->name +
-                                      " vs rapidjson",
-                                  oursName, peerName, input->bytes});
+    freshFigures.push_back(
+        Figure{"JSON standard create fresh process " + input->name + " vs rapidjson", oursName,
+               peerName, input->bytes});
 }
 
 // ---- the common case: a small parameter file made, read six times and dropped ----
@@ -535,12 +535,12 @@ void addParameterFigures(const ParameterInput* input)
             }
         });
     benchmark->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(1);
-    standardFigures.push_back(Figure{"JSON parameters " + input->name +
-                                         " create, 6 reads, destroy vs rapidjson",
-                                     name + "/ours", name + "/rapidjson", 0});
-    standardFigures.push_back(Figure{"JSON parameters " + input->name +
-                                         " standard create, 6 reads, destroy vs rapidjson",
-                                     name + "/ours_standard", name + "/rapidjson", 0});
+    standardFigures.push_back(
+        Figure{"JSON parameters " + input->name + " create, 6 reads, destroy vs rapidjson",
+               name + "/ours", name + "/rapidjson", 0});
+    standardFigures.push_back(
+        Figure{"JSON parameters " + input->name + " standard create, 6 reads, destroy vs rapidjson",
+               name + "/ours_standard", name + "/rapidjson", 0});
 }
 
 // ---- JSON events: the standard parser against RapidJSON's SAX reader and DOM parse ----
@@ -552,8 +552,8 @@ std::string registerEventParse(const JsonInput* input, EventParser parser)
     if (check == nullptr) {
         return name;
     }
-    auto* benchmark = benchmark::RegisterBenchmark(
-        name.c_str(), [input, check, parser](benchmark::State& state) {
+    auto* benchmark =
+        benchmark::RegisterBenchmark(name.c_str(), [input, check, parser](benchmark::State& state) {
             for (auto _ : state) {
                 if (parseEvents(parser, input->file.c_str()) == 0) {
                     check->failed = true;
@@ -581,10 +581,10 @@ void addEventFigures(const JsonInput* input)
     std::string ours = registerEventParse(input, EVENTS_OURS);
     std::string sax = registerEventParse(input, EVENTS_RAPIDJSON_SAX);
     std::string dom = registerPeerJsonCreate(input, PEER_RAPIDJSON);
-    figures.push_back(Figure{"JSON events " + input->name + " vs rapidjson_sax", ours, sax,
-                             input->bytes});
-    figures.push_back(Figure{"JSON events " + input->name + " vs rapidjson DOM", ours, dom,
-                             input->bytes});
+    figures.push_back(
+        Figure{"JSON events " + input->name + " vs rapidjson_sax", ours, sax, input->bytes});
+    figures.push_back(
+        Figure{"JSON events " + input->name + " vs rapidjson DOM", ours, dom, input->bytes});
 }
 
 // ---- lookups: ours against a hash map of value texts ----
@@ -612,20 +612,19 @@ void registerLookupPair(const std::string& group, const std::string& label,
             state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lookup->calls));
         });
     configure(ours, benchmark::kMicrosecond);
-    auto* map = benchmark::RegisterBenchmark(
-        mapName.c_str(), [lookup, mapCheck](benchmark::State& state) {
-            for (auto _ : state) {
-                Checksum round;
-                for (size_t i = 0; i < lookup->mapKeys.size(); ++i) {
-                    auto found = lookup->map.find(lookup->mapKeys[i]);
-                    const char* text = found != lookup->map.end() ? found->second.c_str() : "";
-                    round.addValue(readCNumber(text));  // strtod_l in the "C" locale
-                }
-                noteRound(mapCheck, round);
+    auto* map = benchmark::RegisterBenchmark(mapName.c_str(), [lookup,
+                                                               mapCheck](benchmark::State& state) {
+        for (auto _ : state) {
+            Checksum round;
+            for (size_t i = 0; i < lookup->mapKeys.size(); ++i) {
+                auto found = lookup->map.find(lookup->mapKeys[i]);
+                const char* text = found != lookup->map.end() ? found->second.c_str() : "";
+                round.addValue(readCNumber(text));  // strtod_l in the "C" locale
             }
-            state.SetItemsProcessed(static_cast<int64_t>(state.iterations() *
-                                                         lookup->mapKeys.size()));
-        });
+            noteRound(mapCheck, round);
+        }
+        state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * lookup->mapKeys.size()));
+    });
     configure(map, benchmark::kMicrosecond);
     into->push_back(Figure{label + " " + inputName + " vs unordered_map", oursName, mapName, 0});
 }
@@ -697,11 +696,10 @@ void checkOursIniCreate(const IniInput* input, CaseCheck* check)
     }
     Checksum sum;
     bool reported = false;
-    size_t done = readWithin(options.checkSeconds, input->keys.size(), &sum, &reported,
-                             [&](size_t i) {
-                                 return KV_getDoubleFromINI(handle, input->keys[i].c_str(),
-                                                            input->sections[i].c_str());
-                             });
+    size_t done =
+        readWithin(options.checkSeconds, input->keys.size(), &sum, &reported, [&](size_t i) {
+            return KV_getDoubleFromINI(handle, input->keys[i].c_str(), input->sections[i].c_str());
+        });
     KV_destroyINI(handle);
     noteSampleCheck(check, input->values, done, reported, sum);
 }
@@ -710,15 +708,15 @@ void addIniCreateFigure(const IniInput* input)
 {
     std::string oursName = "ini_create/" + input->name + "/ours";
     std::string loopName = "ini_create/" + input->name + "/getline";
-    figures.push_back(Figure{"INI create " + input->name + " vs getline loop", oursName,
-                             loopName, input->bytes});
+    figures.push_back(
+        Figure{"INI create " + input->name + " vs getline loop", oursName, loopName, input->bytes});
     CaseCheck* check = addCheck(oursName, Checksum());
     const char* file = input->file.c_str();
     if (check != nullptr && passesTrial(check, [file] {
             return reportsNothing([file] { KV_destroyINI(KV_createINI(file)); });
         })) {
-        auto* ours = benchmark::RegisterBenchmark(
-            oursName.c_str(), [input, check](benchmark::State& state) {
+        auto* ours =
+            benchmark::RegisterBenchmark(oursName.c_str(), [input, check](benchmark::State& state) {
                 for (auto _ : state) {
                     KV_destroyINI(KV_createINI(input->file.c_str()));
                 }
@@ -787,8 +785,7 @@ void addIniLookupFigure(const IniInput* input)
 // The floor for values kept as text: each NUL-terminated text of the buffer converted in turn.
 void convertTexts(const char* texts, size_t count, double* values)
 {
-    static const locale_t cLocale =
-        newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
     const char* text = texts;
     for (size_t i = 0; i < count; ++i) {
         char* end = nullptr;
@@ -816,8 +813,8 @@ std::string registerArrayFill(const std::string& name, const ArrayInput* input,
         check->note = "not timed: the first read failed";
         return name;
     }
-    auto* benchmark = benchmark::RegisterBenchmark(
-        name.c_str(), [check, values, fill](benchmark::State& state) {
+    auto* benchmark =
+        benchmark::RegisterBenchmark(name.c_str(), [check, values, fill](benchmark::State& state) {
             for (auto _ : state) {
                 fill(values->data());
                 benchmark::ClobberMemory();
@@ -851,8 +848,8 @@ std::string registerSizeCalls(const std::string& name, size_t calls, int expecte
         return name;
     }
     callsPerRound[name] = calls * std::max<size_t>(rows, 1);
-    auto* benchmark = benchmark::RegisterBenchmark(
-        name.c_str(), [check, calls, size](benchmark::State& state) {
+    auto* benchmark =
+        benchmark::RegisterBenchmark(name.c_str(), [check, calls, size](benchmark::State& state) {
             for (auto _ : state) {
                 Checksum round;
                 for (size_t i = 0; i < calls; ++i) {
@@ -890,30 +887,27 @@ void addJsonArrayFigures(const ArrayInput* input)
     std::string values = registerArrayFill(group + "values", input, [handle, count](double* into) {
         KV_getDoubleArrayFromJSON(handle, "values", into, count);
     });
-    std::string table = registerArrayFill(group + "table", input,
-                                          [handle, rows, columns](double* into) {
-                                              KV_getDoubleMatrixFromJSON(handle, "table", into,
-                                                                         rows, columns);
-                                          });
+    std::string table =
+        registerArrayFill(group + "table", input, [handle, rows, columns](double* into) {
+            KV_getDoubleMatrixFromJSON(handle, "table", into, rows, columns);
+        });
     std::string shape = "[" + std::to_string(rows) + "][" + std::to_string(columns) + "]";
     std::string shortShape =
         "[" + std::to_string(shortCount) + "][" + std::to_string(columns) + "]";
     arrayFigures.push_back(Figure{"JSON arrays values[" + std::to_string(count) +
                                       "] through KV_getDoubleArrayFromJSON vs strtod_l",
                                   values, floor, 0, "array"});
-    arrayFigures.push_back(Figure{"JSON arrays table" + shape +
-                                      " through KV_getDoubleMatrixFromJSON vs strtod_l",
-                                  table, floor, 0, "table"});
+    arrayFigures.push_back(
+        Figure{"JSON arrays table" + shape + " through KV_getDoubleMatrixFromJSON vs strtod_l",
+               table, floor, 0, "table"});
 
     size_t sizeCalls = options.smoke ? 10000 : 100000;
-    std::string longSize = registerSizeCalls(group + "size_values", sizeCalls, count, 0,
-                                             [handle] {
-                                                 return KV_getArraySizeFromJSON(handle, "values");
-                                             });
-    std::string shortSize = registerSizeCalls(group + "size_short", sizeCalls, shortCount, 0,
-                                              [handle] {
-                                                  return KV_getArraySizeFromJSON(handle, "short");
-                                              });
+    std::string longSize = registerSizeCalls(group + "size_values", sizeCalls, count, 0, [handle] {
+        return KV_getArraySizeFromJSON(handle, "values");
+    });
+    std::string shortSize =
+        registerSizeCalls(group + "size_short", sizeCalls, shortCount, 0,
+                          [handle] { return KV_getArraySizeFromJSON(handle, "short"); });
     arrayFigures.push_back(Figure{"JSON arrays KV_getArraySizeFromJSON of values[" +
                                       std::to_string(count) + "] vs of short[" +
                                       std::to_string(shortCount) + "]",
@@ -925,12 +919,12 @@ void addJsonArrayFigures(const ArrayInput* input)
         KV_getMatrixSizeFromJSON(handle, path, &found, &length);
         return found * 1000 + length;  // both in one number to check
     };
-    std::string longTable = registerSizeCalls(
-        group + "matrix_size_table", sizeCalls / 100, rows * 1000 + columns,
-        static_cast<size_t>(rows), [tableRows] { return tableRows("table"); });
-    std::string shortTable = registerSizeCalls(
-        group + "matrix_size_shortTable", sizeCalls, shortCount * 1000 + columns,
-        input->shortCount, [tableRows] { return tableRows("shortTable"); });
+    std::string longTable =
+        registerSizeCalls(group + "matrix_size_table", sizeCalls / 100, rows * 1000 + columns,
+                          static_cast<size_t>(rows), [tableRows] { return tableRows("table"); });
+    std::string shortTable =
+        registerSizeCalls(group + "matrix_size_shortTable", sizeCalls, shortCount * 1000 + columns,
+                          input->shortCount, [tableRows] { return tableRows("shortTable"); });
     arrayFigures.push_back(Figure{"JSON arrays KV_getMatrixSizeFromJSON of table" + shape +
                                       " vs of shortTable" + shortShape + ", per row",
                                   longTable, shortTable, 0, "row"});
@@ -960,12 +954,12 @@ void addIniArrayFigures(const ArrayInput* input)
                                       " through KV_getDoubleArrayFromINI vs strtod_l",
                                   values, floor, 0, "list"});
     size_t sizeCalls = options.smoke ? 10000 : 100000;
-    std::string longSize = registerSizeCalls(
-        group + "size_values", sizeCalls, count, 0,
-        [handle] { return KV_getArraySizeFromINI(handle, "values", "arrays"); });
-    std::string shortSize = registerSizeCalls(
-        group + "size_short", sizeCalls, shortCount, 0,
-        [handle] { return KV_getArraySizeFromINI(handle, "short", "arrays"); });
+    std::string longSize = registerSizeCalls(group + "size_values", sizeCalls, count, 0, [handle] {
+        return KV_getArraySizeFromINI(handle, "values", "arrays");
+    });
+    std::string shortSize =
+        registerSizeCalls(group + "size_short", sizeCalls, shortCount, 0,
+                          [handle] { return KV_getArraySizeFromINI(handle, "short", "arrays"); });
     arrayFigures.push_back(Figure{"INI arrays KV_getArraySizeFromINI of a list of " +
                                       std::to_string(count) + " vs of " +
                                       std::to_string(shortCount),
@@ -987,7 +981,8 @@ ArrayInput makeDigitsInput(size_t count, int digits)
     for (size_t i = 0; i < count; ++i) {
         std::string text = random.below(4) == 0 ? "-" : "";
         // a point after one to six digits, never last
-        int point = 1 + static_cast<int>(random.below(static_cast<uint64_t>(std::min(digits - 1, 6))));
+        int point =
+            1 + static_cast<int>(random.below(static_cast<uint64_t>(std::min(digits - 1, 6))));
         for (int d = 0; d < digits; ++d) {
             if (d == point) {
                 text += '.';
@@ -1032,30 +1027,26 @@ void addNumberFigures()
         }
         arrayHandles.push_back(handle);
         int elements = static_cast<int>(count);
-        std::string ours = registerArrayFill("numbers/" + input->name + "/ours", input,
-                                             [handle, elements](double* into) {
-                                                 KV_getDoubleArrayFromJSON(handle, "values", into,
-                                                                           elements);
-                                             });
+        std::string ours = registerArrayFill(
+            "numbers/" + input->name + "/ours", input, [handle, elements](double* into) {
+                KV_getDoubleArrayFromJSON(handle, "values", into, elements);
+            });
         callsPerRound[ours] = count;
         callsPerRound[floor] = count;
         numberFigures.push_back(Figure{"numbers of " + std::to_string(digits) +
-                                          " significant digits through "
-                                          "KV_getDoubleArrayFromJSON vs strtod_l",
-                                      ours, floor, 0, "number"});
+                                           " significant digits through "
+                                           "KV_getDoubleArrayFromJSON vs strtod_l",
+                                       ours, floor, 0, "number"});
     }
 }
 
 // ---- results ----
 
-
 // Keeps the median of every benchmark as it is reported, and shows the usual table.
 class MedianReporter : public benchmark::ConsoleReporter {
-  public:
+public:
     // a reporter handed over by the caller does not follow --benchmark_color, so decide here
-    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular)
-    {
-    }
+    MedianReporter() : ConsoleReporter(isatty(STDOUT_FILENO) != 0 ? OO_ColorTabular : OO_Tabular) {}
 
     void ReportRuns(const std::vector<Run>& runs) override
     {
@@ -1087,8 +1078,7 @@ std::string describeTime(double seconds)
 }
 
 // The time per file (with MB/s) or per call of one benchmark; empty when it did not run.
-std::string describeResult(const std::string& name, size_t bytes, const char* per,
-                           double* seconds)
+std::string describeResult(const std::string& name, size_t bytes, const char* per, double* seconds)
 {
     auto found = medianSeconds.find(name);
     if (found == medianSeconds.end()) {
@@ -1125,13 +1115,13 @@ std::string noteOf(const std::string& name)
 
 // One figure of a side case: ours against one peer, the ratio taken round by round.
 struct SideFigure {
-    std::string label;     // what is compared, with the page setting
-    std::string caseName;  // the benchmark case that fills it
-    size_t bytes;          // file size for MB/s; 0 for a figure per call
+    std::string label;         // what is compared, with the page setting
+    std::string caseName;      // the benchmark case that fills it
+    size_t bytes;              // file size for MB/s; 0 for a figure per call
     std::vector<double> ours;  // seconds per round (or KiB above the bare process)
     std::vector<double> peer;  // the same for the peer
-    bool memory = false;   // the samples are peak memory, not times
-    bool done = false;     // the case ran and its checks passed
+    bool memory = false;       // the samples are peak memory, not times
+    bool done = false;         // the case ran and its checks passed
 };
 
 std::deque<SideFigure> sideFigures;  // addresses stay put for the benchmark lambdas
@@ -1140,7 +1130,10 @@ std::vector<std::string> sideNotes;  // printed above the side figures
 constexpr int SIDE_ROUNDS = 9;         // in one process: at least this many
 constexpr int SIDE_FRESH_ROUNDS = 11;  // one create a process: at least this many
 
-int sideRounds(int least) { return options.smoke ? 1 : std::max(options.rounds, least); }
+int sideRounds(int least)
+{
+    return options.smoke ? 1 : std::max(options.rounds, least);
+}
 
 std::vector<SideReader> sidePeers(SideJob job)
 {
@@ -1208,12 +1201,16 @@ void addSideCase(PageSetting pages, SideJob job, const std::string& inputName,
                  const std::string& file, size_t bytes, int batch, const Checksum* expected,
                  const std::vector<std::string>& paths)
 {
-    std::string name = std::string("side/") + namePageSetting(pages) + "/" + nameSideJob(job) +
-                       "/" + inputName;
+    std::string name =
+        std::string("side/") + namePageSetting(pages) + "/" + nameSideJob(job) + "/" + inputName;
     std::vector<SideReader> peers = sidePeers(job);
-    SideRequest request{pages, job, file, sideRounds(job == JOB_PARAMETERS ? 5 * SIDE_ROUNDS
-                                                                           : SIDE_ROUNDS),
-                        options.smoke ? 1 : batch, {SIDE_OURS}, paths};
+    SideRequest request{pages,
+                        job,
+                        file,
+                        sideRounds(job == JOB_PARAMETERS ? 5 * SIDE_ROUNDS : SIDE_ROUNDS),
+                        options.smoke ? 1 : batch,
+                        {SIDE_OURS},
+                        paths};
     // with its own advice, ours also runs with huge pages off, to weigh the advice itself
     bool weighAdvice = pages == PAGES_OWN && job != JOB_PARAMETERS;
     if (weighAdvice) {
@@ -1226,15 +1223,23 @@ void addSideCase(PageSetting pages, SideJob job, const std::string& inputName,
                            : "array " + inputName + " create, size, fill, destroy";
     std::vector<SideFigure*> mine;
     for (SideReader peer : peers) {
-        sideFigures.push_back(SideFigure{what + " vs " + nameSideReader(peer) + ", " +
-                                             sideLabel(pages),
-                                         name, job == JOB_CREATE ? bytes : 0, {}, {}, false,
-                                         false});
+        sideFigures.push_back(
+            SideFigure{what + " vs " + nameSideReader(peer) + ", " + sideLabel(pages),
+                       name,
+                       job == JOB_CREATE ? bytes : 0,
+                       {},
+                       {},
+                       false,
+                       false});
         mine.push_back(&sideFigures.back());
     }
     if (weighAdvice) {
         sideFigures.push_back(SideFigure{what + ": ours as shipped vs ours with THP off",
-                                         name, job == JOB_CREATE ? bytes : 0, {}, {}, false,
+                                         name,
+                                         job == JOB_CREATE ? bytes : 0,
+                                         {},
+                                         {},
+                                         false,
                                          false});
         mine.push_back(&sideFigures.back());
     }
@@ -1276,48 +1281,52 @@ void addSideFreshCase(PageSetting pages, const JsonInput* input)
     for (SideReader peer : peers) {
         sideFigures.push_back(SideFigure{"create fresh process " + input->name + " vs " +
                                              nameSideReader(peer) + ", " + sideLabel(pages),
-                                         name, input->bytes, {}, {}, false, false});
+                                         name,
+                                         input->bytes,
+                                         {},
+                                         {},
+                                         false,
+                                         false});
         mine.push_back(&sideFigures.back());
     }
-    auto* benchmark = benchmark::RegisterBenchmark(
-        name.c_str(), [name, pages, input, peers, mine](benchmark::State& state) {
-            for (auto _ : state) {
-                std::vector<SideReader> readers = {SIDE_OURS};
-                readers.insert(readers.end(), peers.begin(), peers.end());
-                std::vector<std::vector<double>> seconds(readers.size());
-                bool allRight = true;
-                int rounds = sideRounds(SIDE_FRESH_ROUNDS);
-                for (int round = 0; round < rounds && allRight; ++round) {
-                    for (size_t turn = 0; turn < readers.size(); ++turn) {
-                        size_t which = (turn + static_cast<size_t>(round)) % readers.size();
-                        SideRequest request{pages, JOB_CREATE, input->file, 1, 1,
-                                            {readers[which]}, {}};
-                        std::vector<SideReply> replies;
-                        if (!runSideChild(request, options.limitSeconds, &replies) ||
-                            !checkSideReplies(name, replies, nullptr)) {
-                            allRight = false;
-                            break;
-                        }
-                        seconds[which].push_back(replies[0].samples[0]);
+    auto* benchmark = benchmark::RegisterBenchmark(name.c_str(), [name, pages, input, peers,
+                                                                  mine](benchmark::State& state) {
+        for (auto _ : state) {
+            std::vector<SideReader> readers = {SIDE_OURS};
+            readers.insert(readers.end(), peers.begin(), peers.end());
+            std::vector<std::vector<double>> seconds(readers.size());
+            bool allRight = true;
+            int rounds = sideRounds(SIDE_FRESH_ROUNDS);
+            for (int round = 0; round < rounds && allRight; ++round) {
+                for (size_t turn = 0; turn < readers.size(); ++turn) {
+                    size_t which = (turn + static_cast<size_t>(round)) % readers.size();
+                    SideRequest request{pages, JOB_CREATE, input->file, 1, 1, {readers[which]}, {}};
+                    std::vector<SideReply> replies;
+                    if (!runSideChild(request, options.limitSeconds, &replies) ||
+                        !checkSideReplies(name, replies, nullptr)) {
+                        allRight = false;
+                        break;
                     }
+                    seconds[which].push_back(replies[0].samples[0]);
                 }
-                if (!allRight) {
-                    CaseCheck* check = addCheck(name, Checksum());
-                    if (check != nullptr) {
-                        check->failed = true;
-                        check->note = "a fresh child failed or outlasted the limit";
-                    }
-                    state.SkipWithError("a fresh child failed");
-                    return;
-                }
-                for (size_t i = 0; i < peers.size(); ++i) {
-                    mine[i]->ours = seconds[0];
-                    mine[i]->peer = seconds[i + 1];
-                    mine[i]->done = true;
-                }
-                state.SetIterationTime(medianOf(seconds[0]));
             }
-        });
+            if (!allRight) {
+                CaseCheck* check = addCheck(name, Checksum());
+                if (check != nullptr) {
+                    check->failed = true;
+                    check->note = "a fresh child failed or outlasted the limit";
+                }
+                state.SkipWithError("a fresh child failed");
+                return;
+            }
+            for (size_t i = 0; i < peers.size(); ++i) {
+                mine[i]->ours = seconds[0];
+                mine[i]->peer = seconds[i + 1];
+                mine[i]->done = true;
+            }
+            state.SetIterationTime(medianOf(seconds[0]));
+        }
+    });
     benchmark->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 }
 
@@ -1329,9 +1338,14 @@ void addSidePeakCase(PageSetting pages, const JsonInput* input)
     std::vector<SideReader> peers = sidePeers(JOB_PEAK);
     std::vector<SideFigure*> mine;
     for (SideReader peer : peers) {
-        sideFigures.push_back(SideFigure{"peak memory " + input->name + " vs " +
-                                             nameSideReader(peer) + ", " + sideLabel(pages),
-                                         name, 0, {}, {}, true, false});
+        sideFigures.push_back(SideFigure{
+            "peak memory " + input->name + " vs " + nameSideReader(peer) + ", " + sideLabel(pages),
+            name,
+            0,
+            {},
+            {},
+            true,
+            false});
         mine.push_back(&sideFigures.back());
     }
     auto* benchmark = benchmark::RegisterBenchmark(
@@ -1371,8 +1385,9 @@ void addSideCases(const JsonInput* nested20, const JsonInput* wide, const JsonIn
                   const ParameterInput* parameters, const ArrayInput* millionArray)
 {
     if (!haveYyjson()) {
-        sideNotes.push_back("yyjson not built: its sources were not found beside the checkout "
-                            "(../shared/peers/yyjson); its rows are skipped");
+        sideNotes.push_back(
+            "yyjson not built: its sources were not found beside the checkout "
+            "(../shared/peers/yyjson); its rows are skipped");
     }
     static const Checksum parameterSum = parameters->expected;
     static const Checksum arraySum = millionArray->every;
@@ -1381,13 +1396,13 @@ void addSideCases(const JsonInput* nested20, const JsonInput* wide, const JsonIn
     for (PageSetting pages : {PAGES_OWN, PAGES_HUGE, PAGES_SMALL}) {
         for (const JsonInput* input : {nested20, wide, nested1}) {
             int batch = input->bytes < 4 * MIB ? 20 : 1;  // a turn of at least a few ms
-            addSideCase(pages, JOB_CREATE, input->name, input->file, input->bytes, batch,
-                        nullptr, {});
+            addSideCase(pages, JOB_CREATE, input->name, input->file, input->bytes, batch, nullptr,
+                        {});
         }
         addSideCase(pages, JOB_PARAMETERS, parameters->name, parameters->file, 0, 200,
                     &parameterSum, parameterPaths);
-        addSideCase(pages, JOB_ARRAY, millionArray->name, millionArray->jsonFile, 0, 1,
-                    &arraySum, {});
+        addSideCase(pages, JOB_ARRAY, millionArray->name, millionArray->jsonFile, 0, 1, &arraySum,
+                    {});
     }
     for (PageSetting pages : {PAGES_OWN, PAGES_HUGE, PAGES_SMALL}) {
         for (const JsonInput* input : {nested20, wide, nested1}) {
@@ -1494,10 +1509,12 @@ int printMemoryFigures(int number, const MemoryFigure& bare, const std::vector<M
                 continue;
             }
             int64_t base = held != 0 ? bare.heldKiB : bare.peakKiB;
-            double ours = static_cast<double>((held != 0 ? row.ours.heldKiB : row.ours.peakKiB)
-                                              - base) / 1024.0;
-            double peer = static_cast<double>((held != 0 ? row.peer.heldKiB : row.peer.peakKiB)
-                                              - base) / 1024.0;
+            double ours =
+                static_cast<double>((held != 0 ? row.ours.heldKiB : row.ours.peakKiB) - base) /
+                1024.0;
+            double peer =
+                static_cast<double>((held != 0 ? row.peer.heldKiB : row.peer.peakKiB) - base) /
+                1024.0;
             std::printf("%.1f MB vs %.1f MB above the bare process, ratio %.2f\n", ours, peer,
                         peer > 0.0 ? ours / peer : 0.0);
         }
@@ -1519,8 +1536,9 @@ std::string cpuModel()
 
 bool printChecks()
 {
-    std::printf("\nchecks (checksum: wrapping sum of the bit patterns of every double read; the "
-                "getline loop sums value lengths)\n");
+    std::printf(
+        "\nchecks (checksum: wrapping sum of the bit patterns of every double read; the "
+        "getline loop sums value lengths)\n");
     bool allRight = true;
     int number = 1;
     for (const CaseCheck& check : caseChecks) {
@@ -1572,9 +1590,12 @@ void takeOptions(int* argc, char** argv)
 const JsonInput* jsonInput(JsonShape shape, bool quoted, size_t mib, int64_t valueLimit = 0,
                            bool escaped = false)
 {
-    JsonRequest request{shape, quoted, options.smoke ? MIB : mib * MIB,
+    JsonRequest request{shape,
+                        quoted,
+                        options.smoke ? MIB : mib * MIB,
                         options.smoke && valueLimit > 0 ? valueLimit / 10 : valueLimit,
-                        valueLimit > 0, escaped};
+                        valueLimit > 0,
+                        escaped};
     std::string name = nameJsonInput(request);
     auto found = jsonInputs.find(name);
     if (found == jsonInputs.end()) {
@@ -1594,8 +1615,8 @@ const IniInput* iniInput(int64_t sections, int64_t keys, bool lookup)
     auto found = iniInputs.find(name);
     if (found == iniInputs.end()) {
         std::fprintf(stderr, "kvbench: writing ini-%s.ini\n", name.c_str());
-        auto input = std::make_unique<IniInput>(makeIniInput(options.scratch, sections, keys,
-                                                             lookup));
+        auto input =
+            std::make_unique<IniInput>(makeIniInput(options.scratch, sections, keys, lookup));
         found = iniInputs.emplace(name, std::move(input)).first;
     }
     return found->second.get();
@@ -1630,8 +1651,7 @@ int main(int argc, char** argv)
         addCreateFigures(jsonInput(SHAPE_WIDE, quoted, 100), allPeers, "JSON create");
     }
     for (size_t mib : {1, 20, 100}) {
-        addCreateFigures(jsonInput(SHAPE_NESTED, true, mib), {PEER_RAPIDJSON},
-                         "JSON throughput");
+        addCreateFigures(jsonInput(SHAPE_NESTED, true, mib), {PEER_RAPIDJSON}, "JSON throughput");
     }
     addJsonLookupFigure(jsonInput(SHAPE_WIDE, false, 100, 100000), FORM_DIALECT);
     addJsonLookupFigure(jsonInput(SHAPE_NESTED, false, 100, 100000), FORM_DIALECT);
@@ -1712,9 +1732,10 @@ int main(int argc, char** argv)
     }
 
     bool allRight = printChecks() && tableCasesAgree();
-    std::printf("\nfigures (%s run, median of %d round%s; ratio = ours / peer, below 1 means ours "
-                "takes less)\n",
-                options.smoke ? "smoke" : "full", options.rounds, options.rounds > 1 ? "s" : "");
+    std::printf(
+        "\nfigures (%s run, median of %d round%s; ratio = ours / peer, below 1 means ours "
+        "takes less)\n",
+        options.smoke ? "smoke" : "full", options.rounds, options.rounds > 1 ? "s" : "");
     std::printf("     machine: %ld cores, %s, compiler %s\n", sysconf(_SC_NPROCESSORS_ONLN),
                 cpuModel().c_str(), __VERSION__);
     int number = 1;

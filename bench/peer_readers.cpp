@@ -245,8 +245,8 @@ size_t parseWithPeer(JsonPeer peer, const char* file)
     }
     case PEER_NLOHMANN: {
         FileText text = readFileText(file);
-        nlohmann::json root = nlohmann::json::parse(text.bytes.get(),
-                                                    text.bytes.get() + text.length, nullptr, false);
+        nlohmann::json root =
+            nlohmann::json::parse(text.bytes.get(), text.bytes.get() + text.length, nullptr, false);
         if (root.is_discarded()) {
             failPeer("nlohmann/json", file);
         }
@@ -286,8 +286,8 @@ void checkWithPeer(JsonPeer peer, const JsonInput& input, Checksum* sample, Chec
     }
     case PEER_NLOHMANN: {
         FileText text = readFileText(file);
-        nlohmann::json root = nlohmann::json::parse(text.bytes.get(),
-                                                    text.bytes.get() + text.length, nullptr, false);
+        nlohmann::json root =
+            nlohmann::json::parse(text.bytes.get(), text.bytes.get() + text.length, nullptr, false);
         if (root.is_discarded()) {
             failPeer("nlohmann/json", file);
         }

@@ -21,14 +21,14 @@ const char DIALECT[] = "the dialect (KVReader.Types.JSONForm.Dialect)";
 using NamePath = std::vector<std::string>;
 
 struct DialectLevel {
-    NamePath names;      // decoded names below the top-level value; empty for it
-    bool named;          // every level on its way, and the level, has a name
-    std::string rawPath; // the names as the dialect keeps them, joined by dots
-    int32_t kind;        // KIND_OBJECT or KIND_ARRAY
-    int32_t line;        // of its opening bracket, from 1
-    std::vector<int32_t> stringLines;  // an array's string elements, which become names
-    std::vector<int32_t> droppedLines; // an array's runs of dropped text, one per element
-    std::vector<int32_t> childLines;   // the objects and arrays opened in it
+    NamePath names;                     // decoded names below the top-level value; empty for it
+    bool named;                         // every level on its way, and the level, has a name
+    std::string rawPath;                // the names as the dialect keeps them, joined by dots
+    int32_t kind;                       // KIND_OBJECT or KIND_ARRAY
+    int32_t line;                       // of its opening bracket, from 1
+    std::vector<int32_t> stringLines;   // an array's string elements, which become names
+    std::vector<int32_t> droppedLines;  // an array's runs of dropped text, one per element
+    std::vector<int32_t> childLines;    // the objects and arrays opened in it
 };
 
 struct DialectPair {
@@ -40,15 +40,15 @@ struct DialectPair {
 };
 
 struct DialectWalk {
-    JsonBuilder builder;                   // filled by the dialect's parse
-    std::vector<DialectLevel> levels;      // in file order
-    std::vector<int32_t> open;             // indices of the open levels, innermost last
-    std::map<NamePath, int32_t> lastPair;  // the last pair of an object with those names
-    std::map<NamePath, int32_t> lastLevel; // the last named level with those names
-    std::vector<DialectPair> pairs;        // in file order
+    JsonBuilder builder;                         // filled by the dialect's parse
+    std::vector<DialectLevel> levels;            // in file order
+    std::vector<int32_t> open;                   // indices of the open levels, innermost last
+    std::map<NamePath, int32_t> lastPair;        // the last pair of an object with those names
+    std::map<NamePath, int32_t> lastLevel;       // the last named level with those names
+    std::vector<DialectPair> pairs;              // in file order
     std::map<const char*, int32_t> pairOfValue;  // the tree's copy of a value: its pair
-    std::set<int32_t> colonsBeforeValue;   // lines whose colon has its value on the next line
-    bool outOfMemory;                      // a name could not be decoded for want of memory
+    std::set<int32_t> colonsBeforeValue;         // lines whose colon has its value on the next line
+    bool outOfMemory;                            // a name could not be decoded for want of memory
 };
 
 // A name as standard JSON reads it: the dialect keeps escape sequences, so a name with a
@@ -184,8 +184,8 @@ struct Comparison {
 void warn(const Comparison& comparison, int32_t line, const std::string& path,
           const std::string& standard, const std::string& dialect)
 {
-    comparison.warnings->push_back({line, path + ": read as standard JSON, " + standard + "; " +
-                                              DIALECT + " " + dialect});
+    comparison.warnings->push_back(
+        {line, path + ": read as standard JSON, " + standard + "; " + DIALECT + " " + dialect});
 }
 
 // Why the dialect's lookup of the dotted path of names does not return pair, which found is
@@ -237,8 +237,9 @@ void compareValue(const Comparison& comparison, const StandardValue* value, cons
                      name.find('\0') == std::string::npos;
     }
     const char* found = nullptr;
-    if (dottedFits && findElementValue(comparison.walk->builder.root, dotted.c_str(), &found)
-                              .kind != OUTCOME_OK) {
+    if (dottedFits &&
+        findElementValue(comparison.walk->builder.root, dotted.c_str(), &found).kind !=
+            OUTCOME_OK) {
         found = nullptr;
     }
     std::string standard = standardText(value);
@@ -302,11 +303,10 @@ void compareArray(const Comparison& comparison, const StandardValue* array, cons
         case STANDARD_OBJECT:
         case STANDARD_ARRAY: {
             std::string count = std::to_string(element->length);
-            std::string what = element->kind == STANDARD_ARRAY
-                                   ? "an array of " + count +
-                                         (element->length == 1 ? " element" : " elements")
-                                   : "an object of " + count +
-                                         (element->length == 1 ? " member" : " members");
+            std::string what =
+                element->kind == STANDARD_ARRAY
+                    ? "an array of " + count + (element->length == 1 ? " element" : " elements")
+                    : "an object of " + count + (element->length == 1 ? " member" : " members");
             warn(comparison, takeLine(level.childLines, &nextChild, level.line), elementPath,
                  "it is " + what,
                  "cannot reach it or anything in it: an element of an array has no name");

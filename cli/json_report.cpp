@@ -48,10 +48,10 @@ struct PairSeen {
 };
 
 struct NoteSeen {
-    ScanNote note;      // what the scanner passed over
-    int32_t line;       // where
-    std::string path;   // the pending key's path
-    size_t pairsBefore; // the pairs delivered before it: the index of the pending key's pair
+    ScanNote note;       // what the scanner passed over
+    int32_t line;        // where
+    std::string path;    // the pending key's path
+    size_t pairsBefore;  // the pairs delivered before it: the index of the pending key's pair
 };
 
 struct JsonWalk {
@@ -63,7 +63,10 @@ struct JsonWalk {
 };
 
 // The reader counts lines from 0, an editor from 1.
-int32_t editorLine(int32_t line) { return line + 1; }
+int32_t editorLine(int32_t line)
+{
+    return line + 1;
+}
 
 // The names from below the top-level value down to level, joined by dots as a path takes them;
 // a level without a name shows as [].
@@ -109,11 +112,10 @@ void walkPair(void* userData, const char* key, int32_t keyLength, const char* va
 {
     auto* walk = static_cast<JsonWalk*>(userData);
     int32_t level = walk->open.empty() ? -1 : walk->open.back();
-    walk->pairs.push_back({std::string(key, static_cast<size_t>(keyLength)), level,
-                           editorLine(line), storedValue,
-                           storedValue == nullptr
-                               ? std::string(value, static_cast<size_t>(valueLength))
-                               : std::string()});
+    walk->pairs.push_back(
+        {std::string(key, static_cast<size_t>(keyLength)), level, editorLine(line), storedValue,
+         storedValue == nullptr ? std::string(value, static_cast<size_t>(valueLength))
+                                : std::string()});
 }
 
 void walkNote(void* userData, ScanNote note, int32_t line, const char* key)
@@ -138,10 +140,10 @@ struct PairVerdict {
 
 // What the verdicts refer to, worked out once for the whole walk.
 struct WalkIndex {
-    std::vector<int32_t> topLevels;                              // top-level levels, in order
-    std::vector<int32_t> topOf;                                  // each level's top-level level
-    std::vector<int32_t> overriddenBy;                           // the later level of the same
-                                                                 // name the lookup takes, or -1
+    std::vector<int32_t> topLevels;                                // top-level levels, in order
+    std::vector<int32_t> topOf;                                    // each level's top-level level
+    std::vector<int32_t> overriddenBy;                             // the later level of the same
+                                                                   // name the lookup takes, or -1
     std::map<std::pair<int32_t, std::string>, int32_t> lastNamed;  // (parent, name): last level
     std::unordered_map<const char*, int32_t> pairOfValue;          // tree value: pair index
 };
@@ -222,16 +224,17 @@ PairVerdict judgePair(const JsonWalk& walk, const WalkIndex& index, const PairSe
     return {FATE_NOT_FOUND, -1};
 }
 
-std::string lineText(int32_t line) { return "line " + std::to_string(line); }
+std::string lineText(int32_t line)
+{
+    return "line " + std::to_string(line);
+}
 
 // Why a pair is not read, as a phrase that follows "is" ("overridden by line 9").
 std::string describeFate(const JsonWalk& walk, const WalkIndex& index, PairVerdict verdict)
 {
     switch (verdict.fate) {
-    case FATE_READ:
-        return "read";
-    case FATE_OVERRIDDEN:
-        return "overridden by " + lineText(walk.pairs[verdict.cause].line);
+    case FATE_READ: return "read";
+    case FATE_OVERRIDDEN: return "overridden by " + lineText(walk.pairs[verdict.cause].line);
     case FATE_LEVEL_OVERRIDDEN: {
         int32_t later = index.overriddenBy[verdict.cause];
         return "not read: its path leads into \"" + pathOfLevel(walk, later) + "\" on " +
@@ -242,12 +245,9 @@ std::string describeFate(const JsonWalk& walk, const WalkIndex& index, PairVerdi
         return std::string("not read: its path leads to the ") +
                (child.kind == KIND_ARRAY ? "array" : "object") + " on " + lineText(child.line);
     }
-    case FATE_UNNAMED:
-        return "not read: it is inside an object or array without a name";
-    case FATE_DOTTED_NAME:
-        return "not read: a name on its path contains a dot";
-    case FATE_EMPTY_NAME:
-        return "not read: its name is empty";
+    case FATE_UNNAMED: return "not read: it is inside an object or array without a name";
+    case FATE_DOTTED_NAME: return "not read: a name on its path contains a dot";
+    case FATE_EMPTY_NAME: return "not read: its name is empty";
     case FATE_REPLACED: {
         size_t next = 0;
         while (index.topLevels[next] != verdict.cause) {
@@ -256,10 +256,8 @@ std::string describeFate(const JsonWalk& walk, const WalkIndex& index, PairVerdi
         return "not read: the top-level value on " +
                lineText(walk.levels[index.topLevels[next + 1]].line) + " replaces this one";
     }
-    case FATE_OUTSIDE:
-        return "not read: it stands outside every object";
-    case FATE_NOT_FOUND:
-        return "not read: no path reaches it";
+    case FATE_OUTSIDE: return "not read: it stands outside every object";
+    case FATE_NOT_FOUND: return "not read: no path reaches it";
     }
     return "";
 }
@@ -282,17 +280,17 @@ void warnAboutLevels(const JsonWalk& walk, const WalkIndex& index,
             std::string holder = walk.levels[level].parent >= 0
                                      ? "\"" + pathOfLevel(walk, level) + "\""
                                      : std::string("the top-level value");
-            text = holder + " holds objects or arrays without a name: " +
-                   describeValueCount(count, "them");
+            text = holder +
+                   " holds objects or arrays without a name: " + describeValueCount(count, "them");
         } else if (fate == FATE_LEVEL_OVERRIDDEN) {
             int32_t later = index.overriddenBy[level];
             text = "a later \"" + pathOfLevel(walk, level) + "\" on " +
-                   lineText(walk.levels[later].line) + " takes its paths: " +
-                   describeValueCount(count, "this one");
+                   lineText(walk.levels[later].line) +
+                   " takes its paths: " + describeValueCount(count, "this one");
         } else {
             std::string phrase = describeFate(walk, index, {FATE_REPLACED, level});
-            text = phrase.substr(std::strlen("not read: ")) + ": " +
-                   describeValueCount(count, "it");
+            text =
+                phrase.substr(std::strlen("not read: ")) + ": " + describeValueCount(count, "it");
         }
         warnings->push_back({walk.levels[level].line, text + " not read"});
     }
@@ -339,7 +337,10 @@ struct CuttingComment {
     std::string dropped;  // the comment, without the blanks at its end
 };
 
-bool isLineBlank(char byte) { return byte == ' ' || byte == '\t'; }
+bool isLineBlank(char byte)
+{
+    return byte == ' ' || byte == '\t';
+}
 
 // The comments of text, by their line from 1, as the loader blanks them before the scan:
 // each from a "#" or "//" outside quotes to the end of its line.
@@ -431,8 +432,7 @@ void reportWalk(const JsonWalk& walk, const std::string& text, NumericLocale loc
             auto comment = comments.find(pair.line);
             if (comment != comments.end() &&
                 cutsValue(text, comment->second, pair, pair.treeValue)) {
-                std::string readAs =
-                    value.empty() ? std::string("empty (0 as a number)") : value;
+                std::string readAs = value.empty() ? std::string("empty (0 as a number)") : value;
                 cutLines.insert(pair.line);
                 report->warnings.push_back(
                     {pair.line, "\"" + path + "\" reads as " + readAs + ": \"" +
@@ -444,24 +444,17 @@ void reportWalk(const JsonWalk& walk, const std::string& text, NumericLocale loc
         }
         std::string phrase = describeFate(walk, index, verdict);
         report->dump.push_back("# " + escapedControls(path) + " = " + escapedControls(value) +
-                               "   [" + lineText(pair.line) + ": " +
-                               phrase + "]");
+                               "   [" + lineText(pair.line) + ": " + phrase + "]");
         switch (verdict.fate) {
         case FATE_UNNAMED:
             ++unnamed[walk.levels[verdict.cause].parent];  // one warning for what holds them
             break;
-        case FATE_LEVEL_OVERRIDDEN:
-            ++overriddenLevels[verdict.cause];
-            break;
-        case FATE_REPLACED:
-            ++replaced[verdict.cause];
-            break;
+        case FATE_LEVEL_OVERRIDDEN: ++overriddenLevels[verdict.cause]; break;
+        case FATE_REPLACED: ++replaced[verdict.cause]; break;
         case FATE_EMPTY_NAME:
             report->warnings.push_back({pair.line, "a name is empty: its value is not read"});
             break;
-        default:
-            report->warnings.push_back({pair.line, "\"" + path + "\" is " + phrase});
-            break;
+        default: report->warnings.push_back({pair.line, "\"" + path + "\" is " + phrase}); break;
         }
     }
     warnAboutLevels(walk, index, unnamed, FATE_UNNAMED, &report->warnings);
@@ -477,8 +470,9 @@ void reportWalk(const JsonWalk& walk, const std::string& text, NumericLocale loc
         } else if (note.line != droppedLine) {
             droppedLine = note.line;  // one warning for a line, however many runs it drops
             report->warnings.push_back(
-                {note.line, "text outside quotes is dropped; unquoted, only a value right after "
-                            "its colon is read"});
+                {note.line,
+                 "text outside quotes is dropped; unquoted, only a value right after "
+                 "its colon is read"});
         }
     }
     sortWarnings(&report->warnings);
@@ -495,15 +489,12 @@ const char* describeDialectParserError(int32_t code)
     case SCAN_ERR_STRAY_COMMA:
         return "parser error 2: a comma outside quotes that is followed neither by a line break "
                "nor by a quote (write the elements of an array one to a line)";
-    case SCAN_ERR_BRACKET_KIND:
-        return "parser error 3: a bracket of the wrong kind";
+    case SCAN_ERR_BRACKET_KIND: return "parser error 3: a bracket of the wrong kind";
     case SCAN_ERR_MISPLACED_QUOTE:
         return "parser error 4: a quote that follows no comma, colon, \"{\" or \"[\" (a comma "
                "missing at the end of the line before?)";
-    case SCAN_ERR_TOO_DEEP:
-        return "parser error 5: more than 32 objects and arrays open at once";
-    default:
-        return nullptr;
+    case SCAN_ERR_TOO_DEEP: return "parser error 5: more than 32 objects and arrays open at once";
+    default: return nullptr;
     }
 }
 
@@ -525,8 +516,9 @@ void reportJsonFile(const char* file, FileReport* report)
     report->loaded = outcome.kind == OUTCOME_OK;
     if (!report->loaded) {
         report->failure = messageOf(outcome, file);
-        const char* hint =
-            outcome.kind == OUTCOME_PARSER_ERROR ? describeDialectParserError(outcome.code) : nullptr;
+        const char* hint = outcome.kind == OUTCOME_PARSER_ERROR
+                               ? describeDialectParserError(outcome.code)
+                               : nullptr;
         if (hint != nullptr) {
             report->failureLine = editorLine(outcome.sourceLine);
             report->failureHint = hint;

@@ -139,12 +139,12 @@ bool hintForJsonPath(const char* file, const char* path, std::string* foundHints
         }
         if (!wantsPointer && walk.joined == wanted) {
             // found only when split as written: a name on the way holds "." or "["
-            hints += "hint: a name on the way holds \".\" or \"[\", where a dotted path is "
-                     "split; the JSON Pointer " +
-                     escapedControls(walk.pointer) + " reaches it\n";
+            hints +=
+                "hint: a name on the way holds \".\" or \"[\", where a dotted path is "
+                "split; the JSON Pointer " +
+                escapedControls(walk.pointer) + " reaches it\n";
             ++found;
-        } else if (const char* like = likeness(wantsPointer ? walk.pointer : walk.joined,
-                                               wanted)) {
+        } else if (const char* like = likeness(wantsPointer ? walk.pointer : walk.joined, wanted)) {
             hints += "hint: the file has " +
                      escapedControls(wantsPointer ? walk.pointer : walk.joined) + ", which " +
                      like + "\n";
@@ -159,7 +159,7 @@ bool hintForJsonPath(const char* file, const char* path, std::string* foundHints
 namespace {
 
 struct IniNames {
-    std::vector<std::string> sections;                 // in file order, each once
+    std::vector<std::string> sections;                      // in file order, each once
     std::vector<std::pair<std::string, std::string>> keys;  // (section, key) in file order
 };
 
@@ -189,8 +189,7 @@ std::string sectionPhrase(const std::string& section)
 
 }  // namespace
 
-bool hintForIniName(const char* file, const char* key, const char* section,
-                    std::string* foundHints)
+bool hintForIniName(const char* file, const char* key, const char* section, std::string* foundHints)
 {
     IniStore* store = createIniStore();
     if (store == nullptr) {

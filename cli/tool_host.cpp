@@ -12,7 +12,7 @@
 
 namespace {
 
-int failureStatus = 1;  // kvread's exit status when the file or the value failed
+int failureStatus = 1;               // kvread's exit status when the file or the value failed
 std::string* failureHint = nullptr;  // what follows the library's message, or none
 
 // The strings handed out, chained through a header in front of each.

@@ -23,8 +23,7 @@ ModelicaFunctions current(const ModelicaFunctions& host)
 
 }  // namespace
 
-void reportOutcome(const ModelicaFunctions& host, const ReadOutcome& outcome,
-                   const char* fileName)
+void reportOutcome(const ModelicaFunctions& host, const ReadOutcome& outcome, const char* fileName)
 {
     sendOutcomeMessage(outcome, fileName, [&host](const char* format, auto... arguments) {
         ModelicaFunctions functions = current(host);

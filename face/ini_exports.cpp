@@ -144,8 +144,8 @@ int KV_getArraySizeFromINI(void* handle, const char* key, const char* section)
     return size;
 }
 
-void KV_getDoubleArrayFromINI(void* handle, const char* key, const char* section,
-                              double* values, int n)
+void KV_getDoubleArrayFromINI(void* handle, const char* key, const char* section, double* values,
+                              int n)
 {
     if (auto* ini = static_cast<IniHandle*>(handle)) {
         reportFailure(ini, checkStorage(values, n, textOrEmpty(key)));
@@ -157,8 +157,7 @@ void KV_getDoubleArrayFromINI(void* handle, const char* key, const char* section
     }
 }
 
-void KV_getIntArrayFromINI(void* handle, const char* key, const char* section, int* values,
-                           int n)
+void KV_getIntArrayFromINI(void* handle, const char* key, const char* section, int* values, int n)
 {
     if (auto* ini = static_cast<IniHandle*>(handle)) {
         reportFailure(ini, checkStorage(values, n, textOrEmpty(key)));

@@ -10,7 +10,8 @@ extern "C" {
 [[noreturn]] void ModelicaError(const char* message);
 
 // Formats like printf ("%s", "%d"), reports the result and ends the current call.
-[[noreturn]] void ModelicaFormatError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void ModelicaFormatError(const char* format, ...)
+    __attribute__((format(printf, 1, 2)));
 
 // Storage for length characters and a terminator, owned by the tool; never returns none.
 char* ModelicaAllocateString(size_t length);

@@ -16,7 +16,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace {
 
 // Lines shorter than this are read whole, together with any section name of such a file,
@@ -113,7 +112,10 @@ bool lastReportIs(const std::string& message)
     return message.substr(0, HOST_REPORT_ROOM) == lastHostReport();
 }
 
-bool isListBlank(char character) { return character == ' ' || character == '\t'; }
+bool isListBlank(char character)
+{
+    return character == ' ' || character == '\t';
+}
 
 // The elements of a value without quotes by the list rules: split at the commas when there is
 // one, else at the runs of blanks, the blanks around each element dropped.
@@ -127,8 +129,7 @@ std::vector<std::string> splitQuoteFree(std::string_view value)
     size_t start = 0;
     for (;;) {
         size_t stop = start;
-        while (stop < value.size() &&
-               (byCommas ? value[stop] != ',' : !isListBlank(value[stop]))) {
+        while (stop < value.size() && (byCommas ? value[stop] != ',' : !isListBlank(value[stop]))) {
             ++stop;
         }
         std::string_view element = value.substr(start, stop - start);
@@ -313,8 +314,7 @@ void readWithAllGetters(void* handle, const char* key, const char* section, bool
     } else if (!found) {
         stop("KV_getIntFromINI found what the string getter did not", key, section);
     }
-    readAsListAndBoolean(handle, key, section, found, text, lookupReport, quoteFree, asked,
-                         file);
+    readAsListAndBoolean(handle, key, section, found, text, lookupReport, quoteFree, asked, file);
 }
 
 }  // namespace
@@ -336,8 +336,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ForeignEncoding foreign = foreignEncodingOf(afterMark.data(), afterMark.size());
     if (foreign != ENCODING_NONE_FOUND) {
         bool reported = endsWithReport([&] { handle = KV_createINI(file); });
-        std::string expected =
-            savedAsError(path, foreign == ENCODING_UTF16 ? "UTF-16" : "UTF-32");
+        std::string expected = savedAsError(path, foreign == ENCODING_UTF16 ? "UTF-16" : "UTF-32");
         if (!reported || lastHostReport() != expected || handle != nullptr) {
             stop("KV_createINI took a UTF-16 or UTF-32 file", "", "");
         }
@@ -366,8 +365,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (size_t p = 0; p < pieces.size(); ++p) {
         const std::string& piece = pieces[p];
         readWithAllGetters(handle, piece.c_str(), "", false, false, askedAt(p), size, path);
-        readWithAllGetters(handle, piece.c_str(), previous.c_str(), false, false,
-                           askedAt(p + 1), size, path);
+        readWithAllGetters(handle, piece.c_str(), previous.c_str(), false, false, askedAt(p + 1),
+                           size, path);
         previous = piece;
     }
     if (endsWithReport([&] { KV_destroyINI(handle); })) {

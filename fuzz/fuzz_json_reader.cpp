@@ -135,8 +135,9 @@ void modelPair(void* userData, const char* key, int32_t keyLength, const char* v
 {
     auto* model = static_cast<TreeModel*>(userData);
     if (!model->open.empty()) {
-        model->open.back()->pairs.emplace_back(std::string(key, static_cast<size_t>(keyLength)),
-                                               std::string(value, static_cast<size_t>(valueLength)));
+        model->open.back()->pairs.emplace_back(
+            std::string(key, static_cast<size_t>(keyLength)),
+            std::string(value, static_cast<size_t>(valueLength)));
     }
 }
 
@@ -222,8 +223,8 @@ void listPaths(const TreeCopy& node, const std::string& prefix, bool reachable,
     for (size_t p = 0; p < node.pairs.size(); ++p) {
         const std::string& key = node.pairs[p].first;
         std::string path = joinPath(prefix, key);
-        if (reachable && lastPair[key] == p && !key.empty() &&
-            key.find('.') == std::string::npos && lastChild.count(key) == 0) {
+        if (reachable && lastPair[key] == p && !key.empty() && key.find('.') == std::string::npos &&
+            lastChild.count(key) == 0) {
             sure->push_back({path, node.pairs[p].second});
         } else {
             guesses->push_back(path);
@@ -236,9 +237,10 @@ void listPaths(const TreeCopy& node, const std::string& prefix, bool reachable,
         }
         std::string path = joinPath(prefix, child.name);
         guesses->push_back(path);
-        listPaths(child, path, reachable && lastChild[child.name] == c &&
-                                   child.name.find('.') == std::string::npos,
-                  sure, guesses);
+        listPaths(
+            child, path,
+            reachable && lastChild[child.name] == c && child.name.find('.') == std::string::npos,
+            sure, guesses);
     }
 }
 
@@ -400,8 +402,7 @@ void checkNewExports(void* handle, const TreeCopy& tree, const std::string& path
     }
     // where the string getter reports the element message, has finds a node or nothing
     const char* text = nullptr;
-    bool stringReported =
-        endsWithReport([&] { text = KV_getStringFromJSON(handle, elementPath); });
+    bool stringReported = endsWithReport([&] { text = KV_getStringFromJSON(handle, elementPath); });
     if (stringReported ? has == 1 && !node : has != 1) {
         stop("KV_hasElementInJSON and the string getter disagree", path);
     }

@@ -228,16 +228,11 @@ void watchNote(void* userData, ScanNote note, int32_t line, const char* key)
 const char* stoppingBytes(int32_t code)
 {
     switch (code) {
-    case SCAN_ERR_OPEN_STRING:
-        return ",\n}]";
-    case SCAN_ERR_STRAY_COMMA:
-        return ",";
-    case SCAN_ERR_MISPLACED_QUOTE:
-        return "\"";
-    case SCAN_ERR_TOO_DEEP:
-        return "{[";
-    default:
-        stop("the scan ended with a code it cannot set: ", std::to_string(code).c_str());
+    case SCAN_ERR_OPEN_STRING: return ",\n}]";
+    case SCAN_ERR_STRAY_COMMA: return ",";
+    case SCAN_ERR_MISPLACED_QUOTE: return "\"";
+    case SCAN_ERR_TOO_DEEP: return "{[";
+    default: stop("the scan ended with a code it cannot set: ", std::to_string(code).c_str());
     }
 }
 

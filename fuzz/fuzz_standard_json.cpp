@@ -34,11 +34,11 @@ struct Event {
 // What the event stream has shown so far, and the rules its next event must keep.
 struct Watch {
     std::vector<Event> events;
-    std::vector<bool> open;         // containers open, true for an object, innermost last
-    bool nameGiven = false;         // a name came and its value has not
-    bool documentDone = false;      // the top-level value is complete
-    long refuseAt = 0;              // the event that returns false, counted from 1; 0: none
-    bool refused = false;           // that event has come
+    std::vector<bool> open;     // containers open, true for an object, innermost last
+    bool nameGiven = false;     // a name came and its value has not
+    bool documentDone = false;  // the top-level value is complete
+    long refuseAt = 0;          // the event that returns false, counted from 1; 0: none
+    bool refused = false;       // that event has come
 };
 
 // Whether text is UTF-8 by the decoding rule: each sequence gives a code point that needs
@@ -47,9 +47,11 @@ bool isUtf8(std::string_view text)
 {
     for (size_t at = 0; at < text.size();) {
         auto lead = static_cast<unsigned char>(text[at]);
-        size_t length = lead < 0x80 ? 1 : lead >> 5 == 6 ? 2 : lead >> 4 == 14 ? 3
-                                                          : lead >> 3 == 30  ? 4
-                                                                             : 0;
+        size_t length = lead < 0x80       ? 1
+                        : lead >> 5 == 6  ? 2
+                        : lead >> 4 == 14 ? 3
+                        : lead >> 3 == 30 ? 4
+                                          : 0;
         if (length == 0 || at + length > text.size()) {
             return false;
         }
@@ -230,8 +232,8 @@ void checkOutcome(std::string_view text, const StandardJsonOutcome& outcome, con
         return;
     }
     if (outcome.status != STANDARD_JSON_INVALID || outcome.error == JSON_ERR_NONE ||
-        outcome.reason[0] == '\0' || std::memchr(outcome.reason, '\0', sizeof outcome.reason) ==
-                                         nullptr) {
+        outcome.reason[0] == '\0' ||
+        std::memchr(outcome.reason, '\0', sizeof outcome.reason) == nullptr) {
         stop("a refused text came without its error and reason");
     }
     if (outcome.offset > text.size()) {
@@ -247,8 +249,8 @@ void checkOutcome(std::string_view text, const StandardJsonOutcome& outcome, con
     }
     // only these two lie at the end; the others at a byte of the text that they name
     bool atEnd = outcome.offset == text.size();
-    if (atEnd != (outcome.error == JSON_ERR_UNEXPECTED_END ||
-                  outcome.error == JSON_ERR_EMPTY_DOCUMENT)) {
+    if (atEnd !=
+        (outcome.error == JSON_ERR_UNEXPECTED_END || outcome.error == JSON_ERR_EMPTY_DOCUMENT)) {
         stop("an error lies at the end of the text that is no unexpected end, or the other way");
     }
     if (outcome.error == JSON_ERR_EMPTY_DOCUMENT && !watch.events.empty()) {
@@ -306,8 +308,7 @@ std::string serialise(const std::vector<Event>& events)
         case NUMBER:
         case WORD: out += event.text; break;
         }
-        needComma = event.kind != OBJECT_BEGIN && event.kind != ARRAY_BEGIN &&
-                    event.kind != NAME;
+        needComma = event.kind != OBJECT_BEGIN && event.kind != ARRAY_BEGIN && event.kind != NAME;
     }
     return out;
 }

@@ -30,12 +30,12 @@
 
 namespace {
 
-constexpr size_t CHOOSER_BYTES = 2;          // leading bytes of an input that choose paths
-constexpr size_t LISTED_VALUES = 4096;       // values given paths, breadth first
+constexpr size_t CHOOSER_BYTES = 2;            // leading bytes of an input that choose paths
+constexpr size_t LISTED_VALUES = 4096;         // values given paths, breadth first
 constexpr size_t LISTED_PATH_BYTES = 1 << 20;  // and the bytes of their paths together
-constexpr size_t PICKED_ENDS = 16;           // values read from each end of that list
-constexpr size_t PICKED_MIDDLE = 16;         // and from its middle, as the chooser says
-constexpr size_t MISSED_VALUES = 6;          // values whose paths are also varied
+constexpr size_t PICKED_ENDS = 16;             // values read from each end of that list
+constexpr size_t PICKED_MIDDLE = 16;           // and from its middle, as the chooser says
+constexpr size_t MISSED_VALUES = 6;            // values whose paths are also varied
 
 [[noreturn]] void stop(const char* what, const std::string& path = std::string())
 {
@@ -46,8 +46,8 @@ constexpr size_t MISSED_VALUES = 6;          // values whose paths are also vari
 
 std::string notJson(const std::string& file, size_t line, size_t column, const char* reason)
 {
-    return "Error: \"" + file + "\" is not valid JSON: line " + std::to_string(line) +
-           ", column " + std::to_string(column) + ": " + reason + "\n";
+    return "Error: \"" + file + "\" is not valid JSON: line " + std::to_string(line) + ", column " +
+           std::to_string(column) + ": " + reason + "\n";
 }
 
 std::string nulError(const std::string& path, const std::string& file)
@@ -74,7 +74,10 @@ struct Model {
     size_t deepest = 0;              // the most objects and arrays open at once
 };
 
-Model* modelOf(void* userData) { return static_cast<Model*>(userData); }
+Model* modelOf(void* userData)
+{
+    return static_cast<Model*>(userData);
+}
 
 bool addValue(void* userData, ModelKind kind, std::string text)
 {
@@ -228,8 +231,7 @@ size_t followPointer(const Model& model, std::string_view pointer)
 
 size_t follow(const Model& model, const std::string& path)
 {
-    return !path.empty() && path[0] == '/' ? followPointer(model, path)
-                                           : followDotted(model, path);
+    return !path.empty() && path[0] == '/' ? followPointer(model, path) : followDotted(model, path);
 }
 
 // A value with the paths that name it; a path is empty where a name cannot be spelled there.
@@ -274,10 +276,10 @@ std::vector<Listed> listValues(const Model& model)
                 child.value = level.members[c].second;
                 // a dotted name holds no dot, bracket or NUL, and is not empty; the first
                 // one of a path does not begin with "/", which makes the path a pointer
-                child.dottedWorks = child.dottedWorks && !name.empty() &&
-                                    name.find_first_of(std::string(".[\0", 3)) ==
-                                        std::string::npos &&
-                                    !(child.dotted.empty() && name[0] == '/');
+                child.dottedWorks =
+                    child.dottedWorks && !name.empty() &&
+                    name.find_first_of(std::string(".[\0", 3)) == std::string::npos &&
+                    !(child.dotted.empty() && name[0] == '/');
                 child.dotted += (child.dotted.empty() ? "" : ".") + name;
                 child.pointerWorks = child.pointerWorks && name.find('\0') == std::string::npos;
                 child.pointer += "/" + pointerToken(name);
@@ -301,8 +303,8 @@ std::vector<std::string> variedPaths(const Model& model, const Listed& listed)
 {
     std::vector<std::string> varied;
     const ModelValue& value = model.values[listed.value];
-    std::string size = std::to_string(value.kind == MODEL_OBJECT ? value.members.size()
-                                                                 : value.elements.size());
+    std::string size =
+        std::to_string(value.kind == MODEL_OBJECT ? value.members.size() : value.elements.size());
     if (listed.dottedWorks) {
         const std::string& path = listed.dotted;
         varied.insert(varied.end(), {path + ".x", path + "[0]", path + "[" + size + "]",
@@ -314,9 +316,9 @@ std::vector<std::string> variedPaths(const Model& model, const Listed& listed)
     }
     if (listed.pointerWorks) {
         const std::string& path = listed.pointer;
-        varied.insert(varied.end(), {path + "/", path + "/0", path + "/" + size, path + "/00",
-                                     path + "/-", path + "/~", path + "/~2", path + "/x~0",
-                                     path + "/x~1"});
+        varied.insert(varied.end(),
+                      {path + "/", path + "/0", path + "/" + size, path + "/00", path + "/-",
+                       path + "/~", path + "/~2", path + "/x~0", path + "/x~1"});
         if (!value.members.empty() && value.members.back().first.find('\0') == std::string::npos) {
             varied.push_back(path + "/" + value.members.back().first);  // unescaped
         }
@@ -437,8 +439,7 @@ std::string conversionReport(const Model& model, size_t value, const std::string
         // the JSON words, or a string holding exactly one of them
         *converted = text == "true" ? 1.0 : 0.0;
         return text == "true" || text == "false" ? "" : booleanError(text, file, named);
-    case AS_STRING:
-        return "";
+    case AS_STRING: return "";
     }
     return "";
 }
@@ -469,15 +470,13 @@ void checkHasAndBoolean(void* handle, const Model& model, const std::string& pat
     // the string getter finds the value exactly where has finds something that is no object or
     // array and holds no NUL; it reports the element message for the rest
     const char* text = nullptr;
-    bool stringReported =
-        endsWithReport([&] { text = KV_getStringFromJSON(handle, elementPath); });
+    bool stringReported = endsWithReport([&] { text = KV_getStringFromJSON(handle, elementPath); });
     bool container = value != NOWHERE && (model.values[value].kind == MODEL_OBJECT ||
                                           model.values[value].kind == MODEL_ARRAY);
     if (!stringReported && has != 1) {
         stop("the string getter found what KV_hasElementInJSON does not", path);
     }
-    if (stringReported && lastHostReport() == elementError(path, file) && has == 1 &&
-        !container) {
+    if (stringReported && lastHostReport() == elementError(path, file) && has == 1 && !container) {
         stop("KV_hasElementInJSON finds a value that the string getter does not", path);
     }
 
@@ -502,8 +501,8 @@ std::string firstElementReport(const Model& model, size_t value, const std::stri
     const std::vector<size_t>& elements = model.values[value].elements;
     wanted->assign(elements.size(), 0.0);
     for (size_t e = 0; e < elements.size(); ++e) {
-        std::string report = conversionReport(model, elements[e], elementPathOf(path, e), kind,
-                                              file, &(*wanted)[e]);
+        std::string report =
+            conversionReport(model, elements[e], elementPathOf(path, e), kind, file, &(*wanted)[e]);
         if (!report.empty()) {
             return report;
         }
@@ -550,9 +549,9 @@ void readArrayOfKind(void* handle, const Model& model, const std::string& path, 
     const std::vector<size_t>& elements = model.values[value].elements;
     for (size_t e = 0; e < cells; ++e) {
         bool same = kind == AS_REAL ? std::memcmp(&reals[e], &wanted[e], sizeof(double)) == 0
-                    : kind == AS_STRING ? texts[e] != nullptr &&
-                                              model.values[elements[e]].text == texts[e]
-                                        : integers[e] == static_cast<int>(wanted[e]);
+                    : kind == AS_STRING
+                        ? texts[e] != nullptr && model.values[elements[e]].text == texts[e]
+                        : integers[e] == static_cast<int>(wanted[e]);
         if (!same) {
             stop((std::string(what) + " gave another element than the model").c_str(),
                  elementPathOf(path, e));
@@ -565,13 +564,13 @@ void readArrayOfKind(void* handle, const Model& model, const std::string& path, 
 
 // The size of the array at path and its getters with that size, which read or report only an
 // element's conversion, and with a size that is off by shift, which report only the length.
-void checkArray(void* handle, const Model& model, const std::string& path, size_t value,
-                int shift, const std::string& file)
+void checkArray(void* handle, const Model& model, const std::string& path, size_t value, int shift,
+                const std::string& file)
 {
     const char* elementPath = path.c_str();
     int size = -1;
     bool reported = endsWithReport([&] { size = KV_getArraySizeFromJSON(handle, elementPath); });
-    std::string notArray = value == NOWHERE ? elementError(path, file)
+    std::string notArray = value == NOWHERE                          ? elementError(path, file)
                            : model.values[value].kind != MODEL_ARRAY ? arrayError(path, file)
                                                                      : "";
     requireOutcome(reported, notArray, "KV_getArraySizeFromJSON", path);
@@ -624,10 +623,10 @@ void readTable(void* handle, const Model& model, const std::string& path, size_t
         std::string cellReport = report;
         for (size_t c = 0; cellReport.empty() && c < cells; ++c) {
             size_t row = model.values[value].elements[c / columns];
-            cellReport = conversionReport(model, model.values[row].elements[c % columns],
-                                          elementPathOf(elementPathOf(path, c / columns),
-                                                        c % columns),
-                                          kind, file, &wanted[c]);
+            cellReport =
+                conversionReport(model, model.values[row].elements[c % columns],
+                                 elementPathOf(elementPathOf(path, c / columns), c % columns), kind,
+                                 file, &wanted[c]);
         }
         std::vector<double> reals(cells);
         std::vector<int> integers(cells);
@@ -644,9 +643,8 @@ void readTable(void* handle, const Model& model, const std::string& path, size_t
             kind == AS_REAL ? "KV_getDoubleMatrixFromJSON" : "KV_getIntMatrixFromJSON";
         requireOutcome(reported, cellReport, what, path);
         for (size_t c = 0; !reported && c < cells; ++c) {
-            bool same = kind == AS_REAL
-                            ? std::memcmp(&reals[c], &wanted[c], sizeof(double)) == 0
-                            : integers[c] == static_cast<int>(wanted[c]);
+            bool same = kind == AS_REAL ? std::memcmp(&reals[c], &wanted[c], sizeof(double)) == 0
+                                        : integers[c] == static_cast<int>(wanted[c]);
             if (!same) {
                 stop((std::string(what) + " gave another cell than the model").c_str(), path);
             }
@@ -656,15 +654,15 @@ void readTable(void* handle, const Model& model, const std::string& path, size_t
 
 // The table size at path and the matrix getters of that shape, which read or report only a
 // cell's conversion, and of a shape with rows or columns off by shift, which report the length.
-void checkTable(void* handle, const Model& model, const std::string& path, size_t value,
-                int shift, const std::string& file)
+void checkTable(void* handle, const Model& model, const std::string& path, size_t value, int shift,
+                const std::string& file)
 {
     const char* elementPath = path.c_str();
     int rows = -1;
     int columns = -1;
-    bool reported = endsWithReport(
-        [&] { KV_getMatrixSizeFromJSON(handle, elementPath, &rows, &columns); });
-    std::string report = value == NOWHERE ? elementError(path, file)
+    bool reported =
+        endsWithReport([&] { KV_getMatrixSizeFromJSON(handle, elementPath, &rows, &columns); });
+    std::string report = value == NOWHERE                          ? elementError(path, file)
                          : model.values[value].kind != MODEL_ARRAY ? arrayError(path, file)
                                                                    : "";
     if (!report.empty()) {

@@ -44,7 +44,10 @@ inline long referenceToInteger(const char* text, char** end)
 }
 #endif
 
-inline bool isDigit(char character) { return character >= '0' && character <= '9'; }
+inline bool isDigit(char character)
+{
+    return character >= '0' && character <= '9';
+}
 
 // Whether text is wholly a decimal real number: blanks, a sign, digits with at most one point
 // among or around them, and an exponent with digits. The empty text counts as 0. Words for

@@ -67,8 +67,10 @@ bool replay(const fs::path& input)
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PATH...\n  runs the fuzz target over every file of each"
-                             " folder PATH and each file PATH\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s PATH...\n  runs the fuzz target over every file of each"
+                     " folder PATH and each file PATH\n",
+                     argv[0]);
         return 2;
     }
     std::vector<fs::path> inputs;

@@ -44,8 +44,7 @@ KV_INI_API void* KV_createINI(const char* path);
    error function with "The table of Modelica utility functions (KV_ModelicaUtilities) lacks
    <names>\n"; a table with no error function at all, or a null table, gives a null handle and
    reports nothing. Never falls back to the functions of the process. */
-KV_INI_API void* KV_createINIWithUtilities(const char* path,
-                                           const KV_ModelicaUtilities* utilities);
+KV_INI_API void* KV_createINIWithUtilities(const char* path, const KV_ModelicaUtilities* utilities);
 
 /* Releases the handle and everything it holds. A null handle does nothing. */
 KV_INI_API void KV_destroyINI(void* handle);

@@ -123,8 +123,8 @@ bool joinRepeatedSections(IniStore* store)
     // the entries of a name given in several places are copied to one new stretch at the end
     int64_t joinedEntries = 0;
     for (int32_t s = 0; s < sections->count; ++s) {
-        bool repeated = (s > 0 && sameName(s - 1, s)) ||
-                        (s + 1 < sections->count && sameName(s, s + 1));
+        bool repeated =
+            (s > 0 && sameName(s - 1, s)) || (s + 1 < sections->count && sameName(s, s + 1));
         joinedEntries += repeated ? records[s].entryCount : 0;
     }
     if (joinedEntries == 0) {
@@ -168,8 +168,8 @@ IniStore* createIniStore()
     initHandleStorage(&store->strings);
     store->sections = createRecordArray(1, sizeof(IniSection));
     store->entries = store->sections != nullptr
-                          ? createRecordArray(FIRST_ENTRIES_RESERVED, sizeof(IniEntry))
-                          : nullptr;
+                         ? createRecordArray(FIRST_ENTRIES_RESERVED, sizeof(IniEntry))
+                         : nullptr;
     if (store->entries == nullptr) {
         releaseIniStore(store);
         return nullptr;
@@ -180,10 +180,9 @@ IniStore* createIniStore()
 ReadOutcome loadIniFile(IniStore* store, const char* path, const IniInspector* inspector)
 {
     InspectedLoad inspected{{store, -1, 0, false}, inspector, 0};
-    IniParseResult result =
-        inspector != nullptr
-            ? parseIniFileObserved(path, inspectEntry, inspectLine, &inspected)
-            : parseIniFile(path, storeIniEntry, &inspected.load);
+    IniParseResult result = inspector != nullptr
+                                ? parseIniFileObserved(path, inspectEntry, inspectLine, &inspected)
+                                : parseIniFile(path, storeIniEntry, &inspected.load);
     if (result == INI_PARSE_UNREADABLE) {
         return failedWith(OUTCOME_CANNOT_READ);
     }
@@ -215,13 +214,12 @@ IniEntry* findIniEntry(IniStore* store, IniSection* section, const char* key)
         findRecord(&stretch, &section->entriesSortedBy, &entryKey, compareByKey));
 }
 
-ReadOutcome findIniKey(IniStore* store, const char* key, const char* section,
-                       IniEntry** entry)
+ReadOutcome findIniKey(IniStore* store, const char* key, const char* section, IniEntry** entry)
 {
     IniSection* found = findIniSection(store, section);
     if (found == nullptr) {
         return section[0] == '\0' ? failedWith(OUTCOME_NO_EMPTY_SECTION)
-                                   : failedWith(OUTCOME_NO_SECTION, section);
+                                  : failedWith(OUTCOME_NO_SECTION, section);
     }
     *entry = findIniEntry(store, found, key);
     if (*entry == nullptr) {
@@ -230,8 +228,7 @@ ReadOutcome findIniKey(IniStore* store, const char* key, const char* section,
     return OUTCOME_DONE;
 }
 
-ReadOutcome findIniValue(IniStore* store, const char* key, const char* section,
-                         const char** value)
+ReadOutcome findIniValue(IniStore* store, const char* key, const char* section, const char** value)
 {
     IniEntry* entry = nullptr;
     ReadOutcome outcome = findIniKey(store, key, section, &entry);
@@ -248,8 +245,8 @@ bool parseIniBooleanWord(const char* text, size_t length, bool* value)
         bool value;
     };
     static constexpr Word words[] = {
-        {"1", true},  {"yes", true},  {"true", true},   {"on", true},
-        {"0", false}, {"no", false},  {"false", false}, {"off", false},
+        {"1", true},  {"yes", true}, {"true", true},   {"on", true},
+        {"0", false}, {"no", false}, {"false", false}, {"off", false},
     };
     for (const auto& candidate : words) {
         if (candidate.word.size() != length) {
@@ -272,7 +269,10 @@ bool parseIniBooleanWord(const char* text, size_t length, bool* value)
 
 namespace {
 
-bool isListBlank(char character) { return character == ' ' || character == '\t'; }
+bool isListBlank(char character)
+{
+    return character == ' ' || character == '\t';
+}
 
 // The bytes at which the search for a separator looks closer: the value's end, the quotes
 // and the backslash of a quote pair, and the separators, commas or blanks.
@@ -324,9 +324,9 @@ IniListWalk startIniList(const char* value, bool quoted)
         return {nullptr, false, quoted, false};
     }
     // blanks separate unless a comma does outside quotes
-    bool byCommas = std::strchr(value, ',') != nullptr &&
-                    ((!quoted && std::strchr(value, '"') == nullptr) ||
-                     *findListSeparator(value, true, quoted) == ',');
+    bool byCommas =
+        std::strchr(value, ',') != nullptr && ((!quoted && std::strchr(value, '"') == nullptr) ||
+                                               *findListSeparator(value, true, quoted) == ',');
     return {value, byCommas, quoted, quoted};
 }
 
@@ -400,4 +400,3 @@ void releaseIniStore(IniStore* store)
     releaseHandleStorage(&store->strings);
     releaseMemory(store);
 }
-

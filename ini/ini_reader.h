@@ -11,12 +11,12 @@
 #include <cstring>
 
 struct IniStore {
-    RecordArray* sections;        // IniSection records, owned
-    RecordArray* entries;         // IniEntry records of every section, owned; a section's
-                                  // entries are one stretch of them
-    HandleStorage names;          // every section name, owned; apart from the entries, so that
-                                  // sorting the sections by name stays within a small stretch
-    HandleStorage strings;        // every key and value, owned
+    RecordArray* sections;  // IniSection records, owned
+    RecordArray* entries;   // IniEntry records of every section, owned; a section's
+                            // entries are one stretch of them
+    HandleStorage names;    // every section name, owned; apart from the entries, so that
+                            // sorting the sections by name stays within a small stretch
+    HandleStorage strings;  // every key and value, owned
 };
 
 struct IniSection {
@@ -29,12 +29,12 @@ struct IniSection {
 };
 
 struct IniEntry {
-    char* key;         // copy of the key, in strings, followed by the copy of its cleaned value
-    int32_t listSize;  // elements of the value read as a list, or INI_LIST_UNCOUNTED until a
-                       // lookup first asks; any thread may store it, always the same number
-    bool quoted;       // the value stood wholly in quotes, which the scanner took off
-    int32_t fileOrder; // its place among the file's entries, from 0: a section's keys in file
-                       // order once lookups have sorted them (the columns of a table)
+    char* key;          // copy of the key, in strings, followed by the copy of its cleaned value
+    int32_t listSize;   // elements of the value read as a list, or INI_LIST_UNCOUNTED until a
+                        // lookup first asks; any thread may store it, always the same number
+    bool quoted;        // the value stood wholly in quotes, which the scanner took off
+    int32_t fileOrder;  // its place among the file's entries, from 0: a section's keys in file
+                        // order once lookups have sorted them (the columns of a table)
 };
 
 constexpr int32_t INI_LIST_UNCOUNTED = -1;
@@ -50,7 +50,7 @@ IniStore* createIniStore();
 
 // What storeIniEntry works on while a file is loaded.
 struct IniLoad {
-    IniStore* store;       // the store being filled
+    IniStore* store;         // the store being filled
     int32_t currentSection;  // index of the section the previous entry went to, or -1
     int64_t headerLine;      // the headerLine of the previous entry
     bool outOfMemory;        // an entry could not be stored; the load is to be abandoned
@@ -95,13 +95,11 @@ IniEntry* findIniEntry(IniStore* store, IniSection* section, const char* key);
 // Sets *entry to the entry that a getter reads for key in section. OUTCOME_NO_EMPTY_SECTION,
 // OUTCOME_NO_SECTION (naming the section) or OUTCOME_NO_KEY (naming the key) when there is
 // none.
-ReadOutcome findIniKey(IniStore* store, const char* key, const char* section,
-                       IniEntry** entry);
+ReadOutcome findIniKey(IniStore* store, const char* key, const char* section, IniEntry** entry);
 
 // Sets *value to the value text of key in section, which lives as long as the store; fails
 // as findIniKey.
-ReadOutcome findIniValue(IniStore* store, const char* key, const char* section,
-                         const char** value);
+ReadOutcome findIniValue(IniStore* store, const char* key, const char* section, const char** value);
 
 // Whether text is one of the boolean words, in any case, and which: 1, yes, true and on give
 // true, 0, no, false and off false. The whole text must be the word, blanks included.

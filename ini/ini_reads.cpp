@@ -6,8 +6,7 @@
 namespace {
 
 // The entry of key in section when its list has n elements.
-ReadOutcome findList(IniStore* store, const char* key, const char* section, int n,
-                     IniEntry** entry)
+ReadOutcome findList(IniStore* store, const char* key, const char* section, int n, IniEntry** entry)
 {
     ReadOutcome outcome = findIniKey(store, key, section, entry);
     if (outcome.kind != OUTCOME_OK) {
@@ -54,9 +53,8 @@ ReadOutcome readList(IniStore* store, const char* key, const char* section, Valu
 // or the value's end, which no value takes in; one with a quote pair in it converts in neither
 // form.
 template <typename Value, typename Convert>
-ReadOutcome convertList(IniStore* store, const char* key, const char* section, Value* values,
-                        int n, OutcomeKind notConverted, const TextAllocator& allocator,
-                        Convert convert)
+ReadOutcome convertList(IniStore* store, const char* key, const char* section, Value* values, int n,
+                        OutcomeKind notConverted, const TextAllocator& allocator, Convert convert)
 {
     return readList(store, key, section, values, n, notConverted, allocator,
                     [&convert](const IniListElement& element, Value* value) {
@@ -80,19 +78,17 @@ ReadOutcome readConverted(IniStore* store, const char* key, const char* section,
 
 }  // namespace
 
-ReadOutcome readIniText(IniStore* store, const char* key, const char* section,
-                        const char** text)
+ReadOutcome readIniText(IniStore* store, const char* key, const char* section, const char** text)
 {
     return findIniValue(store, key, section, text);
 }
 
-ReadOutcome readIniReal(IniStore* store, const char* key, const char* section,
-                        NumericLocale locale, double* value)
+ReadOutcome readIniReal(IniStore* store, const char* key, const char* section, NumericLocale locale,
+                        double* value)
 {
-    return readConverted(store, key, section, value, OUTCOME_NOT_DOUBLE,
-                         [locale](const char* text, double* real) {
-                             return readDouble(text, locale, real);
-                         });
+    return readConverted(
+        store, key, section, value, OUTCOME_NOT_DOUBLE,
+        [locale](const char* text, double* real) { return readDouble(text, locale, real); });
 }
 
 ReadOutcome readIniInteger(IniStore* store, const char* key, const char* section,
@@ -118,8 +114,7 @@ ReadOutcome readIniBoolean(IniStore* store, const char* key, const char* section
                          });
 }
 
-ReadOutcome readIniListSize(IniStore* store, const char* key, const char* section,
-                            int32_t* size)
+ReadOutcome readIniListSize(IniStore* store, const char* key, const char* section, int32_t* size)
 {
     IniEntry* entry = nullptr;
     ReadOutcome outcome = findIniKey(store, key, section, &entry);
@@ -152,8 +147,8 @@ ReadOutcome readIniIntegerList(IniStore* store, const char* key, const char* sec
                        });
 }
 
-ReadOutcome readIniBooleanList(IniStore* store, const char* key, const char* section,
-                               int* values, int n, const TextAllocator& allocator)
+ReadOutcome readIniBooleanList(IniStore* store, const char* key, const char* section, int* values,
+                               int n, const TextAllocator& allocator)
 {
     return convertList(store, key, section, values, n, OUTCOME_NOT_BOOLEAN, allocator,
                        [](const char* text, const char* end, int* value) {

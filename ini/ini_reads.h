@@ -12,14 +12,13 @@
 
 // Sets *text to the value text of key in section, which lives as long as the store. The
 // lookup's failures (findIniKey).
-ReadOutcome readIniText(IniStore* store, const char* key, const char* section,
-                        const char** text);
+ReadOutcome readIniText(IniStore* store, const char* key, const char* section, const char** text);
 
 // The value wholly as a real number or a 32-bit integer (see c_numeric.h), or as a boolean
 // (parseIniBooleanWord): 1 or 0. The lookup's failures, and OUTCOME_NOT_DOUBLE, OUTCOME_NOT_INT
 // or OUTCOME_NOT_BOOLEAN naming the value's text where it is not one.
-ReadOutcome readIniReal(IniStore* store, const char* key, const char* section,
-                        NumericLocale locale, double* value);
+ReadOutcome readIniReal(IniStore* store, const char* key, const char* section, NumericLocale locale,
+                        double* value);
 ReadOutcome readIniInteger(IniStore* store, const char* key, const char* section,
                            NumericLocale locale, int* value);
 ReadOutcome readIniBoolean(IniStore* store, const char* key, const char* section, int* value);
@@ -28,8 +27,7 @@ ReadOutcome readIniBoolean(IniStore* store, const char* key, const char* section
 // have been written, and no other.
 
 // Sets *size to the number of elements of the list of key in section.
-ReadOutcome readIniListSize(IniStore* store, const char* key, const char* section,
-                            int32_t* size);
+ReadOutcome readIniListSize(IniStore* store, const char* key, const char* section, int32_t* size);
 
 // The n elements of the list of key in section, each converted as the scalar reads convert a
 // value. OUTCOME_ARRAY_LENGTH naming the key where the list has another length; an element
@@ -41,8 +39,8 @@ ReadOutcome readIniRealList(IniStore* store, const char* key, const char* sectio
 ReadOutcome readIniIntegerList(IniStore* store, const char* key, const char* section,
                                NumericLocale locale, int* values, int n,
                                const TextAllocator& allocator);
-ReadOutcome readIniBooleanList(IniStore* store, const char* key, const char* section,
-                               int* values, int n, const TextAllocator& allocator);
+ReadOutcome readIniBooleanList(IniStore* store, const char* key, const char* section, int* values,
+                               int n, const TextAllocator& allocator);
 
 // The n element texts of the list of key in section, each unquoted into storage from
 // allocator; only the length can fail, and then none is taken.

@@ -32,9 +32,9 @@ char* skipBlanks(char* text, const char* end)
 
 // The current section name, then a line that runs on past a chunk.
 struct WorkingBuffer {
-    char* bytes;                       // initial, or heap storage owned here after a growth
-    size_t capacity;                   // bytes of storage at bytes
-    char initial[INI_BUFFER_SIZE];     // storage while every line fits
+    char* bytes;                    // initial, or heap storage owned here after a growth
+    size_t capacity;                // bytes of storage at bytes
+    char initial[INI_BUFFER_SIZE];  // storage while every line fits
 };
 
 void initWorkingBuffer(WorkingBuffer* buffer)
@@ -326,8 +326,8 @@ LineRead readLine(FileReader* reader, WorkingBuffer* buffer, size_t start, Line*
         return collectLine(reader, buffer, start, line);
     }
     line->text = reader->next;
-    line->textEnd = reader->tracked[TRACKED_NUL] < lineFeed ? reader->tracked[TRACKED_NUL]
-                                                            : lineFeed;
+    line->textEnd =
+        reader->tracked[TRACKED_NUL] < lineFeed ? reader->tracked[TRACKED_NUL] : lineFeed;
     // the NUL is tracked too, but a NUL in the line ends the text
     line->firstStop = reader->nearest < line->textEnd ? reader->nearest : line->textEnd;
     line->end = lineFeed + 1;
@@ -352,8 +352,8 @@ ForeignEncoding startReading(FileReader* reader)
 }
 
 // Tells the observer of a line as read, lending it the byte after the line as its terminator.
-void observeLine(IniLineObserver observer, int64_t lineNumber, IniLineKind kind,
-                 const Line* line, void* userData)
+void observeLine(IniLineObserver observer, int64_t lineNumber, IniLineKind kind, const Line* line,
+                 void* userData)
 {
     char lent = *line->end;
     *line->end = '\0';
@@ -439,7 +439,7 @@ IniParseResult parseIniFileWithin(const char* path, uint64_t fileLimit, IniEntry
             }
         }
         if (observer != nullptr) {
-            IniLineKind kind = closing != nullptr    ? INI_LINE_HEADER
+            IniLineKind kind = closing != nullptr     ? INI_LINE_HEADER
                                : separator != nullptr ? INI_LINE_ENTRY
                                                       : INI_LINE_IGNORED;
             observeLine(observer, lineNumber, kind, &line, userData);

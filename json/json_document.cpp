@@ -127,7 +127,10 @@ uint32_t nameHashOf(const char* text, size_t length)
 
 namespace {
 
-DocumentBuilder* builderOf(void* userData) { return static_cast<DocumentBuilder*>(userData); }
+DocumentBuilder* builderOf(void* userData)
+{
+    return static_cast<DocumentBuilder*>(userData);
+}
 
 // A new pending entry of kind: the top without an open level, else a member under the name
 // received last or an element; none when its stack cannot grow.
@@ -196,7 +199,10 @@ bool pushText(void* userData, StandardKind kind, const char* text, size_t length
     return true;
 }
 
-bool pushWord(void* userData, StandardKind kind) { return pushValue(builderOf(userData), kind); }
+bool pushWord(void* userData, StandardKind kind)
+{
+    return pushValue(builderOf(userData), kind);
+}
 
 bool openLevel(void* userData, StandardKind kind)
 {
@@ -226,9 +232,8 @@ bool openLevel(void* userData, StandardKind kind)
 
 bool sameName(const StandardMember& left, const StandardMember& right)
 {
-    return left.nameHash == right.nameHash &&
-           std::string_view(left.name, left.nameLength) ==
-               std::string_view(right.name, right.nameLength);
+    return left.nameHash == right.nameHash && std::string_view(left.name, left.nameLength) ==
+                                                  std::string_view(right.name, right.nameLength);
 }
 
 // The index slots that follow the members of an object of count members: a quarter more than
@@ -301,7 +306,10 @@ size_t firstSlotOf(uint32_t nameHash, size_t slots)
 }
 
 // The slot after slot, the last one followed by the first.
-size_t nextSlot(size_t slot, size_t slots) { return slot + 1 < slots ? slot + 1 : 0; }
+size_t nextSlot(size_t slot, size_t slots)
+{
+    return slot + 1 < slots ? slot + 1 : 0;
+}
 
 // Whether slot holds member, which has the name sought, among members.
 bool slotHolds(const IndexSlot& slot, const StandardMember* members, const StandardMember& sought)
@@ -399,8 +407,7 @@ bool closeOutermostLevel(DocumentBuilder* builder)
         builder->memberCount = 0;
         builder->memberCapacity = 0;
         top->members = static_cast<StandardMember*>(block);
-        return indexSlotsOf(count) == 0 ||
-               indexMembers(builder, top->members, count, indexOf(top));
+        return indexSlotsOf(count) == 0 || indexMembers(builder, top->members, count, indexOf(top));
     }
     builder->elementCount = 0;
     builder->elementCapacity = 0;
@@ -452,8 +459,14 @@ bool closeLevel(void* userData)
     return true;
 }
 
-bool onObjectBegin(void* userData) { return openLevel(userData, STANDARD_OBJECT); }
-bool onArrayBegin(void* userData) { return openLevel(userData, STANDARD_ARRAY); }
+bool onObjectBegin(void* userData)
+{
+    return openLevel(userData, STANDARD_OBJECT);
+}
+bool onArrayBegin(void* userData)
+{
+    return openLevel(userData, STANDARD_ARRAY);
+}
 
 bool onMemberName(void* userData, const char* text, size_t length)
 {
@@ -474,9 +487,18 @@ bool onNumber(void* userData, const char* text, size_t length)
     return pushText(userData, STANDARD_NUMBER, text, length);
 }
 
-bool onTrue(void* userData) { return pushWord(userData, STANDARD_TRUE); }
-bool onFalse(void* userData) { return pushWord(userData, STANDARD_FALSE); }
-bool onNull(void* userData) { return pushWord(userData, STANDARD_NULL); }
+bool onTrue(void* userData)
+{
+    return pushWord(userData, STANDARD_TRUE);
+}
+bool onFalse(void* userData)
+{
+    return pushWord(userData, STANDARD_FALSE);
+}
+bool onNull(void* userData)
+{
+    return pushWord(userData, STANDARD_NULL);
+}
 
 int32_t clampedToInt32(size_t number)
 {
@@ -542,7 +564,8 @@ const StandardValue* findByDottedPath(const StandardValue* value, const char* pa
             if (*at != ']') {
                 return nullptr;
             }
-            value = elementNumbered(value, std::string_view(digits, static_cast<size_t>(at - digits)));
+            value =
+                elementNumbered(value, std::string_view(digits, static_cast<size_t>(at - digits)));
             ++at;
         }
         if (value == nullptr || (*at != '\0' && *at != '.')) {
@@ -659,8 +682,8 @@ ReadOutcome findStandardValue(const StandardValue* root, const char* elementPath
     } else {
         char shortPointer[SHORT_POINTER_SIZE];
         size_t size = std::strlen(elementPath) + 1;
-        char* pointer = size <= SHORT_POINTER_SIZE ? shortPointer
-                                                   : static_cast<char*>(allocateMemory(size));
+        char* pointer =
+            size <= SHORT_POINTER_SIZE ? shortPointer : static_cast<char*>(allocateMemory(size));
         if (pointer == nullptr) {
             return failedWith(OUTCOME_NO_MEMORY);
         }
@@ -673,8 +696,7 @@ ReadOutcome findStandardValue(const StandardValue* root, const char* elementPath
     return *value != nullptr ? OUTCOME_DONE : failedWith(OUTCOME_NO_ELEMENT, elementPath);
 }
 
-ReadOutcome findStandardText(const StandardValue* root, const char* elementPath,
-                             const char** text)
+ReadOutcome findStandardText(const StandardValue* root, const char* elementPath, const char** text)
 {
     const StandardValue* value = nullptr;
     ReadOutcome outcome = findStandardValue(root, elementPath, &value);
@@ -694,21 +716,12 @@ OutcomeKind standardTextOf(const StandardValue* value, const char** text)
         }
         *text = value->text;
         return OUTCOME_OK;
-    case STANDARD_NUMBER:
-        *text = value->text;
-        return OUTCOME_OK;
-    case STANDARD_TRUE:
-        *text = "true";
-        return OUTCOME_OK;
-    case STANDARD_FALSE:
-        *text = "false";
-        return OUTCOME_OK;
-    case STANDARD_NULL:
-        *text = "null";
-        return OUTCOME_OK;
+    case STANDARD_NUMBER: *text = value->text; return OUTCOME_OK;
+    case STANDARD_TRUE: *text = "true"; return OUTCOME_OK;
+    case STANDARD_FALSE: *text = "false"; return OUTCOME_OK;
+    case STANDARD_NULL: *text = "null"; return OUTCOME_OK;
     case STANDARD_OBJECT:
-    case STANDARD_ARRAY:
-        break;
+    case STANDARD_ARRAY: break;
     }
     return OUTCOME_NO_ELEMENT;
 }
@@ -723,8 +736,7 @@ ReadOutcome findStandardArray(const StandardValue* root, const char* elementPath
     return outcome;
 }
 
-ReadOutcome checkStandardRows(const StandardValue* table, const char* elementPath,
-                              int32_t columns)
+ReadOutcome checkStandardRows(const StandardValue* table, const char* elementPath, int32_t columns)
 {
     for (uint32_t row = 0; row < table->length; ++row) {
         const StandardValue& element = table->elements[row];

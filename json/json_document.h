@@ -24,14 +24,14 @@ struct StandardMember;
 // One value. A file holds at most 2^31 - 1 bytes, so every length and count fits 32 bits.
 struct StandardValue {
     StandardKind kind;  // which of the fields below it uses
-    uint32_t length;  // string: its decoded bytes (NUL bytes among them); number: its text's
-                      // bytes; object: its members; array: its elements; else 0
+    uint32_t length;    // string: its decoded bytes (NUL bytes among them); number: its text's
+                        // bytes; object: its members; array: its elements; else 0
     union {
-        const char* text;           // string, number: NUL-terminated after length bytes
-        StandardMember* members;    // object: in document order, a name given twice with
-                                    // both (the last one counts); none when empty. An object
-                                    // of many members has an index of its names after them
-        StandardValue* elements;    // array: in document order; none when empty
+        const char* text;         // string, number: NUL-terminated after length bytes
+        StandardMember* members;  // object: in document order, a name given twice with
+                                  // both (the last one counts); none when empty. An object
+                                  // of many members has an index of its names after them
+        StandardValue* elements;  // array: in document order; none when empty
     };
 };
 
@@ -44,8 +44,8 @@ struct StandardMember {
 
 // A document being loaded or loaded: its values and strings lie in storage.
 struct StandardDocument {
-    StandardValue root;     // the value the text is
-    HandleStorage storage;  // every record and string of the document, owned
+    StandardValue root;                      // the value the text is
+    HandleStorage storage;                   // every record and string of the document, owned
     char reason[STANDARD_JSON_REASON_SIZE];  // why the text is no JSON document, for the
                                              // outcome's subject; empty otherwise
     size_t indexWork;  // slots probed and names compared while the objects' names were
@@ -91,8 +91,7 @@ const StandardMember* findStandardMember(const StandardValue* object, const char
 // number's text, or "true", "false" or "null". OUTCOME_NO_ELEMENT as findStandardValue, also
 // for an object or an array; OUTCOME_NUL_IN_STRING, naming elementPath, for a string that
 // holds U+0000, which a C string would cut.
-ReadOutcome findStandardText(const StandardValue* root, const char* elementPath,
-                             const char** text);
+ReadOutcome findStandardText(const StandardValue* root, const char* elementPath, const char** text);
 
 // The text of a value as findStandardText gives it; OUTCOME_NO_ELEMENT for an object or an
 // array, OUTCOME_NUL_IN_STRING for a string that holds U+0000.
@@ -105,8 +104,7 @@ ReadOutcome findStandardArray(const StandardValue* root, const char* elementPath
 
 // Whether every element of the array table, at elementPath, is an array of columns elements.
 // OUTCOME_NOT_ARRAY or OUTCOME_ARRAY_LENGTH naming the first row that is not.
-ReadOutcome checkStandardRows(const StandardValue* table, const char* elementPath,
-                              int32_t columns);
+ReadOutcome checkStandardRows(const StandardValue* table, const char* elementPath, int32_t columns);
 
 // The rows of the table at elementPath and the length of its first row (0 without rows), with
 // the failures of findStandardArray and checkStandardRows.

@@ -10,7 +10,6 @@
 
 namespace {
 
-
 // Paths up to this size (terminator included) are cut into segments in a copy on the stack.
 constexpr size_t SHORT_PATH_SIZE = 256;
 
@@ -152,8 +151,7 @@ size_t blankJsonComments(char* text, size_t size)
     }
 }
 
-ReadOutcome loadJsonFile(JsonBuilder* builder, const char* fileName,
-                         const JsonInspector* inspector)
+ReadOutcome loadJsonFile(JsonBuilder* builder, const char* fileName, const JsonInspector* inspector)
 {
     char* text = nullptr;
     size_t size = 0;

@@ -45,8 +45,7 @@ ReadOutcome checkLength(const char* path, int32_t row, uint32_t length, int expe
 
 // The failure of element index (and within it innerIndex, when 0 or more) of the array at
 // path, whose text standardTextOf did not give.
-ReadOutcome elementFailure(OutcomeKind kind, const char* path, uint32_t index,
-                           int32_t innerIndex)
+ReadOutcome elementFailure(OutcomeKind kind, const char* path, uint32_t index, int32_t innerIndex)
 {
     ReadOutcome outcome = failedAtElement(kind, path, static_cast<int32_t>(index));
     outcome.innerElement = innerIndex;
@@ -144,19 +143,17 @@ ReadOutcome readJsonText(const JsonStore* store, const char* path, const char** 
 ReadOutcome readJsonReal(const JsonStore* store, const char* path, NumericLocale locale,
                          double* value)
 {
-    return readConverted(store, path, value, OUTCOME_NOT_DOUBLE,
-                         [locale](const char* text, double* real) {
-                             return realOf(text, locale, real);
-                         });
+    return readConverted(
+        store, path, value, OUTCOME_NOT_DOUBLE,
+        [locale](const char* text, double* real) { return realOf(text, locale, real); });
 }
 
 ReadOutcome readJsonInteger(const JsonStore* store, const char* path, NumericLocale locale,
                             int* value)
 {
-    return readConverted(store, path, value, OUTCOME_NOT_INT,
-                         [locale](const char* text, int* integer) {
-                             return integerOf(text, locale, integer);
-                         });
+    return readConverted(
+        store, path, value, OUTCOME_NOT_INT,
+        [locale](const char* text, int* integer) { return integerOf(text, locale, integer); });
 }
 
 ReadOutcome readJsonBoolean(const JsonStore* store, const char* path, int* value)
@@ -188,19 +185,17 @@ ReadOutcome readJsonArraySize(const JsonStore* store, const char* path, int32_t*
 ReadOutcome readJsonRealArray(const JsonStore* store, const char* path, NumericLocale locale,
                               double* values, int n)
 {
-    return fillFromArray(store, path, values, n, OUTCOME_NOT_DOUBLE,
-                         [locale](const char* text, double* value) {
-                             return realOf(text, locale, value);
-                         });
+    return fillFromArray(
+        store, path, values, n, OUTCOME_NOT_DOUBLE,
+        [locale](const char* text, double* value) { return realOf(text, locale, value); });
 }
 
-ReadOutcome readJsonIntegerArray(const JsonStore* store, const char* path,
-                                 NumericLocale locale, int* values, int n)
+ReadOutcome readJsonIntegerArray(const JsonStore* store, const char* path, NumericLocale locale,
+                                 int* values, int n)
 {
-    return fillFromArray(store, path, values, n, OUTCOME_NOT_INT,
-                         [locale](const char* text, int* value) {
-                             return integerOf(text, locale, value);
-                         });
+    return fillFromArray(
+        store, path, values, n, OUTCOME_NOT_INT,
+        [locale](const char* text, int* value) { return integerOf(text, locale, value); });
 }
 
 ReadOutcome readJsonBooleanArray(const JsonStore* store, const char* path, int* values, int n)
@@ -208,8 +203,8 @@ ReadOutcome readJsonBooleanArray(const JsonStore* store, const char* path, int* 
     return fillFromArray(store, path, values, n, OUTCOME_NOT_BOOLEAN, parseJsonBooleanWord);
 }
 
-ReadOutcome readJsonTextArray(const JsonStore* store, const char* path, const char** values,
-                              int n, const TextAllocator& allocator)
+ReadOutcome readJsonTextArray(const JsonStore* store, const char* path, const char** values, int n,
+                              const TextAllocator& allocator)
 {
     // every element is read before the first copy is made, so that a failure takes none
     ReadOutcome outcome =
@@ -238,17 +233,15 @@ ReadOutcome readJsonTableShape(const JsonStore* store, const char* path, int32_t
 ReadOutcome readJsonRealTable(const JsonStore* store, const char* path, NumericLocale locale,
                               double* values, int rows, int columns)
 {
-    return fillFromTable(store, path, values, rows, columns, OUTCOME_NOT_DOUBLE,
-                         [locale](const char* text, double* value) {
-                             return realOf(text, locale, value);
-                         });
+    return fillFromTable(
+        store, path, values, rows, columns, OUTCOME_NOT_DOUBLE,
+        [locale](const char* text, double* value) { return realOf(text, locale, value); });
 }
 
-ReadOutcome readJsonIntegerTable(const JsonStore* store, const char* path,
-                                 NumericLocale locale, int* values, int rows, int columns)
+ReadOutcome readJsonIntegerTable(const JsonStore* store, const char* path, NumericLocale locale,
+                                 int* values, int rows, int columns)
 {
-    return fillFromTable(store, path, values, rows, columns, OUTCOME_NOT_INT,
-                         [locale](const char* text, int* value) {
-                             return integerOf(text, locale, value);
-                         });
+    return fillFromTable(
+        store, path, values, rows, columns, OUTCOME_NOT_INT,
+        [locale](const char* text, int* value) { return integerOf(text, locale, value); });
 }

@@ -56,14 +56,14 @@ ReadOutcome readJsonArraySize(const JsonStore* store, const char* path, int32_t*
 // with the value's message.
 ReadOutcome readJsonRealArray(const JsonStore* store, const char* path, NumericLocale locale,
                               double* values, int n);
-ReadOutcome readJsonIntegerArray(const JsonStore* store, const char* path,
-                                 NumericLocale locale, int* values, int n);
+ReadOutcome readJsonIntegerArray(const JsonStore* store, const char* path, NumericLocale locale,
+                                 int* values, int n);
 ReadOutcome readJsonBooleanArray(const JsonStore* store, const char* path, int* values, int n);
 
 // The n element texts of the array at path, each copied into storage from allocator once every
 // element has been read, so that a failure takes none.
-ReadOutcome readJsonTextArray(const JsonStore* store, const char* path, const char** values,
-                              int n, const TextAllocator& allocator);
+ReadOutcome readJsonTextArray(const JsonStore* store, const char* path, const char** values, int n,
+                              const TextAllocator& allocator);
 
 // Sets *rows and *columns to the shape of the table at path, an array of arrays of equal
 // length (0 columns for a table of no rows). A row that is no array or has another length
@@ -75,5 +75,5 @@ ReadOutcome readJsonTableShape(const JsonStore* store, const char* path, int32_t
 // OUTCOME_ARRAY_LENGTH naming the table or a row of another length.
 ReadOutcome readJsonRealTable(const JsonStore* store, const char* path, NumericLocale locale,
                               double* values, int rows, int columns);
-ReadOutcome readJsonIntegerTable(const JsonStore* store, const char* path,
-                                 NumericLocale locale, int* values, int rows, int columns);
+ReadOutcome readJsonIntegerTable(const JsonStore* store, const char* path, NumericLocale locale,
+                                 int* values, int rows, int columns);

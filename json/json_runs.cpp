@@ -25,9 +25,15 @@ inline __m128i equalTo(__m128i bytes, char wanted)
     return _mm_cmpeq_epi8(bytes, _mm_set1_epi8(wanted));
 }
 
-inline __m128i loadBlock(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+inline __m128i loadBlock(const char* at)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+}
 
-inline unsigned maskOf(__m128i found) { return static_cast<unsigned>(_mm_movemask_epi8(found)); }
+inline unsigned maskOf(__m128i found)
+{
+    return static_cast<unsigned>(_mm_movemask_epi8(found));
+}
 
 // One bit for each of the sixteen bytes that ends a run of the kind.
 template <RunKind Kind>
@@ -67,7 +73,10 @@ inline unsigned runEndersIn(__m128i bytes)
 }
 
 // The lowest set bit's position; mask is not 0.
-inline int lowestBit(unsigned mask) { return __builtin_ctz(mask); }
+inline int lowestBit(unsigned mask)
+{
+    return __builtin_ctz(mask);
+}
 #endif
 
 // The bytes of a run of the kind.
@@ -75,18 +84,12 @@ template <RunKind Kind>
 constexpr const ByteTable& tableOf()
 {
     switch (Kind) {
-    case TEXT_RUN:
-        return scanner_detail::TEXT_RUN_TABLE;
-    case DROPPED_RUN:
-        return scanner_detail::DROPPED_RUN_TABLE;
-    case INDENTATION:
-        return scanner_detail::INDENTATION_TABLE;
-    case STANDARD_BLANKS:
-        return standard_detail::BLANK_TABLE;
-    case STANDARD_STRING_RUN:
-        return standard_detail::STRING_RUN_TABLE;
-    case STANDARD_DIGITS:
-        return standard_detail::DIGIT_TABLE;
+    case TEXT_RUN: return scanner_detail::TEXT_RUN_TABLE;
+    case DROPPED_RUN: return scanner_detail::DROPPED_RUN_TABLE;
+    case INDENTATION: return scanner_detail::INDENTATION_TABLE;
+    case STANDARD_BLANKS: return standard_detail::BLANK_TABLE;
+    case STANDARD_STRING_RUN: return standard_detail::STRING_RUN_TABLE;
+    case STANDARD_DIGITS: return standard_detail::DIGIT_TABLE;
     }
     return scanner_detail::TEXT_RUN_TABLE;
 }

@@ -13,22 +13,22 @@
 
 // The 16 character classes, in the order of the class string, then every other byte.
 enum CharacterClass {
-    CC_OPEN_BRACE,      // {
-    CC_CLOSE_BRACE,     // }
-    CC_OPEN_BRACKET,    // [
-    CC_CLOSE_BRACKET,   // ]
-    CC_COLON,           // :
-    CC_COMMA,           // ,
-    CC_QUOTE,           // "
-    CC_BACKSLASH,       // a backslash
-    CC_SLASH,           // /
-    CC_BACKSPACE,       // 0x08
-    CC_FORM_FEED,       // 0x0C
-    CC_LINE_FEED,       // 0x0A
-    CC_CARRIAGE_RETURN, // 0x0D
-    CC_TAB,             // 0x09
-    CC_LETTER_U,        // u
-    CC_OTHER,           // any other byte, the NUL and 0x80 to 0xFF included
+    CC_OPEN_BRACE,       // {
+    CC_CLOSE_BRACE,      // }
+    CC_OPEN_BRACKET,     // [
+    CC_CLOSE_BRACKET,    // ]
+    CC_COLON,            // :
+    CC_COMMA,            // ,
+    CC_QUOTE,            // "
+    CC_BACKSLASH,        // a backslash
+    CC_SLASH,            // /
+    CC_BACKSPACE,        // 0x08
+    CC_FORM_FEED,        // 0x0C
+    CC_LINE_FEED,        // 0x0A
+    CC_CARRIAGE_RETURN,  // 0x0D
+    CC_TAB,              // 0x09
+    CC_LETTER_U,         // u
+    CC_OTHER,            // any other byte, the NUL and 0x80 to 0xFF included
 };
 
 // The classes by position; a byte not in the string is CC_OTHER.
@@ -64,9 +64,7 @@ constexpr ByteTable makeTextRunTable()
         case CC_FORM_FEED:
         case CC_TAB:
         case CC_LETTER_U:
-        case CC_OTHER:
-            table[static_cast<std::size_t>(byte)] = true;
-            break;
+        case CC_OTHER: table[static_cast<std::size_t>(byte)] = true; break;
         case CC_OPEN_BRACE:
         case CC_CLOSE_BRACE:
         case CC_OPEN_BRACKET:
@@ -74,8 +72,7 @@ constexpr ByteTable makeTextRunTable()
         case CC_COMMA:
         case CC_QUOTE:
         case CC_LINE_FEED:
-        case CC_CARRIAGE_RETURN:
-            break;
+        case CC_CARRIAGE_RETURN: break;
         }
     }
     return table;
@@ -108,7 +105,10 @@ inline constexpr ByteTable SCAN_BLANK_TABLE = makeTableOf(" \r\n\t");
 
 }  // namespace scanner_detail
 
-inline CharacterClass classOfByte(unsigned char byte) { return scanner_detail::CLASS_TABLE[byte]; }
+inline CharacterClass classOfByte(unsigned char byte)
+{
+    return scanner_detail::CLASS_TABLE[byte];
+}
 
 inline bool isScanBlank(char character)
 {

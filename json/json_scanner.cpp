@@ -303,7 +303,8 @@ int32_t openString(JsonScanner* scanner, const char* text, int32_t position, int
 {
     scanner->inString = 1;
     scanner->valueStarted |= scanner->inValue;
-    if (position + 1 < length && scanner_detail::TEXT_RUN_TABLE[static_cast<unsigned char>(text[position + 1])]) {
+    if (position + 1 < length &&
+        scanner_detail::TEXT_RUN_TABLE[static_cast<unsigned char>(text[position + 1])]) {
         TextBuffer* target = scanner->inValue != 0 ? scanner->valueText : scanner->keyText;
         return collectRun(scanner, target, text, position + 1, length);
     }
@@ -438,9 +439,7 @@ int32_t scanJsonText(JsonScanner* scanner, const char* text, int32_t length)
             openBracket(scanner, characterClass);
             break;
         case CC_CLOSE_BRACE:
-        case CC_CLOSE_BRACKET:
-            closeLevel(scanner, characterClass);
-            break;
+        case CC_CLOSE_BRACKET: closeLevel(scanner, characterClass); break;
         case CC_COLON:
             if (scanner->inString != 0 || scanner->inBareValue != 0) {
                 position = applyTextRule(scanner, text, position, length);  // 12:30 stays whole
@@ -448,26 +447,17 @@ int32_t scanJsonText(JsonScanner* scanner, const char* text, int32_t length)
                 position = applyColonRule(scanner, text, position, length);
             }
             break;
-        case CC_COMMA:
-            applyCommaRule(scanner, text, position, length);
-            break;
-        case CC_QUOTE:
-            position = applyQuoteRule(scanner, text, position, length);
-            break;
-        case CC_LINE_FEED:
-            position = applyLineFeedRule(scanner, text, position, length);
-            break;
-        case CC_CARRIAGE_RETURN:
-            break;  // dropped everywhere, inside strings too
+        case CC_COMMA: applyCommaRule(scanner, text, position, length); break;
+        case CC_QUOTE: position = applyQuoteRule(scanner, text, position, length); break;
+        case CC_LINE_FEED: position = applyLineFeedRule(scanner, text, position, length); break;
+        case CC_CARRIAGE_RETURN: break;  // dropped everywhere, inside strings too
         case CC_BACKSLASH:
         case CC_SLASH:
         case CC_BACKSPACE:
         case CC_FORM_FEED:
         case CC_TAB:
         case CC_LETTER_U:
-        case CC_OTHER:
-            position = applyTextRule(scanner, text, position, length);
-            break;
+        case CC_OTHER: position = applyTextRule(scanner, text, position, length); break;
         }
     }
     return scanner->errorCode;

@@ -42,37 +42,37 @@ using BeginCallback = void (*)(void* userData, const char* name, int32_t kind);
 using EndCallback = void (*)(void* userData, const char* name, int32_t kind);
 // The key is the keyLength characters at key, the value the valueLength characters at value;
 // neither needs to be followed by a NUL.
-using PairCallback = void (*)(void* userData, const char* key, int32_t keyLength,
-                              const char* value, int32_t valueLength);
+using PairCallback = void (*)(void* userData, const char* key, int32_t keyLength, const char* value,
+                              int32_t valueLength);
 
 // What the scanner passes over that an author probably meant to be read, for tools that show
 // how a file is read. The line counts from 0; key is the pending key text.
 enum ScanNote {
-    NOTE_DROPPED_TEXT,       // text outside quotes that is not a value: {a: 1} or "x" junk
-    NOTE_VALUE_ON_NEXT_LINE, // "a":\n"v": the key gets an empty value, "v" becomes a key
+    NOTE_DROPPED_TEXT,        // text outside quotes that is not a value: {a: 1} or "x" junk
+    NOTE_VALUE_ON_NEXT_LINE,  // "a":\n"v": the key gets an empty value, "v" becomes a key
 };
 using NoteCallback = void (*)(void* userData, ScanNote note, int32_t line, const char* key);
 
 struct JsonScanner {
-    int32_t errorCode;     // SCAN_OK until the first error, which ends the scan
-    int32_t lineCount;     // line feeds scanned so far: the first line is line 0. A callback
-                           // sees the line of the character that caused it: a pair that a
-                           // line feed ends is delivered before that line feed is counted
-    int32_t errorLine;     // the line of the character at which errorCode was set
-    int32_t inString;      // 1 while a double-quoted string is open
-    int32_t inValue;       // 1 after a colon outside quotes, until the pair or level ends
-    int32_t inBareValue;   // 1 while an unquoted value after a colon is being collected
-    int32_t valueStarted;  // 1 once a quoted or bare value has begun after the colon
-    TextBuffer* keyText;   // the key being collected (also an array element's text): keyBuffer
-    TextBuffer* valueText; // the value being collected: valueBuffer
-    RecordArray nameStack; // TextBuffer records, the names of the open levels innermost last,
-                           // in nameSlots; every slot owns its storage, kept for the next level
-                           // at its depth
-    void* userData;        // handed to every callback, set by the owner
-    BeginCallback onBegin; // an object or array opened, or none
-    EndCallback onEnd;     // the innermost level closed, or none
-    PairCallback onPair;   // a pair is complete, or none
-    NoteCallback onNote;   // something was passed over, or none
+    int32_t errorCode;      // SCAN_OK until the first error, which ends the scan
+    int32_t lineCount;      // line feeds scanned so far: the first line is line 0. A callback
+                            // sees the line of the character that caused it: a pair that a
+                            // line feed ends is delivered before that line feed is counted
+    int32_t errorLine;      // the line of the character at which errorCode was set
+    int32_t inString;       // 1 while a double-quoted string is open
+    int32_t inValue;        // 1 after a colon outside quotes, until the pair or level ends
+    int32_t inBareValue;    // 1 while an unquoted value after a colon is being collected
+    int32_t valueStarted;   // 1 once a quoted or bare value has begun after the colon
+    TextBuffer* keyText;    // the key being collected (also an array element's text): keyBuffer
+    TextBuffer* valueText;  // the value being collected: valueBuffer
+    RecordArray nameStack;  // TextBuffer records, the names of the open levels innermost last,
+                            // in nameSlots; every slot owns its storage, kept for the next level
+                            // at its depth
+    void* userData;         // handed to every callback, set by the owner
+    BeginCallback onBegin;  // an object or array opened, or none
+    EndCallback onEnd;      // the innermost level closed, or none
+    PairCallback onPair;    // a pair is complete, or none
+    NoteCallback onNote;    // something was passed over, or none
     // the scanner's own records, so that setting it up allocates nothing; it must not be
     // copied while they are in use
     TextBuffer keyBuffer;

@@ -20,17 +20,17 @@ constexpr size_t FIRST_SCRATCH_SIZE = 256;
 constexpr size_t LONGEST_ESCAPE_OUTPUT = 4;  // a surrogate pair gives four bytes
 
 struct Parser {
-    const char* text;               // the text as given, where lines are counted from
-    const char* start;              // its first byte after a byte-order mark
-    const char* end;                // after its last byte, where a NUL stands
-    const StandardJsonSink* sink;   // the caller's
-    uint64_t* levels;               // a bit per open container, set for an object:
-                                    // inlineLevels, or owned storage once they are too few
-    size_t levelWords;              // words at levels
-    size_t depth;                   // containers open
-    char* scratch;                  // decoded texts, owned; none before the first escape
-    size_t scratchSize;             // bytes at scratch
-    StandardJsonOutcome* outcome;   // the caller's, filled in on failure
+    const char* text;              // the text as given, where lines are counted from
+    const char* start;             // its first byte after a byte-order mark
+    const char* end;               // after its last byte, where a NUL stands
+    const StandardJsonSink* sink;  // the caller's
+    uint64_t* levels;              // a bit per open container, set for an object:
+                                   // inlineLevels, or owned storage once they are too few
+    size_t levelWords;             // words at levels
+    size_t depth;                  // containers open
+    char* scratch;                 // decoded texts, owned; none before the first escape
+    size_t scratchSize;            // bytes at scratch
+    StandardJsonOutcome* outcome;  // the caller's, filled in on failure
     uint64_t inlineLevels[INLINE_LEVEL_WORDS];  // the first levels, without an allocation
 };
 
@@ -68,9 +68,15 @@ constexpr std::array<int8_t, 256> makeHexDigitTable()
 }
 constexpr std::array<int8_t, 256> HEX_DIGIT_TABLE = makeHexDigitTable();
 
-inline unsigned char byteAt(const char* at) { return static_cast<unsigned char>(*at); }
+inline unsigned char byteAt(const char* at)
+{
+    return static_cast<unsigned char>(*at);
+}
 
-inline bool isDigit(char byte) { return byte >= '0' && byte <= '9'; }
+inline bool isDigit(char byte)
+{
+    return byte >= '0' && byte <= '9';
+}
 
 // ---- failures ----
 
@@ -232,8 +238,8 @@ bool popLevel(Parser* parser)
     if (depth == 0) {
         return false;
     }
-    return ((parser->levels[(depth - 1) / BITS_PER_WORD] >> ((depth - 1) % BITS_PER_WORD)) & 1U)
-           != 0;
+    return ((parser->levels[(depth - 1) / BITS_PER_WORD] >> ((depth - 1) % BITS_PER_WORD)) & 1U) !=
+           0;
 }
 
 // Makes the scratch storage hold at least size bytes; its bytes are kept.
@@ -258,7 +264,10 @@ bool reserveScratch(Parser* parser, size_t size)
 
 // ---- UTF-8 ----
 
-inline bool continuesSequence(const char* at) { return (byteAt(at) & 0xC0) == 0x80; }
+inline bool continuesSequence(const char* at)
+{
+    return (byteAt(at) & 0xC0) == 0x80;
+}
 
 // The length of the UTF-8 sequence of two to four bytes at at, or 0 when it is none: an
 // overlong form, a surrogate, a code point above U+10FFFF or one cut short. No byte is read
@@ -713,9 +722,7 @@ bool parseText(Parser* parser)
             }
             continue;
         }
-        case '"':
-            at = parseString(parser, at, sink.onString);
-            break;
+        case '"': at = parseString(parser, at, sink.onString); break;
         case '-':
         case '0':
         case '1':
@@ -726,21 +733,11 @@ bool parseText(Parser* parser)
         case '6':
         case '7':
         case '8':
-        case '9':
-            at = parseNumber(parser, at);
-            break;
-        case 't':
-            at = parseWord(parser, at, "true", 4, sink.onTrue);
-            break;
-        case 'f':
-            at = parseWord(parser, at, "false", 5, sink.onFalse);
-            break;
-        case 'n':
-            at = parseWord(parser, at, "null", 4, sink.onNull);
-            break;
-        default:
-            at = failAt(parser, at, JSON_ERR_EXPECTED_VALUE);
-            continue;
+        case '9': at = parseNumber(parser, at); break;
+        case 't': at = parseWord(parser, at, "true", 4, sink.onTrue); break;
+        case 'f': at = parseWord(parser, at, "false", 5, sink.onFalse); break;
+        case 'n': at = parseWord(parser, at, "null", 4, sink.onNull); break;
+        default: at = failAt(parser, at, JSON_ERR_EXPECTED_VALUE); continue;
         }
         if (at != nullptr) {
             at = afterValue(parser, at, &inObject, &finished);
@@ -751,8 +748,7 @@ bool parseText(Parser* parser)
 
 }  // namespace
 
-StandardJsonOutcome parseStandardJson(const char* text, size_t length,
-                                      const StandardJsonSink* sink)
+StandardJsonOutcome parseStandardJson(const char* text, size_t length, const StandardJsonSink* sink)
 {
     StandardJsonOutcome outcome{STANDARD_JSON_OK, JSON_ERR_NONE, 0, 0, 0, {}};
     Parser parser{};

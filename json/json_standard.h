@@ -13,17 +13,17 @@
 // returns whether to go on: false means the sink ran out of memory, and the parse ends with
 // STANDARD_JSON_NO_MEMORY. A callback left null is skipped.
 struct StandardJsonSink {
-    void* userData;                                  // handed to every callback, the owner's
-    bool (*onObjectBegin)(void* userData);           // '{'
-    bool (*onObjectEnd)(void* userData);             // '}'
-    bool (*onArrayBegin)(void* userData);            // '['
-    bool (*onArrayEnd)(void* userData);              // ']'
+    void* userData;                         // handed to every callback, the owner's
+    bool (*onObjectBegin)(void* userData);  // '{'
+    bool (*onObjectEnd)(void* userData);    // '}'
+    bool (*onArrayBegin)(void* userData);   // '['
+    bool (*onArrayEnd)(void* userData);     // ']'
     bool (*onMemberName)(void* userData, const char* text, size_t length);  // before its value
     bool (*onString)(void* userData, const char* text, size_t length);      // a string value
     bool (*onNumber)(void* userData, const char* text, size_t length);      // its text
-    bool (*onTrue)(void* userData);                  // true
-    bool (*onFalse)(void* userData);                 // false
-    bool (*onNull)(void* userData);                  // null
+    bool (*onTrue)(void* userData);                                         // true
+    bool (*onFalse)(void* userData);                                        // false
+    bool (*onNull)(void* userData);                                         // null
 };
 
 enum StandardJsonStatus {

@@ -66,7 +66,10 @@ RecordArray* moveRecordsToStorage(HandleStorage* storage, RecordArray* pending, 
     return kept;
 }
 
-OpenNode* topNode(JsonBuilder* builder) { return &builder->openNodes[builder->depth - 1]; }
+OpenNode* topNode(JsonBuilder* builder)
+{
+    return &builder->openNodes[builder->depth - 1];
+}
 
 // Gives the node of open its arrays from what it collected, taking them off the pending
 // arrays; false when storage runs out.
@@ -217,7 +220,7 @@ void endTreeLevel(void* userData, const char* /*name*/, int32_t /*kind*/)
 }
 
 void addTreePair(void* userData, const char* key, int32_t keyLength, const char* value,
-            int32_t valueLength)
+                 int32_t valueLength)
 {
     auto* builder = static_cast<JsonBuilder*>(userData);
     if (builder->outOfMemory || builder->depth == 0) {
@@ -227,8 +230,8 @@ void addTreePair(void* userData, const char* key, int32_t keyLength, const char*
     auto keySize = static_cast<size_t>(keyLength);
     auto valueSize = static_cast<size_t>(valueLength);
     char* keyCopy = reserveInStorage(&builder->storage, keySize + valueSize + 2);
-    auto* pair = keyCopy != nullptr ? static_cast<JsonPair*>(appendRecord(&builder->pendingPairs))
-                                    : nullptr;
+    auto* pair =
+        keyCopy != nullptr ? static_cast<JsonPair*>(appendRecord(&builder->pendingPairs)) : nullptr;
     if (pair == nullptr) {
         builder->outOfMemory = true;
         return;
@@ -290,8 +293,7 @@ ReadOutcome readOutcomeOf(const JsonParseOutcome& outcome)
     if (outcome.errorCode == SCAN_ERR_NO_MEMORY) {
         return failedWith(OUTCOME_NO_MEMORY);
     }
-    return {OUTCOME_PARSER_ERROR, nullptr, outcome.errorCode, outcome.lineCount,
-            outcome.errorLine};
+    return {OUTCOME_PARSER_ERROR, nullptr, outcome.errorCode, outcome.lineCount, outcome.errorLine};
 }
 
 namespace {

@@ -12,17 +12,17 @@
 #include <cstring>
 
 struct JsonNode {
-    int32_t kind;          // KIND_ROOT for the root, else KIND_OBJECT or KIND_ARRAY
-    bool hasChildren;      // children holds a record: a lookup reads the array only then
-    char* name;            // copy of the key the node opened under, in the document's storage;
-                           // none when unnamed
-    JsonNode* parent;      // the node it was added to, none for the root. Read by no lookup:
-                           // a lookup's sort moves the records of an array, after which the
-                           // links of their children point to where they were
-    RecordArray* pairs;    // JsonPair records in arrival order until a lookup sorts them
-    RecordArray* children; // JsonNode records held by value
-    uint64_t namePrefix;   // the prefix of name (textPrefixOf), 0 for none: most lookups tell
-                           // names apart by it alone
+    int32_t kind;           // KIND_ROOT for the root, else KIND_OBJECT or KIND_ARRAY
+    bool hasChildren;       // children holds a record: a lookup reads the array only then
+    char* name;             // copy of the key the node opened under, in the document's storage;
+                            // none when unnamed
+    JsonNode* parent;       // the node it was added to, none for the root. Read by no lookup:
+                            // a lookup's sort moves the records of an array, after which the
+                            // links of their children point to where they were
+    RecordArray* pairs;     // JsonPair records in arrival order until a lookup sorts them
+    RecordArray* children;  // JsonNode records held by value
+    uint64_t namePrefix;    // the prefix of name (textPrefixOf), 0 for none: most lookups tell
+                            // names apart by it alone
 };
 
 struct JsonPair {

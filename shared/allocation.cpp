@@ -9,9 +9,15 @@
 
 #include <cstdlib>
 
-void* allocateMemory(size_t size) { return std::malloc(size); }
+void* allocateMemory(size_t size)
+{
+    return std::malloc(size);
+}
 
-void* resizeMemory(void* block, size_t size) { return std::realloc(block, size); }
+void* resizeMemory(void* block, size_t size)
+{
+    return std::realloc(block, size);
+}
 
 void releaseMemory(void* block)
 {

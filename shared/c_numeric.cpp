@@ -31,7 +31,10 @@ void releaseNumericLocale(NumericLocale locale)
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // The blanks that strtod and strtol skip before a number.
 const char* afterBlanks(const char* text)
@@ -98,7 +101,7 @@ const char* convertInt32(const char* text, int32_t* number)
     }
     value = negative ? -value : value;
     *number = static_cast<int32_t>(value > INT32_MAX ? INT32_MAX
-                                                      : (value < INT32_MIN ? INT32_MIN : value));
+                                                     : (value < INT32_MIN ? INT32_MIN : value));
     return at;
 }
 

@@ -78,7 +78,10 @@ long readOnce(int descriptor, char* bytes, size_t size)
     return _read(descriptor, bytes, static_cast<unsigned int>(size));
 }
 
-void closeDescriptor(int descriptor) { _close(descriptor); }
+void closeDescriptor(int descriptor)
+{
+    _close(descriptor);
+}
 
 bool describeFile(int descriptor, FileKind* kind)
 {
@@ -92,7 +95,10 @@ bool describeFile(int descriptor, FileKind* kind)
     return true;
 }
 
-uint64_t skipHoleOf(int /*descriptor*/) { return 0; }
+uint64_t skipHoleOf(int /*descriptor*/)
+{
+    return 0;
+}
 
 #else
 
@@ -110,7 +116,10 @@ long readOnce(int descriptor, char* bytes, size_t size)
     return static_cast<long>(read(descriptor, bytes, size));
 }
 
-void closeDescriptor(int descriptor) { close(descriptor); }
+void closeDescriptor(int descriptor)
+{
+    close(descriptor);
+}
 
 bool describeFile(int descriptor, FileKind* kind)
 {
@@ -182,8 +191,8 @@ FileOutcome readWholeOpenedFile(OpenedFile* file, size_t limit, char** text, siz
         // read into the room while it lasts, then into the probe
         char* arrived = held < room ? bytes + held : probe;
         size_t count = 0;
-        outcome = readFileChunk(file, arrived, arrived == probe ? sizeof probe : room - held,
-                                &count);
+        outcome =
+            readFileChunk(file, arrived, arrived == probe ? sizeof probe : room - held, &count);
         if (outcome != FILE_OK) {
             break;
         }
@@ -235,8 +244,8 @@ FileOutcome readFileChunk(OpenedFile* file, char* bytes, size_t size, size_t* co
 {
     *count = 0;
     while (*count < size && !file->atEnd) {
-        long delivered = readOnce(file->descriptor, bytes + *count,
-                                  std::min(size - *count, LARGEST_READ));
+        long delivered =
+            readOnce(file->descriptor, bytes + *count, std::min(size - *count, LARGEST_READ));
         if (delivered > 0) {
             *count += static_cast<size_t>(delivered);
         } else if (delivered == 0 || errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -249,7 +258,10 @@ FileOutcome readFileChunk(OpenedFile* file, char* bytes, size_t size, size_t* co
     return FILE_OK;
 }
 
-uint64_t skipHole(OpenedFile* file) { return file->atEnd ? 0 : skipHoleOf(file->descriptor); }
+uint64_t skipHole(OpenedFile* file)
+{
+    return file->atEnd ? 0 : skipHoleOf(file->descriptor);
+}
 
 void closeParameterFile(OpenedFile* file)
 {

@@ -7,7 +7,7 @@
 
 struct StorageBlock {
     StorageBlock* previous;  // the block filled before this one
-    size_t size;          // bytes of storage that follow this header
+    size_t size;             // bytes of storage that follow this header
 };
 
 struct AdoptedBlock {
@@ -56,7 +56,8 @@ bool makeRoom(HandleStorage* storage, size_t needed)
 // Bytes from at to the next record boundary.
 size_t paddingBefore(const char* at)
 {
-    return (RECORD_ALIGNMENT - reinterpret_cast<uintptr_t>(at) % RECORD_ALIGNMENT) % RECORD_ALIGNMENT;
+    return (RECORD_ALIGNMENT - reinterpret_cast<uintptr_t>(at) % RECORD_ALIGNMENT) %
+           RECORD_ALIGNMENT;
 }
 
 }  // namespace
@@ -106,7 +107,8 @@ bool adoptIntoStorage(HandleStorage* storage, void* block)
 void releaseHandleStorage(HandleStorage* storage)
 {
     // the notes of adopted blocks lie in the storage's own blocks: they go first
-    for (AdoptedBlock* adopted = storage->adopted; adopted != nullptr; adopted = adopted->previous) {
+    for (AdoptedBlock* adopted = storage->adopted; adopted != nullptr;
+         adopted = adopted->previous) {
         releaseMemory(adopted->storage);
     }
     while (storage->blocks != nullptr) {

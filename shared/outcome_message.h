@@ -13,14 +13,10 @@ decltype(auto) sendOutcomeMessage(const ReadOutcome& outcome, const char* fileNa
     MessageForm form = outcome.arrayPath != nullptr ? elementValueFormOf(outcome.kind)
                                                     : messageFormOf(outcome.kind);
     switch (form.arguments) {
-    case ARGUMENTS_NONE:
-        break;
-    case ARGUMENTS_FILE:
-        return sink(form.format, fileName);
-    case ARGUMENTS_SUBJECT_FILE:
-        return sink(form.format, outcome.subject, fileName);
-    case ARGUMENTS_CODE_LINE:
-        return sink(form.format, outcome.code, outcome.line);
+    case ARGUMENTS_NONE: break;
+    case ARGUMENTS_FILE: return sink(form.format, fileName);
+    case ARGUMENTS_SUBJECT_FILE: return sink(form.format, outcome.subject, fileName);
+    case ARGUMENTS_CODE_LINE: return sink(form.format, outcome.code, outcome.line);
     case ARGUMENTS_FILE_LINE_COLUMN_SUBJECT:
         return sink(form.format, fileName, outcome.line, outcome.column, outcome.subject);
     case ARGUMENTS_PATH_FILE:

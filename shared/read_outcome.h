@@ -36,21 +36,21 @@ enum OutcomeKind {
 };
 
 struct ReadOutcome {
-    OutcomeKind kind;     // OUTCOME_OK when the call did what was asked
-    const char* subject;  // the path, section, key or value text the message names, or none
-    int32_t code;         // OUTCOME_PARSER_ERROR: the scanner's error code
-    int32_t line;         // OUTCOME_PARSER_ERROR: the scanner's line count, the first line 0
-    int32_t sourceLine;   // OUTCOME_PARSER_ERROR: the line, from 0, of the character at which
-                          // the text was rejected (line counts the line feed that ends it)
-    int32_t column = 0;   // OUTCOME_NOT_JSON: the column, from 1; line is then from 1 as well
-    int32_t element = -1; // 0 or more: the message names this element of the array at subject
-                          // (a row of a table, say), not subject itself
+    OutcomeKind kind;           // OUTCOME_OK when the call did what was asked
+    const char* subject;        // the path, section, key or value text the message names, or none
+    int32_t code;               // OUTCOME_PARSER_ERROR: the scanner's error code
+    int32_t line;               // OUTCOME_PARSER_ERROR: the scanner's line count, the first line 0
+    int32_t sourceLine;         // OUTCOME_PARSER_ERROR: the line, from 0, of the character at which
+                                // the text was rejected (line counts the line feed that ends it)
+    int32_t column = 0;         // OUTCOME_NOT_JSON: the column, from 1; line is then from 1 as well
+    int32_t element = -1;       // 0 or more: the message names this element of the array at subject
+                                // (a row of a table, say), not subject itself
     int32_t innerElement = -1;  // 0 or more as well: and this element of that element (a
                                 // number in a row)
-    int32_t count = 0;    // OUTCOME_ARRAY_LENGTH: the elements there
-    int32_t expected = 0; // OUTCOME_ARRAY_LENGTH: the elements asked for
-    const char* reason = nullptr;  // OUTCOME_TABLE_REFUSED: the text after the colon, in
-                                   // storage of the caller's (a TableReason)
+    int32_t count = 0;          // OUTCOME_ARRAY_LENGTH: the elements there
+    int32_t expected = 0;       // OUTCOME_ARRAY_LENGTH: the elements asked for
+    const char* reason = nullptr;     // OUTCOME_TABLE_REFUSED: the text after the colon, in
+                                      // storage of the caller's (a TableReason)
     const char* arrayPath = nullptr;  // a value of an array or table that does not convert:
                                       // the path or key of that array; subject is the value's
                                       // text, element (and innerElement) its place
@@ -102,8 +102,7 @@ struct ElementSuffix {
 };
 
 // Appends index to suffix at *length, as a JSON Pointer token or in brackets.
-constexpr void appendElementIndex(ElementSuffix* suffix, int* length, int32_t index,
-                                  bool pointer)
+constexpr void appendElementIndex(ElementSuffix* suffix, int* length, int32_t index, bool pointer)
 {
     char digits[12] = {};
     int digitCount = 0;
@@ -150,7 +149,7 @@ enum MessageArguments {
 };
 
 struct MessageForm {
-    const char* format;           // printf-style, ending in a line feed
+    const char* format;          // printf-style, ending in a line feed
     MessageArguments arguments;  // what fills its conversions, in order
 };
 
@@ -158,16 +157,11 @@ struct MessageForm {
 constexpr MessageForm messageFormOf(OutcomeKind kind)
 {
     switch (kind) {
-    case OUTCOME_OK:
-        break;
-    case OUTCOME_CANNOT_READ:
-        return {"Error: Cannot read \"%s\"\n", ARGUMENTS_FILE};
-    case OUTCOME_CANNOT_PARSE:
-        return {"Cannot parse file \"%s\"\n", ARGUMENTS_FILE};
-    case OUTCOME_NO_MEMORY:
-        return {"Memory allocation error\n", ARGUMENTS_NONE};
-    case OUTCOME_PARSER_ERROR:
-        return {"Parser error: %d in line %d\n", ARGUMENTS_CODE_LINE};
+    case OUTCOME_OK: break;
+    case OUTCOME_CANNOT_READ: return {"Error: Cannot read \"%s\"\n", ARGUMENTS_FILE};
+    case OUTCOME_CANNOT_PARSE: return {"Cannot parse file \"%s\"\n", ARGUMENTS_FILE};
+    case OUTCOME_NO_MEMORY: return {"Memory allocation error\n", ARGUMENTS_NONE};
+    case OUTCOME_PARSER_ERROR: return {"Parser error: %d in line %d\n", ARGUMENTS_CODE_LINE};
     case OUTCOME_NO_ELEMENT:
         return {"Error when reading element \"%s%s\" from file \"%s\"\n", ARGUMENTS_PATH_FILE};
     case OUTCOME_NO_EMPTY_SECTION:
@@ -185,18 +179,20 @@ constexpr MessageForm messageFormOf(OutcomeKind kind)
         return {"Error: \"%s\" is not valid JSON: line %d, column %d: %s\n",
                 ARGUMENTS_FILE_LINE_COLUMN_SUBJECT};
     case OUTCOME_NUL_IN_STRING:
-        return {"Error when reading element \"%s%s\" from file \"%s\": the string holds a NUL "
-                "character (\\u0000)\n",
-                ARGUMENTS_PATH_FILE};
+        return {
+            "Error when reading element \"%s%s\" from file \"%s\": the string holds a NUL "
+            "character (\\u0000)\n",
+            ARGUMENTS_PATH_FILE};
     case OUTCOME_NOT_BOOLEAN:
         return {"Error when reading boolean value \"%s\" from file \"%s\"\n",
                 ARGUMENTS_SUBJECT_FILE};
     case OUTCOME_NOT_ARRAY:
         return {"Error when reading array \"%s%s\" from file \"%s\"\n", ARGUMENTS_PATH_FILE};
     case OUTCOME_ARRAY_LENGTH:
-        return {"Error when reading array \"%s%s\" from file \"%s\": %d elements, %d "
-                "expected\n",
-                ARGUMENTS_PATH_FILE_COUNTS};
+        return {
+            "Error when reading array \"%s%s\" from file \"%s\": %d elements, %d "
+            "expected\n",
+            ARGUMENTS_PATH_FILE_COUNTS};
     case OUTCOME_NO_STORAGE:
         return {
             "Error when reading array \"%s%s\" from file \"%s\": no storage for the "

@@ -26,7 +26,10 @@ char* recordAt(const RecordArray* array, int32_t index)
 
 // Where the first storage of an array made by createRecordArray lies: right behind the record.
 // An embedded array's storage is a heap block of its own, never there.
-inline void* inlineStorage(RecordArray* array) { return array + 1; }
+inline void* inlineStorage(RecordArray* array)
+{
+    return array + 1;
+}
 
 // strcmp compares bytes as unsigned values, which is the order wanted.
 inline int compareTexts(const char* left, const char* right)
@@ -38,7 +41,10 @@ inline int compareTexts(const char* left, const char* right)
     return (order > 0) - (order < 0);
 }
 
-inline const char* keyOf(const void* record) { return *static_cast<const char* const*>(record); }
+inline const char* keyOf(const void* record)
+{
+    return *static_cast<const char* const*>(record);
+}
 
 inline const char* nameOf(const void* record)
 {
@@ -104,9 +110,8 @@ RecordBytes<Size>* lengthenRun(RecordBytes<Size>* first, RecordBytes<Size>* runE
     if (runEnd - first >= SHORTEST_MERGED_RUN) {
         return runEnd;
     }
-    RecordBytes<Size>* lengthenedEnd = end - first > SHORTEST_MERGED_RUN
-                                           ? first + SHORTEST_MERGED_RUN
-                                           : end;
+    RecordBytes<Size>* lengthenedEnd =
+        end - first > SHORTEST_MERGED_RUN ? first + SHORTEST_MERGED_RUN : end;
     for (; runEnd != lengthenedEnd; ++runEnd) {
         RecordBytes<Size> moving = *runEnd;
         RecordBytes<Size>* place =
@@ -161,8 +166,8 @@ void mergeRuns(RecordBytes<Size>* first, RecordBytes<Size>* middle, RecordBytes<
 // belong before it rotated in front of it, and the two halves merged alike. The smaller half
 // goes by recursion, so the depth stays within log2 of the record count.
 template <int32_t Size, typename Less>
-void mergeRunsInPlace(RecordBytes<Size>* first, RecordBytes<Size>* middle,
-                      RecordBytes<Size>* end, Less less)
+void mergeRunsInPlace(RecordBytes<Size>* first, RecordBytes<Size>* middle, RecordBytes<Size>* end,
+                      Less less)
 {
     while (first != middle && middle != end && less(middle, middle - 1)) {
         ptrdiff_t leftCount = middle - first;
@@ -304,7 +309,10 @@ void sortRecords(RecordArray* array, RecordComparison comparison)
 }
 
 // What the order of an array holds while one thread sorts it; never called.
-int sortingNow(const void* /*left*/, const void* /*right*/) { return 0; }
+int sortingNow(const void* /*left*/, const void* /*right*/)
+{
+    return 0;
+}
 
 // Gives the processor to another thread while one sorts an array that this one wants to
 // search: a sort takes long enough that spinning would only slow it. From the C library or the
@@ -394,8 +402,9 @@ bool reserveRecords(RecordArray* array, int32_t total)
         // storage in the array's own block moves to a block of its own
         items = allocateMemory(static_cast<size_t>(storageSize));
         if (items != nullptr) {
-            std::memcpy(items, array->items,
-                        static_cast<size_t>(array->capacity) * static_cast<size_t>(array->recordSize));
+            std::memcpy(
+                items, array->items,
+                static_cast<size_t>(array->capacity) * static_cast<size_t>(array->recordSize));
         }
     } else {
         items = resizeMemory(array->items, static_cast<size_t>(storageSize));
@@ -481,15 +490,13 @@ void* findRecord(RecordArray* array, RecordComparison* order, const void* keyRec
     // the two comparisons of the system are searched with the string reads inlined
     if (comparison == compareByKey) {
         const char* key = keyOf(keyRecord);
-        return searchLastEqual(array, [key](const void* record) {
-            return compareTexts(key, keyOf(record));
-        });
+        return searchLastEqual(
+            array, [key](const void* record) { return compareTexts(key, keyOf(record)); });
     }
     if (comparison == compareByName) {
         const char* name = nameOf(keyRecord);
-        return searchLastEqual(array, [name](const void* record) {
-            return compareTexts(name, nameOf(record));
-        });
+        return searchLastEqual(
+            array, [name](const void* record) { return compareTexts(name, nameOf(record)); });
     }
     return searchLastEqual(array, [keyRecord, comparison](const void* record) {
         return comparison(keyRecord, record);

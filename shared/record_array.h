@@ -25,7 +25,10 @@ struct NamedRecordHead {
 };
 
 // Record sizes that findRecord can sort: multiples of 8 bytes up to 64.
-constexpr bool isSortableRecordSize(int32_t size) { return size > 0 && size <= 64 && size % 8 == 0; }
+constexpr bool isSortableRecordSize(int32_t size)
+{
+    return size > 0 && size <= 64 && size % 8 == 0;
+}
 
 // A new array with zero-filled storage for capacity records, or none when the record or its
 // storage cannot be allocated or recordSize is not sortable.
@@ -46,8 +49,8 @@ inline void* appendRecord(RecordArray* array)
     if (array->count >= array->capacity) {
         return appendRecordGrowing(array);
     }
-    void* record = static_cast<char*>(array->items) +
-                   static_cast<int64_t>(array->count) * array->recordSize;
+    void* record =
+        static_cast<char*>(array->items) + static_cast<int64_t>(array->count) * array->recordSize;
     array->count += 1;
     array->sortedBy = nullptr;
     return record;

@@ -6,6 +6,6 @@
 
 struct TextAllocator {
     char* (*allocate)(void* context, size_t length);  // room for length bytes and a
-                                                       // terminator; never none
-    void* context;                                     // handed to allocate
+                                                      // terminator; never none
+    void* context;                                    // handed to allocate
 };

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$1"
 format=${CLANG_FORMAT:-clang-format}
-mapfile -t sources < <(find include face json ini shared cli tests fuzz bench \
+mapfile -t sources < <(find include face json ini shared table cli tests fuzz bench \
     -path fuzz/corpus -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -print | sort)
 status=0
 for source in "${sources[@]}"; do

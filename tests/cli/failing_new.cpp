@@ -43,18 +43,42 @@ void* operator new(std::size_t size)
     }
 }
 
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return operator new(size); }
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return operator new(size);
+}
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
 {
     return operator new(size);
 }
-void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete[](void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
-void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept
+{
+    std::free(block);
+}
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+void operator delete[](void* block) noexcept
+{
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
 
 // the readers' seam, in place of the plain one
 void* allocateMemory(size_t size)
@@ -67,4 +91,7 @@ void* resizeMemory(void* block, size_t size)
     return admitAllocation() ? std::realloc(block, size == 0 ? 1 : size) : nullptr;
 }
 
-void releaseMemory(void* block) { std::free(block); }
+void releaseMemory(void* block)
+{
+    std::free(block);
+}

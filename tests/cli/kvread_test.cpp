@@ -2144,7 +2144,7 @@ constexpr bool ADDRESS_SPACE_LIMITED = true;
 // The address space a run of kvread may take for a document of under a megabyte: a path kept
 // for every open level would take over 10 GB of it at the depth of the refused documents.
 constexpr rlim_t DEEP_ADDRESS_SPACE = 512u << 20;
-constexpr int DEEP_LEVELS = 1000;      // as deep as a standard document may be
+constexpr int DEEP_LEVELS = 1000;       // as deep as a standard document may be
 constexpr int REFUSED_LEVELS = 200000;  // far deeper: refused at its level 1001
 
 TEST(KvreadTest, DeepDocumentsTakeMemoryLinearInTheirDepth)

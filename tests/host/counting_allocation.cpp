@@ -59,15 +59,30 @@ void failAllocation(long n)
     failureInjected = false;
 }
 
-bool allocationFailureInjected() { return failureInjected; }
+bool allocationFailureInjected()
+{
+    return failureInjected;
+}
 
-long outstandingAllocations() { return outstanding; }
+long outstandingAllocations()
+{
+    return outstanding;
+}
 
-size_t peakHeapBytes() { return peakBytes; }
+size_t peakHeapBytes()
+{
+    return peakBytes;
+}
 
-void resetPeakHeapBytes() { peakBytes = outstandingBytes.load(); }
+void resetPeakHeapBytes()
+{
+    peakBytes = outstandingBytes.load();
+}
 
-size_t outstandingHeapBytes() { return outstandingBytes; }
+size_t outstandingHeapBytes()
+{
+    return outstandingBytes;
+}
 
 void* allocateMemory(size_t size)
 {

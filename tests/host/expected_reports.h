@@ -39,7 +39,10 @@ inline std::string withFile(std::string text, const std::string& path)
 // released.
 class NothingLeftAllocatedTest : public testing::Test {
 protected:
-    void SetUp() override { allocationsBefore = outstandingAllocations(); }
+    void SetUp() override
+    {
+        allocationsBefore = outstandingAllocations();
+    }
     void TearDown() override
     {
         releaseHostStrings();

@@ -24,7 +24,10 @@ bool takePlannedOpenFailure()
 
 }  // namespace
 
-void failNextOpen(int error) { plannedOpenError = error; }
+void failNextOpen(int error)
+{
+    plannedOpenError = error;
+}
 
 #if defined(_WIN32)
 

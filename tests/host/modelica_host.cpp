@@ -68,9 +68,15 @@ HOST_EXPORT char* ModelicaAllocateString(size_t length)
 
 }  // extern "C"
 
-const char* lastHostReport() { return reportText; }
+const char* lastHostReport()
+{
+    return reportText;
+}
 
-size_t countHostStrings() { return hostStringCount; }
+size_t countHostStrings()
+{
+    return hostStringCount;
+}
 
 void releaseHostStrings()
 {

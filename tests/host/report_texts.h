@@ -21,7 +21,10 @@ inline std::string parserError(int code, int line)
     return "Parser error: " + std::to_string(code) + " in line " + std::to_string(line) + "\n";
 }
 
-inline std::string memoryError() { return "Memory allocation error\n"; }
+inline std::string memoryError()
+{
+    return "Memory allocation error\n";
+}
 
 inline std::string elementError(const std::string& path, const std::string& file)
 {
@@ -80,8 +83,9 @@ inline std::string arrayError(const std::string& path, const std::string& file)
 inline std::string arrayLengthError(const std::string& path, const std::string& file, int count,
                                     int expected)
 {
-    return "Error when reading array \"" + path + "\" from file \"" + file + "\": " +
-           std::to_string(count) + " elements, " + std::to_string(expected) + " expected\n";
+    return "Error when reading array \"" + path + "\" from file \"" + file +
+           "\": " + std::to_string(count) + " elements, " + std::to_string(expected) +
+           " expected\n";
 }
 
 // A standard JSON file with more than 1000 objects and arrays open at once.

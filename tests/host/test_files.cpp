@@ -87,10 +87,13 @@ std::string makeTestFolder(std::string_view name)
 
 #if defined(_WIN32)
 
-std::string makeNamedPipe(std::string_view /*name*/) { return ""; }
+std::string makeNamedPipe(std::string_view /*name*/)
+{
+    return "";
+}
 
-std::string makeSparseFile(std::string_view /*name*/, long long /*size*/,
-                           std::string_view /*head*/, std::string_view /*tail*/)
+std::string makeSparseFile(std::string_view /*name*/, long long /*size*/, std::string_view /*head*/,
+                           std::string_view /*tail*/)
 {
     return "";
 }

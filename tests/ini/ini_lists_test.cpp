@@ -21,7 +21,10 @@ using Strings = std::vector<std::string>;
 // Every test starts and ends with nothing allocated through the seam and no host string.
 class IniListsTest : public testing::Test {
 protected:
-    void SetUp() override { allocationsBefore = outstandingAllocations(); }
+    void SetUp() override
+    {
+        allocationsBefore = outstandingAllocations();
+    }
 
     void TearDown() override
     {
@@ -133,18 +136,22 @@ TEST_F(IniListsTest, SplitsAValueIntoElements)
         {"an element in quotes keeps ; and #", "k = \"x;y\", \"#1\"", {"x;y", "#1"}},
         {"an empty element in quotes", "k = a, \"\", b", {"a", "", "b"}},
         {"doubled and escaped quotes in quotes stand for one",
-         "k = \"a \"\"b\"\"\", \"\\\"c\", d", {"a \"b\"", "\"c", "d"}},
-        {"a quote inside an element opens a quoted stretch, as in a value", "k = 2\"5, x",
+         "k = \"a \"\"b\"\"\", \"\\\"c\", d",
+         {"a \"b\"", "\"c", "d"}},
+        {"a quote inside an element opens a quoted stretch, as in a value",
+         "k = 2\"5, x",
          {"2\"5, x"}},
         {"a quote that never closes runs to the end", "k = \"a, b", {"\"a, b"}},
         // the scanner takes off the quotes of a value that starts and ends with one: the list
         // is read as the file has it
         {"a wholly quoted value is one element, as the string getter reads it",
-         "k = \"a, b\"", {"a, b"}},
+         "k = \"a, b\"",
+         {"a, b"}},
         {"blanks in quotes are one element", "k = \"  \t \"", {"  \t "}},
         {"the first and the last element in quotes", "k = \"a\", \"b\"", {"a", "b"}},
         {"quoted elements separated by blanks", "k = \"pump\"  \"valve\"", {"pump", "valve"}},
-        {"blanks inside the first and the last quotes stay", "k = \" a \", x, \"b \"",
+        {"blanks inside the first and the last quotes stay",
+         "k = \" a \", x, \"b \"",
          {" a ", "x", "b "}},
         {"an inline comment ends the list", "k = 1, 2 ; 3, 4", {"1", "2"}},
     };
@@ -180,12 +187,13 @@ TEST_F(IniListsTest, ALargeListReadsWholeAndItsSizeStaysKnown)
 
 TEST_F(IniListsTest, ConvertsElementsAsTheScalarGettersConvertAValue)
 {
-    void* handle = load("[n]\n"
-                        "reals = 1.5, -2e3, \"0.25\", 7\n"
-                        "empty = 1,,3\n"
-                        "integers = 12 -7 +3 \"40\"\n"
-                        "beyond = 3000000000, -3000000000\n"
-                        "booleans = 1, yes, TRUE, On, 0, No, false, OFF\n");
+    void* handle = load(
+        "[n]\n"
+        "reals = 1.5, -2e3, \"0.25\", 7\n"
+        "empty = 1,,3\n"
+        "integers = 12 -7 +3 \"40\"\n"
+        "beyond = 3000000000, -3000000000\n"
+        "booleans = 1, yes, TRUE, On, 0, No, false, OFF\n");
     EXPECT_EQ(valuesOf(KV_getDoubleArrayFromINI, handle, "reals", "n"),
               (std::vector<double>{1.5, -2000.0, 0.25, 7.0}));
     // an empty element reads as 0, as an empty value does
@@ -208,19 +216,36 @@ TEST_F(IniListsTest, ReadsTheBooleanWordsInAnyCaseAndNothingElse)
         const char* reported;
     };
     static const Row rows[] = {
-        {"1", 1, nullptr},     {"yes", 1, nullptr},   {"true", 1, nullptr},
-        {"on", 1, nullptr},    {"YES", 1, nullptr},   {"True", 1, nullptr},
-        {"oN", 1, nullptr},    {"0", 0, nullptr},     {"no", 0, nullptr},
-        {"false", 0, nullptr}, {"off", 0, nullptr},   {"NO", 0, nullptr},
-        {"False", 0, nullptr}, {"OfF", 0, nullptr},   {"\"on\"", 1, nullptr},
+        {"1", 1, nullptr},
+        {"yes", 1, nullptr},
+        {"true", 1, nullptr},
+        {"on", 1, nullptr},
+        {"YES", 1, nullptr},
+        {"True", 1, nullptr},
+        {"oN", 1, nullptr},
+        {"0", 0, nullptr},
+        {"no", 0, nullptr},
+        {"false", 0, nullptr},
+        {"off", 0, nullptr},
+        {"NO", 0, nullptr},
+        {"False", 0, nullptr},
+        {"OfF", 0, nullptr},
+        {"\"on\"", 1, nullptr},
         // the scanner drops the blanks around a value
         {"  true  ", 1, nullptr},
         // blanks kept inside quotes are part of the value, as for the number getters
         {"\"True \"", -1, "True "},
-        {"yes!", -1, "yes!"},  {"2", -1, "2"},        {"\"\"", -1, ""},
-        {"", -1, ""},          {"01", -1, "01"},      {"+1", -1, "+1"},
-        {"1.0", -1, "1.0"},    {"y", -1, "y"},        {"tru", -1, "tru"},
-        {"truee", -1, "truee"}, {"o n", -1, "o n"},
+        {"yes!", -1, "yes!"},
+        {"2", -1, "2"},
+        {"\"\"", -1, ""},
+        {"", -1, ""},
+        {"01", -1, "01"},
+        {"+1", -1, "+1"},
+        {"1.0", -1, "1.0"},
+        {"y", -1, "y"},
+        {"tru", -1, "tru"},
+        {"truee", -1, "truee"},
+        {"o n", -1, "o n"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string("k = ") + row.value);
@@ -277,8 +302,8 @@ TEST_F(IniListsTest, TellsWhetherKeysAndSectionsAreThere)
 enum ListGetter { GET_SIZE, GET_DOUBLES, GET_INTS, GET_BOOLEANS, GET_STRINGS, GET_BOOLEAN };
 
 // Calls getter for n elements into buffers of the caller, which hold at least n.
-void callListGetter(ListGetter getter, void* handle, const char* key, const char* section,
-                    int n, double* reals, int* integers, const char** texts)
+void callListGetter(ListGetter getter, void* handle, const char* key, const char* section, int n,
+                    double* reals, int* integers, const char** texts)
 {
     switch (getter) {
     case GET_SIZE: KV_getArraySizeFromINI(handle, key, section); break;
@@ -293,19 +318,22 @@ void callListGetter(ListGetter getter, void* handle, const char* key, const char
 TEST_F(IniListsTest, ReportsEveryFailureWithItsTextAndWritesOnlyTheElementsBeforeIt)
 {
     const std::string longText = std::string(100, '9') + "x";
-    void* handle = load("[s]\n"
-                        "three = 1, 2, 3\n"
-                        "none =\n"
-                        "reals = 1.5, 2.5x, 3\n"
-                        "quoted = 1, \"1\"\"5\"\n"
-                        "spaced = 1 2, 3\n"
-                        "long = 1, " + longText + "\n"
-                        "integers = 1, 2.0\n"
-                        "booleans = on, 2, off\n"
-                        "inQuotes = \"yes \"\n"
-                        "hex = 0x10\n"
-                        "exponent = 1e,5\n"
-                        "sign = 1 -\n");
+    void* handle = load(
+        "[s]\n"
+        "three = 1, 2, 3\n"
+        "none =\n"
+        "reals = 1.5, 2.5x, 3\n"
+        "quoted = 1, \"1\"\"5\"\n"
+        "spaced = 1 2, 3\n"
+        "long = 1, " +
+        longText +
+        "\n"
+        "integers = 1, 2.0\n"
+        "booleans = on, 2, off\n"
+        "inQuotes = \"yes \"\n"
+        "hex = 0x10\n"
+        "exponent = 1e,5\n"
+        "sign = 1 -\n");
     struct Row {
         const char* id;
         ListGetter getter;

@@ -23,12 +23,18 @@
 
 namespace {
 
-std::string repeat(char character, size_t count) { return std::string(count, character); }
+std::string repeat(char character, size_t count)
+{
+    return std::string(count, character);
+}
 
 // Every test starts and ends with nothing allocated through the seam and no host string.
 class IniReaderTest : public testing::Test {
 protected:
-    void SetUp() override { allocationsBefore = outstandingAllocations(); }
+    void SetUp() override
+    {
+        allocationsBefore = outstandingAllocations();
+    }
 
     void TearDown() override
     {
@@ -119,12 +125,13 @@ void callGetter(Getter getter, void* handle, const char* key, const char* sectio
 
 TEST_F(IniReaderTest, FindsValuesByKeyThenSection)
 {
-    void* handle = load("top = 1\n"
-                        "[a]\n b = 2\n"
-                        "[b]\na = 3\n"
-                        "[S]\nK = 4\nk = 5\n"
-                        "[s]\nK = 6\nk = 7\n"
-                        "[]\nafter = 8\n");
+    void* handle = load(
+        "top = 1\n"
+        "[a]\n b = 2\n"
+        "[b]\na = 3\n"
+        "[S]\nK = 4\nk = 5\n"
+        "[s]\nK = 6\nk = 7\n"
+        "[]\nafter = 8\n");
     EXPECT_EQ(getInt(handle, "top", ""), 1);
     EXPECT_EQ(getInt(handle, "b", "a"), 2);
     EXPECT_EQ(getInt(handle, "a", "b"), 3);
@@ -140,14 +147,15 @@ TEST_F(IniReaderTest, FindsValuesByKeyThenSection)
 TEST_F(IniReaderTest, ARepeatedHeaderJoinsOneSectionAndTheLastEqualKeyWins)
 {
     // three places of [s] between other sections, and two of the lines before any header
-    void* handle = load("k = 1\nother = 0\nk = 2\n"
-                        "[s]\nk = 3\nz = 9\n"
-                        "[t]\nk = 4\n"
-                        "[s]\nk = 5\nj = 6\nm1 = 11\nm2 = 12\nm3 = 13\n"
-                        "[u]\n"
-                        "[s]\nm2 = 22\n"
-                        "[t]\n[s]\nk = 7\n"
-                        "[]\nk = 10\n");
+    void* handle = load(
+        "k = 1\nother = 0\nk = 2\n"
+        "[s]\nk = 3\nz = 9\n"
+        "[t]\nk = 4\n"
+        "[s]\nk = 5\nj = 6\nm1 = 11\nm2 = 12\nm3 = 13\n"
+        "[u]\n"
+        "[s]\nm2 = 22\n"
+        "[t]\n[s]\nk = 7\n"
+        "[]\nk = 10\n");
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(testing::Message() << "lookup round " << round);
         EXPECT_EQ(getInt(handle, "k", ""), 10);
@@ -275,9 +283,14 @@ TEST_F(IniReaderTest, TheStoreTellsSectionsApartByHeaderLinesPast32Bits)
     ASSERT_NE(store, nullptr);
     IniLoad load{store, -1, 0, false};
     for (const auto& entry : entries) {
-        IniEntryText text{entry.section, std::strlen(entry.section), entry.headerLine,
-                          entry.key,     std::strlen(entry.key),     entry.value,
-                          std::strlen(entry.value), false};
+        IniEntryText text{entry.section,
+                          std::strlen(entry.section),
+                          entry.headerLine,
+                          entry.key,
+                          std::strlen(entry.key),
+                          entry.value,
+                          std::strlen(entry.value),
+                          false};
         ASSERT_EQ(storeIniEntry(&text, &load), 1);
     }
     ASSERT_TRUE(joinRepeatedSections(store));
@@ -378,8 +391,8 @@ TEST_F(IniReaderTest, ALoadHoldsAtMostAFewTimesItsFileAtOnce)
         resetPeakHeapBytes();
         size_t before = outstandingHeapBytes();
         void* handle = KV_createINI(file.c_str());
-        double perByte = static_cast<double>(peakHeapBytes() - before) /
-                         static_cast<double>(row.text.size());
+        double perByte =
+            static_cast<double>(peakHeapBytes() - before) / static_cast<double>(row.text.size());
         KV_destroyINI(handle);
         EXPECT_LE(perByte, row.mostPerByte);
     }
@@ -509,8 +522,7 @@ TEST_F(IniReaderTest, EveryAllocationFailureDuringCreateIsReportedAndLeavesNothi
         expectAllocationFailuresReported([file] { return KV_createINI(file); },
                                          [&](void* handle) {
                                              if (row.key != nullptr) {
-                                                 EXPECT_EQ(getString(handle, row.key,
-                                                                     row.section),
+                                                 EXPECT_EQ(getString(handle, row.key, row.section),
                                                            row.expected);
                                              }
                                              KV_destroyINI(handle);

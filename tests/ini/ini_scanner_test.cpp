@@ -35,7 +35,10 @@ int recordEntry(const IniEntryText* entry, void* userData)
     return transcript->calls == transcript->callsToStopAt ? 0 : 1;
 }
 
-std::string repeat(char character, size_t count) { return std::string(count, character); }
+std::string repeat(char character, size_t count)
+{
+    return std::string(count, character);
+}
 
 constexpr size_t CHUNK = INI_READ_CHUNK_SIZE;
 
@@ -69,15 +72,13 @@ const ScannerRow SCANNER_ROWS[] = {
     // comments
     {"an inline comment after a semicolon", "x=b ; c\n", "[] x=b\n"},
     {"an inline comment after a hash", "x=b#c\n", "[] x=b\n"},
-    {"lines that give no call",
-     "no separator\n; x=1\n  # y=2\n\n   \n\t\r\n[abc\n", ""},
+    {"lines that give no call", "no separator\n; x=1\n  # y=2\n\n   \n\t\r\n[abc\n", ""},
 
     // quoting
     {"a semicolon inside quotes is text", "x = \"a;b\" ; note\n", "[] x=a;b\n"},
     {"a doubled quote in a quoted value", "x=\"a\"\"b\"\n", "[] x=a\"b\n"},
     {"a backslash quote in a quoted value", "x=\"a\\\"b\"\n", "[] x=a\"b\n"},
-    {"an escaped quote inside quotes hides a semicolon", "x=\"a\\\";b\";c\n",
-     "[] x=a\";b\n"},
+    {"an escaped quote inside quotes hides a semicolon", "x=\"a\\\";b\";c\n", "[] x=a\";b\n"},
     {"a backslash quote outside quotes opens nothing", "x=a\\\"b;c\n", "[] x=a\\\"b\n"},
     {"other backslashes stay", "x=\"a\\nb\\\\\"\n", "[] x=a\\nb\\\\\n"},
     {"a doubled quote in an unquoted value stays", "x=a\"\"b\n", "[] x=a\"\"b\n"},
@@ -92,8 +93,7 @@ const ScannerRow SCANNER_ROWS[] = {
     {"the first closing bracket ends the name", "[a]b]\nk=v\n", "[a] k=v\n"},
     {"the header test comes before the separator test", "[a=b]\nk=v\n", "[a=b] k=v\n"},
     {"quotes and comment marks in a name are text", "[\"q\";#]\nk=v\n", "[\"q\";#] k=v\n"},
-    {"an empty header returns to the unnamed section", "[s]\na=1\n[]\nb=2\n",
-     "[s] a=1\n[] b=2\n"},
+    {"an empty header returns to the unnamed section", "[s]\na=1\n[]\nb=2\n", "[s] a=1\n[] b=2\n"},
     {"a header without a closing bracket changes nothing", "[s]\n[abc\nk=v\n", "[s] k=v\n"},
     {"an opening bracket with a separator is an entry", "[abc=1\n", "[] [abc=1\n"},
     {"a repeated header names its section again", "[s]\na=1\n[t]\nb=2\n[s]\nc=3\n",
@@ -112,8 +112,8 @@ const ScannerRow SCANNER_ROWS[] = {
     {"a NUL first on a line", "\0k=v\nj=w\n"s, "[] j=w\n"},
 
     // lines of any length are never cut
-    {"a value of 507 bytes, the last that fits the first buffer",
-     "k=" + repeat('v', 507) + "\n", "[] k=" + repeat('v', 507) + "\n"},
+    {"a value of 507 bytes, the last that fits the first buffer", "k=" + repeat('v', 507) + "\n",
+     "[] k=" + repeat('v', 507) + "\n"},
     {"a value of 508 bytes", "k=" + repeat('v', 508) + "\n", "[] k=" + repeat('v', 508) + "\n"},
     {"a value of 600 bytes", "k=" + repeat('v', 600) + "\nj=w\n",
      "[] k=" + repeat('v', 600) + "\n[] j=w\n"},
@@ -130,8 +130,7 @@ const ScannerRow SCANNER_ROWS[] = {
     {"a line across the end of the first read", repeat('\n', CHUNK - 2) + "k=v\n", "[] k=v\n"},
     {"a header across the end of the first read", repeat('\n', CHUNK - 2) + "[sec]\nk=v\n",
      "[sec] k=v\n"},
-    {"CR LF split between two reads", repeat('\n', CHUNK - 4) + "k=v\r\nj=w\n",
-     "[] k=v\n[] j=w\n"},
+    {"CR LF split between two reads", repeat('\n', CHUNK - 4) + "k=v\r\nj=w\n", "[] k=v\n[] j=w\n"},
     {"a line feed as the last byte of a read", repeat('\n', CHUNK - 4) + "k=v\nj=w\n",
      "[] k=v\n[] j=w\n"},
     {"no final line feed, the file ending with a read", repeat('\n', CHUNK - 3) + "k=v",
@@ -144,10 +143,8 @@ const ScannerRow SCANNER_ROWS[] = {
      repeat('\n', CHUNK - 4) + "k=v ; c\nj=\"w\"#c\n", "[] k=v\n[] j=w\n"},
 
     // comment marks, quotes and NULs on some lines leave the lines after them alone
-    {"NULs on several lines", "a=1\0x\nb=2\nc=3\0y\0z\nd=4\n"s,
-     "[] a=1\n[] b=2\n[] c=3\n[] d=4\n"},
-    {"comment marks and quotes on some lines",
-     "a=1;c\nb=2\nc=\"3\"\nd=4#c\ne=5\nf=\"x;y\" \ng=6\n",
+    {"NULs on several lines", "a=1\0x\nb=2\nc=3\0y\0z\nd=4\n"s, "[] a=1\n[] b=2\n[] c=3\n[] d=4\n"},
+    {"comment marks and quotes on some lines", "a=1;c\nb=2\nc=\"3\"\nd=4#c\ne=5\nf=\"x;y\" \ng=6\n",
      "[] a=1\n[] b=2\n[] c=3\n[] d=4\n[] e=5\n[] f=x;y\n[] g=6\n"},
     {"comment marks in the key and in the value", "k#=v;c\nj;=\"w\"\n", "[] k#=v\n[] j;=w\n"},
 
@@ -187,9 +184,9 @@ TEST(ParseIniFile, LinesWithinOneReadOfTheFileAllocateNothing)
 TEST(ParseIniFile, ABufferThatCannotGrowEndsTheScan)
 {
     // a section name longer than the first buffer, then two lines across ends of reads
-    std::string path = writeTestFile("long-lines.ini", "a=1\n[" + repeat('s', 700) + "]\nk=" +
-                                                           repeat('v', CHUNK + 800) + "\nl=" +
-                                                           repeat('w', 3 * CHUNK) + "\nb=2\n");
+    std::string path = writeTestFile(
+        "long-lines.ini", "a=1\n[" + repeat('s', 700) + "]\nk=" + repeat('v', CHUNK + 800) +
+                              "\nl=" + repeat('w', 3 * CHUNK) + "\nb=2\n");
     Transcript whole{"", 0, 0};
     ASSERT_EQ(parseIniFile(path.c_str(), recordEntry, &whole), INI_PARSE_DONE);
     ASSERT_EQ(whole.calls, 4);
@@ -245,8 +242,8 @@ TEST(ParseIniFile, LinesUpToTheLimitAreReadAndTheBytesAfterTheirNulTakeNoMemory)
         // a file that is too long ends the scan before the entry it cuts off
         {"a file one byte longer, its lines short enough", LONGEST + 1, "\nj=w\n",
          INI_PARSE_UNREADABLE, ""},
-        {"a line one byte longer than a file may be", LONGEST + 6, "\nj=w\n",
-         INI_PARSE_UNREADABLE, ""},
+        {"a line one byte longer than a file may be", LONGEST + 6, "\nj=w\n", INI_PARSE_UNREADABLE,
+         ""},
         {"the longest line last, without a line feed", LONGEST, "", INI_PARSE_DONE, "[] k=v\n"},
         {"a last line one byte longer", LONGEST + 1, "", INI_PARSE_UNREADABLE, ""},
     };
@@ -285,7 +282,7 @@ TEST(ParseIniFile, AFileOrSourceLongerThanTheLimitIsUnreadable)
     // the shipped limit is 2^31 - 1 bytes; a small one shows the rule on small sources
     static const struct {
         const char* id;
-        const char* path;     // a device, or "" for the file of text
+        const char* path;  // a device, or "" for the file of text
         uint64_t limit;
         IniParseResult result;
     } rows[] = {
@@ -320,20 +317,22 @@ void recordLine(int64_t lineNumber, IniLineKind kind, const char* line, void* us
 
 TEST(ParseIniFileObserved, TellsTheKindOfEveryLineBeforeItIsHandled)
 {
-    std::string path = writeTestFile("observed.ini", "; c\n[s]\r\n  k = v\nno separator\n\n"
-                                                     "[abc\n[abc=1\n[a]b]\nlast: 1");
+    std::string path = writeTestFile("observed.ini",
+                                     "; c\n[s]\r\n  k = v\nno separator\n\n"
+                                     "[abc\n[abc=1\n[a]b]\nlast: 1");
     Transcript transcript{"", 0, 0};
     EXPECT_EQ(parseIniFileObserved(path.c_str(), recordEntry, recordLine, &transcript),
               INI_PARSE_DONE);
-    EXPECT_EQ(transcript.lines, "1 skipped ; c\n"
-                                "2 header [s]\r\n"
-                                "3 entry   k = v\n"
-                                "4 ignored no separator\n"
-                                "5 skipped \n"
-                                "6 ignored [abc\n"
-                                "7 entry [abc=1\n"
-                                "8 header [a]b]\n"
-                                "9 entry last: 1");
+    EXPECT_EQ(transcript.lines,
+              "1 skipped ; c\n"
+              "2 header [s]\r\n"
+              "3 entry   k = v\n"
+              "4 ignored no separator\n"
+              "5 skipped \n"
+              "6 ignored [abc\n"
+              "7 entry [abc=1\n"
+              "8 header [a]b]\n"
+              "9 entry last: 1");
     EXPECT_EQ(transcript.text, "[s] k=v\n[s] [abc=1\n[a] last=1\n");
 }
 

@@ -118,8 +118,8 @@ struct ArrayRow {
     const char* id;
     Getter getter;
     const char* path;
-    int n;        // elements or rows asked for
-    int columns;  // tables: columns asked for
+    int n;                 // elements or rows asked for
+    int columns;           // tables: columns asked for
     std::string expected;  // FILE stands for the file's path
 };
 
@@ -363,8 +363,8 @@ TEST_F(JsonArraysTest, AllocationFailuresOfLongPathsAreReported)
     // a pointer beyond the short copy on the stack is copied to the heap to be decoded, and a
     // dialect path is cut into segments in a copy
     std::string name(300, 'n');
-    std::string standard = writeTestFile("long-standard.json",
-                                         "{\"" + name + "\": [\"a\", \"b\"], \"flag\": true}");
+    std::string standard =
+        writeTestFile("long-standard.json", "{\"" + name + "\": [\"a\", \"b\"], \"flag\": true}");
     std::string dialect = writeTestFile("long-dialect.json", "{\"" + name + "\": \"1\"}");
     void* standardHandle = nullptr;
     void* dialectHandle = nullptr;

@@ -74,8 +74,8 @@ std::string nulError(const std::string& path, const std::string& file)
 
 std::string notJson(const std::string& file, int line, int column, const std::string& reason)
 {
-    return "Error: \"" + file + "\" is not valid JSON: line " + std::to_string(line) +
-           ", column " + std::to_string(column) + ": " + reason + "\n";
+    return "Error: \"" + file + "\" is not valid JSON: line " + std::to_string(line) + ", column " +
+           std::to_string(column) + ": " + reason + "\n";
 }
 
 using StandardDocumentTest = NothingLeftAllocatedTest;
@@ -158,11 +158,12 @@ const LookupRow LOOKUP_ROWS[] = {
     {"the replaced object is gone", "both.inner", GET_INT, elementError("both.inner", "FILE")},
     // every value kind through every getter
     {"a string", "pump.path", GET_STRING, "C:\\data\\pump.csv"},
-    {"a string with a non-ASCII escape", "pump.street", GET_STRING, "Stra\xc3\x9f" "e"},
+    {"a string with a non-ASCII escape", "pump.street", GET_STRING,
+     "Stra\xc3\x9f"
+     "e"},
     {"a string as a real", "pump.name", GET_REAL, doubleError("Main \"A\" pump", "FILE")},
     {"a string holding a number as a real", "pump.text number", GET_REAL, "2.5"},
-    {"a string holding a real as an integer", "pump.text number", GET_INT,
-     intError("2.5", "FILE")},
+    {"a string holding a real as an integer", "pump.text number", GET_INT, intError("2.5", "FILE")},
     {"the empty string as a real", "pump.empty", GET_REAL, "0"},
     {"a number as its text", "pump.ratio", GET_STRING, "2.5e-1"},
     {"a number as a real", "pump.ratio", GET_REAL, "0.25"},
@@ -227,8 +228,8 @@ TEST_F(StandardDocumentTest, AnyValueStandsAtTheTop)
         void* handle = nullptr;
         ASSERT_FALSE(endsWithReport([&] { handle = KV_createStandardJSON(path.c_str()); }))
             << lastHostReport();
-        std::string expected = row.expected == "(report)"s ? elementError(row.path, path)
-                                                           : std::string(row.expected);
+        std::string expected =
+            row.expected == "(report)"s ? elementError(row.path, path) : std::string(row.expected);
         EXPECT_EQ(outcomeOf(handle, row.getter, row.path), expected);
         KV_destroyJSON(handle);
     }
@@ -411,8 +412,8 @@ TEST_F(StandardDocumentTest, ADocumentNestsAThousandLevelsDeepAndNoMore)
         // the level too many is refused before an error after it
         {"deeper and left open", std::string(MOST + 1, '['), false},
         {"deeper, then an error", nested(MOST + 1, "[", "7", "]") + " x", false},
-        {"many levels in turn, none deeper", "[" + nested(MOST - 1, "[", "1", "]") + "," +
-                                                 nested(MOST - 1, "{\"b\":", "2", "}") + "]",
+        {"many levels in turn, none deeper",
+         "[" + nested(MOST - 1, "[", "1", "]") + "," + nested(MOST - 1, "{\"b\":", "2", "}") + "]",
          true},
     };
     for (const Row& row : rows) {
@@ -552,8 +553,7 @@ TEST_F(StandardDocumentTest, NamesOfOneHashCostTheirLoadAFewStepsEach)
             }
             text += "\"last\":0}";
             StandardDocument document;
-            ASSERT_EQ(parseStandardDocument(&document, text.c_str(), text.size()).kind,
-                      OUTCOME_OK);
+            ASSERT_EQ(parseStandardDocument(&document, text.c_str(), text.size()).kind, OUTCOME_OK);
             // at most 129 probes a member, a binary sort of those that found no free slot;
             // ordinary names take about three probes each
             EXPECT_LE(document.indexWork, (colliding ? 180 : 6) * count);
@@ -580,8 +580,8 @@ TEST_F(StandardDocumentTest, AllocationFailuresWhileIndexingNamesOfOneHashAreRep
     for (size_t i = 0; i < flood.size(); ++i) {
         members += asJsonString(flood[i]) + ":" + std::to_string(i) + ",";
     }
-    std::string path = writeTestFile("one-hash.json", "{" + members + "\"inner\": {" + members +
-                                                          "\"x\": 0}}");
+    std::string path =
+        writeTestFile("one-hash.json", "{" + members + "\"inner\": {" + members + "\"x\": 0}}");
     // a late name that a pointer can hold as it is
     size_t late = flood.size() - 1;
     while (flood[late].find_first_of("/~") != std::string::npos) {

@@ -35,7 +35,10 @@ struct OpenedJson {
         bool reported = endsWithReport([&] { handle = KV_createJSON(path.c_str()); });
         EXPECT_FALSE(reported) << "create reported: " << lastHostReport();
     }
-    ~OpenedJson() { KV_destroyJSON(handle); }
+    ~OpenedJson()
+    {
+        KV_destroyJSON(handle);
+    }
     OpenedJson(const OpenedJson&) = delete;
     OpenedJson& operator=(const OpenedJson&) = delete;
 };
@@ -175,7 +178,7 @@ std::string outcomeOf(void* handle, Getter getter, const char* path)
 
 struct LookupRow {
     const char* id;
-    std::string text;      // the whole file
+    std::string text;  // the whole file
     Getter getter;
     const char* path;      // none for CREATE
     std::string expected;  // the value as outcomeOf gives it, or the whole report
@@ -200,25 +203,26 @@ const char PATHS_TEXT[] = R"({
 })";
 
 // children and keys are told apart by their first eight bytes first, then by the rest
-const char PREFIXES_TEXT[] = "{\n"
-                             "\"abcdefgh\": {\"v\": \"8\"},\n"
-                             "\"abcdefghi\": {\"v\": \"9\"},\n"
-                             "\"abcdefgh_long\": {\"v\": \"13\"},\n"
-                             "\"abcdefg\": {\"v\": \"7\"},\n"
-                             "\"abc\": {\"v\": \"3\"},\n"
-                             "\"\xC3\xA9t\xC3\xA9\": {\"v\": \"high\"},\n"
-                             "\"z\": {\"v\": \"z\"},\n"
-                             "\"abc\": {\"w\": \"last\"},\n"
-                             "\"keys\": {\n"
-                             "\"abcdefgh\": \"k8\",\n"
-                             "\"abcdefghi\": \"k9\",\n"
-                             "\"\": \"empty\",\n"
-                             "\"abcdefgh_long\": \"k13\",\n"
-                             "\"\xC3\xA9\": \"high\",\n"
-                             "\"abc\": \"first\",\n"
-                             "\"abc\": \"k3\"\n"
-                             "}\n"
-                             "}";
+const char PREFIXES_TEXT[] =
+    "{\n"
+    "\"abcdefgh\": {\"v\": \"8\"},\n"
+    "\"abcdefghi\": {\"v\": \"9\"},\n"
+    "\"abcdefgh_long\": {\"v\": \"13\"},\n"
+    "\"abcdefg\": {\"v\": \"7\"},\n"
+    "\"abc\": {\"v\": \"3\"},\n"
+    "\"\xC3\xA9t\xC3\xA9\": {\"v\": \"high\"},\n"
+    "\"z\": {\"v\": \"z\"},\n"
+    "\"abc\": {\"w\": \"last\"},\n"
+    "\"keys\": {\n"
+    "\"abcdefgh\": \"k8\",\n"
+    "\"abcdefghi\": \"k9\",\n"
+    "\"\": \"empty\",\n"
+    "\"abcdefgh_long\": \"k13\",\n"
+    "\"\xC3\xA9\": \"high\",\n"
+    "\"abc\": \"first\",\n"
+    "\"abc\": \"k3\"\n"
+    "}\n"
+    "}";
 
 const char OPERATING_POINT_TEXT[] = R"(# operating point
 {
@@ -262,8 +266,9 @@ TEST_F(JsonReaderTest, EachFileGivesItsValuesAndReports)
 {
     const std::string file = testFilePath("lookup.json");  // every row's text goes there
     const std::string elementText = R"({"a": {"b": "1"}})";
-    const std::string numbersText = "{\n\"real\": \"1.5\",\n\"integer\": \"42\",\n"
-                                    "\"word\": \"fast\"\n}\n";
+    const std::string numbersText =
+        "{\n\"real\": \"1.5\",\n\"integer\": \"42\",\n"
+        "\"word\": \"fast\"\n}\n";
     const std::string bareWordsText = "{\n\"x\": null,\n\"on\": true\n}\n";
     const std::string crlfText = withCarriageReturns(OPERATING_POINT_TEXT);
     const LookupRow rows[] = {
@@ -277,13 +282,13 @@ TEST_F(JsonReaderTest, EachFileGivesItsValuesAndReports)
         // a file saved as UTF-16 or UTF-32 gave a parser error or "Cannot parse", with no hint
         {"UTF-16 with its mark", "\xFF\xFE{\0\n\0}\0"s, CREATE, nullptr,
          savedAsError(file, "UTF-16")},
-        {"UTF-16 with its mark, most significant byte first", "\xFE\xFF\0{\0}"s, CREATE,
-         nullptr, savedAsError(file, "UTF-16")},
+        {"UTF-16 with its mark, most significant byte first", "\xFE\xFF\0{\0}"s, CREATE, nullptr,
+         savedAsError(file, "UTF-16")},
         {"UTF-16 without a mark", "{\0\n\0}\0"s, CREATE, nullptr, savedAsError(file, "UTF-16")},
         {"UTF-32 with its mark", "\xFF\xFE\0\0{\0\0\0}\0\0\0"s, CREATE, nullptr,
          savedAsError(file, "UTF-32")},
-        {"UTF-32 without a mark, most significant byte first", "\0\0\0{\0\0\0}"s, CREATE,
-         nullptr, savedAsError(file, "UTF-32")},
+        {"UTF-32 without a mark, most significant byte first", "\0\0\0{\0\0\0}"s, CREATE, nullptr,
+         savedAsError(file, "UTF-32")},
         {"a NUL after the text ends it as before", "{\"a\": \"1\"}\0\0\0"s, GET_STRING, "a", "1"},
 
         // a parser error names its code and line, counted from 0
@@ -361,10 +366,8 @@ TEST_F(JsonReaderTest, EachFileGivesItsValuesAndReports)
         {"a bare value after a comma", R"({"a": 1, "b": 2})", GET_STRING, "b", "2"},
         {"a time of day", "{\n\"stop\": 17:45\n}", GET_STRING, "stop", "17:45"},
         {"a single slash", "{\n\"ratio\": 1/2\n}", GET_STRING, "ratio", "1/2"},
-        {"text after a closing quote is dropped", "{\n\"a\": \"1\" extra\n}", GET_STRING, "a",
-         "1"},
-        {"escapes are not decoded", R"({"p": "C:\temp\new"})", GET_STRING, "p",
-         R"(C:\temp\new)"},
+        {"text after a closing quote is dropped", "{\n\"a\": \"1\" extra\n}", GET_STRING, "a", "1"},
+        {"escapes are not decoded", R"({"p": "C:\temp\new"})", GET_STRING, "p", R"(C:\temp\new)"},
         {"a value on the next line becomes a key", "{\n\"a\":\n\"1\"\n}", GET_STRING, "1", ""},
         {"which leaves the key an empty value", "{\n\"a\":\n\"1\"\n}", GET_STRING, "a", ""},
         {"an unquoted key is dropped", "{\n gain: \"2\"\n}", GET_STRING, "gain",
@@ -384,8 +387,8 @@ TEST_F(JsonReaderTest, EachFileGivesItsValuesAndReports)
         {"a colour", "{\n\"colour\": \"#ff0000\"\n}", GET_STRING, "colour", "#ff0000"},
         {"a marker in a quoted key", "{\n\"#id\": \"7\"\n}", GET_STRING, "#id", "7"},
         // a toggle there would put the address outside quotes and cut it at its slashes
-        {"a quote inside a comment", "{\n# say \"hi\n\"url\": \"http://h/x\"\n}", GET_STRING,
-         "url", "http://h/x"},
+        {"a quote inside a comment", "{\n# say \"hi\n\"url\": \"http://h/x\"\n}", GET_STRING, "url",
+         "http://h/x"},
 
         // carriage returns change nothing
         {"LF: a nested pair", OPERATING_POINT_TEXT, GET_STRING, "pump.speed", "1450"},
@@ -404,8 +407,8 @@ TEST_F(JsonReaderTest, EachFileGivesItsValuesAndReports)
         {"a pair three times among others",
          "{\n\"k\": \"1\",\n\"z\": \"0\",\n\"k\": \"2\",\n\"a\": \"0\",\n\"k\": \"3\"\n}",
          GET_STRING, "k", "3"},
-        {"a child twice", "{\n\"c\": {\"x\": \"1\"},\n\"c\": {\"x\": \"2\"}\n}", GET_STRING,
-         "c.x", "2"},
+        {"a child twice", "{\n\"c\": {\"x\": \"1\"},\n\"c\": {\"x\": \"2\"}\n}", GET_STRING, "c.x",
+         "2"},
         {"a child three times among others",
          "{\n\"c\": {\"x\": \"1\"},\n\"d\": {\"x\": \"0\"},\n\"c\": {\"x\": \"2\"},\n"
          "\"b\": {\"x\": \"0\"},\n\"c\": {\"x\": \"3\"}\n}",
@@ -480,8 +483,8 @@ TEST_F(JsonReaderTest, EachFileGivesItsValuesAndReports)
         {"stand: the first array element", PUMP_STAND_TEXT, GET_STRING, "valves.inlet", ""},
         {"stand: the second array element", PUMP_STAND_TEXT, GET_STRING, "valves.outlet", ""},
         {"stand: a nested real", PUMP_STAND_TEXT, GET_STRING, "tank.volume", "0.75"},
-        {"stand: a negative real two levels down", PUMP_STAND_TEXT, GET_STRING,
-         "tank.levels.min", "-0.1"},
+        {"stand: a negative real two levels down", PUMP_STAND_TEXT, GET_STRING, "tank.levels.min",
+         "-0.1"},
         {"stand: an exponent two levels down", PUMP_STAND_TEXT, GET_STRING, "tank.levels.max",
          "1e3"},
         {"stand: the integer", PUMP_STAND_TEXT, GET_INT, "pump.speed", "1450"},
@@ -509,7 +512,10 @@ TEST_F(JsonReaderTest, EachFileGivesItsValuesAndReports)
 TEST_F(JsonReaderTest, NumbersUseThePointWhateverTheProcessLocale)
 {
     struct RestoreLocale {
-        ~RestoreLocale() { std::setlocale(LC_ALL, "C"); }
+        ~RestoreLocale()
+        {
+            std::setlocale(LC_ALL, "C");
+        }
     } restore;
     // a failure here means the machine lacks the locale: run.sh generates it
     ASSERT_NE(std::setlocale(LC_ALL, DECIMAL_COMMA_LOCALE), nullptr)
@@ -542,8 +548,7 @@ TEST_F(JsonReaderTest, CommentBlankingKeepsQuotedMarkersAndLineFeeds)
         {"a backslash escapes nothing", R"("a\" # b)", R"("a\"    )"},
         {"the text ends at its first NUL", "# a\0# b"sv, "   \0# b"sv},
         // markers and the NUL found sixteen bytes at a time, and in the bytes after the blocks
-        {"a NUL after the first blocks",
-         "{\"a text of more than sixteen bytes\": 1}\0# b"sv,
+        {"a NUL after the first blocks", "{\"a text of more than sixteen bytes\": 1}\0# b"sv,
          "{\"a text of more than sixteen bytes\": 1}\0# b"sv},
         {"a NUL inside a comment ends it", "{\"key\": \"a value\"} # c\0omment\n# x"sv,
          "{\"key\": \"a value\"}    \0omment\n# x"sv},
@@ -551,8 +556,10 @@ TEST_F(JsonReaderTest, CommentBlankingKeepsQuotedMarkersAndLineFeeds)
          "{\"a\": 1}                             \n/ "sv},
         // quotes counted over stretches longer than one block of the quote search
         {"many quoted texts before a comment",
-         R"({"k1": "v1", "k2": "v2", "k3": "v3", "k4": "v4"} // c "d")" "\n\"#\"",
-         R"({"k1": "v1", "k2": "v2", "k3": "v3", "k4": "v4"}         )" "\n\"#\""},
+         R"({"k1": "v1", "k2": "v2", "k3": "v3", "k4": "v4"} // c "d")"
+         "\n\"#\"",
+         R"({"k1": "v1", "k2": "v2", "k3": "v3", "k4": "v4"}         )"
+         "\n\"#\""},
         {"a marker deep inside a long quoted text",
          R"("a text that runs past thirty-two bytes # before its marker" # c)",
          R"("a text that runs past thirty-two bytes # before its marker"    )"},
@@ -560,9 +567,9 @@ TEST_F(JsonReaderTest, CommentBlankingKeepsQuotedMarkersAndLineFeeds)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
         std::string text(row.text);
-        EXPECT_EQ(blankJsonComments(text.data(), text.size()),
-                  row.text.find('\0') != std::string_view::npos ? row.text.find('\0')
-                                                                 : row.text.size());
+        EXPECT_EQ(
+            blankJsonComments(text.data(), text.size()),
+            row.text.find('\0') != std::string_view::npos ? row.text.find('\0') : row.text.size());
         EXPECT_EQ(text, row.blanked);
     }
 }
@@ -615,8 +622,8 @@ TEST_F(JsonReaderTest, LookupsGiveTheSameValueAfterReordering)
         const char* path;
         const char* value;
     } rows[] = {
-        {"z", "26"}, {"m.y", "25"}, {"m.b", "2"}, {"a", "1"}, {"k.q", "17"}, {"k.c", "3"},
-        {"c", "33"},
+        {"z", "26"},   {"m.y", "25"}, {"m.b", "2"}, {"a", "1"},
+        {"k.q", "17"}, {"k.c", "3"},  {"c", "33"},
     };
     for (int round = 0; round < 2; ++round) {
         for (const auto& row : rows) {
@@ -712,8 +719,8 @@ TEST_F(JsonReaderTest, ALoadHoldsAtMostAFewTimesItsFileAtOnce)
         size_t before = outstandingHeapBytes();
         void* handle = nullptr;
         endsWithReport([&] { handle = KV_createJSON(file.c_str()); });
-        double perByte = static_cast<double>(peakHeapBytes() - before) /
-                         static_cast<double>(row.text.size());
+        double perByte =
+            static_cast<double>(peakHeapBytes() - before) / static_cast<double>(row.text.size());
         KV_destroyJSON(handle);
         EXPECT_LE(perByte, row.mostPerByte);
     }
@@ -759,9 +766,8 @@ TEST_F(JsonReaderTest, AllocationFailuresWhileLoadingAreReported)
     const std::string bare(150, '7');
     const std::string name(100, 'n');
     const std::string huge(5000, 'h');
-    std::string longTexts = "{\n\"" + key + "\": \"" + value + "\",\n\"bare\": " + bare +
-                            ",\n\"" + name + "\": {\"x\": \"1\"},\n\"huge\": \"" + huge +
-                            "\"\n}\n";
+    std::string longTexts = "{\n\"" + key + "\": \"" + value + "\",\n\"bare\": " + bare + ",\n\"" +
+                            name + "\": {\"x\": \"1\"},\n\"huge\": \"" + huge + "\"\n}\n";
     struct Probe {
         std::string path;
         std::string value;
@@ -771,11 +777,14 @@ TEST_F(JsonReaderTest, AllocationFailuresWhileLoadingAreReported)
         std::string text;
         std::vector<Probe> probes;  // read back from the handle of the run that succeeds
     } rows[] = {
-        {"nested objects", "{\n\"a\": {\n\"b\": {\n\"c\": \"1\"\n}\n},\n\"d\": {\"e\": \"2\"}\n}\n",
+        {"nested objects",
+         "{\n\"a\": {\n\"b\": {\n\"c\": \"1\"\n}\n},\n\"d\": {\"e\": \"2\"}\n}\n",
          {{"a.b.c", "1"}, {"d.e", "2"}}},
-        {"arrays", "{\n\"list\": [\n\"x\",\n{\"k\": \"v\"},\n[\n\"y\"\n]\n]\n}\n",
+        {"arrays",
+         "{\n\"list\": [\n\"x\",\n{\"k\": \"v\"},\n[\n\"y\"\n]\n]\n}\n",
          {{"list.x", ""}}},
-        {"long keys, values, names and bare values", longTexts,
+        {"long keys, values, names and bare values",
+         longTexts,
          {{key, value}, {"bare", bare}, {name + ".x", "1"}, {"huge", huge}}},
         {"many pairs", manyPairs, {{"k0", "0"}, {"k199", "199"}}},
         {"many children", manyChildren, {{"c0.v", "0"}, {"c11.v", "11"}}},

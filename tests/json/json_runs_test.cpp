@@ -65,7 +65,10 @@ TEST(JsonRunsTest, SearchStopsAtTheLengthGiven)
     }
 }
 
-bool isBlankByte(char byte) { return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n'; }
+bool isBlankByte(char byte)
+{
+    return byte == ' ' || byte == '\t' || byte == '\r' || byte == '\n';
+}
 
 int32_t lastNonBlankByBytes(const char* text, int32_t at)
 {
@@ -220,8 +223,8 @@ TEST(JsonStandardRunsTest, TablesHoldTheirBytes)
     for (int byte = 0; byte < 256; ++byte) {
         SCOPED_TRACE(byte);
         auto index = static_cast<size_t>(byte);
-        EXPECT_EQ(standard_detail::BLANK_TABLE[index], std::strchr(" \t\n\r", byte) != nullptr &&
-                                                           byte != 0);
+        EXPECT_EQ(standard_detail::BLANK_TABLE[index],
+                  std::strchr(" \t\n\r", byte) != nullptr && byte != 0);
         EXPECT_EQ(standard_detail::STRING_RUN_TABLE[index],
                   byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\');
         EXPECT_EQ(standard_detail::DIGIT_TABLE[index], byte >= '0' && byte <= '9');

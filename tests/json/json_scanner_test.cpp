@@ -32,7 +32,10 @@ void appendEvent(Recorder* recorder, char event, std::string_view first, std::st
     recorder->transcript += ')';
 }
 
-const char* kindLetter(int32_t kind) { return kind == KIND_OBJECT ? "o" : "a"; }
+const char* kindLetter(int32_t kind)
+{
+    return kind == KIND_OBJECT ? "o" : "a";
+}
 
 void recordBegin(void* userData, const char* name, int32_t kind)
 {
@@ -128,8 +131,8 @@ TEST(JsonScannerTest, MembersAndPairs)
     static const ScanRow rows[] = {
         {"one quoted member", R"({"a": "1"})", "B(,o) P(a,1) E(,o)", 0, 0},
         {"two members on one line", R"({"a": "1", "b": "2"})", "B(,o) P(a,1) P(b,2) E(,o)", 0, 0},
-        {"members on lines", "{\n  \"a\": \"1\",\n  \"b\": \"2\"\n}\n",
-         "B(,o) P(a,1) P(b,2) E(,o)", 0, 4},
+        {"members on lines", "{\n  \"a\": \"1\",\n  \"b\": \"2\"\n}\n", "B(,o) P(a,1) P(b,2) E(,o)",
+         0, 4},
         {"comma inside a value", R"({"a": "x, y"})", "B(,o) P(a,x, y) E(,o)", 0, 0},
         {"colon inside a value", R"({"t": "12:30"})", "B(,o) P(t,12:30) E(,o)", 0, 0},
         {"colon inside a key", R"({"a:b": "1"})", "B(,o) P(a:b,1) E(,o)", 0, 0},
@@ -137,12 +140,11 @@ TEST(JsonScannerTest, MembersAndPairs)
         {"empty key and value", R"({"": ""})", "B(,o) E(,o)", 0, 0},
         {"escapes stay as written", R"({"a": "x\ny"})", R"(B(,o) P(a,x\ny) E(,o))", 0, 0},
         {"carriage returns dropped", "{\"a\": \"x\ry\"}\r\n", "B(,o) P(a,xy) E(,o)", 0, 1},
-        {"tabs and high bytes kept", "{\"a\": \"x\ty\xC3\xA9\"}",
-         "B(,o) P(a,x\ty\xC3\xA9) E(,o)", 0, 0},
+        {"tabs and high bytes kept", "{\"a\": \"x\ty\xC3\xA9\"}", "B(,o) P(a,x\ty\xC3\xA9) E(,o)",
+         0, 0},
         {"comma then blank keeps the comma", "{\"a\": \"1\", \n}", "B(,o) P(a,1,) E(,o)", 0, 1},
         {"comma then line break ends the pair", "{\"a\": \"1\",\n}", "B(,o) P(a,1) E(,o)", 0, 1},
-        {"text after a closing quote is dropped", R"({"a": "v" junk})", "B(,o) P(a,v) E(,o)", 0,
-         0},
+        {"text after a closing quote is dropped", R"({"a": "v" junk})", "B(,o) P(a,v) E(,o)", 0, 0},
         {"a key outside quotes is dropped", R"({a: "1"})", "B(,o) P(,1) E(,o)", 0, 0},
         {"no structure", "just some text", "", 0, 0},
         {"empty text", "", "", 0, 0},
@@ -157,10 +159,10 @@ TEST(JsonScannerTest, BareValuesKeepTheirText)
         {"words", R"({"t": true, "f": false, "n": null})",
          "B(,o) P(t,true) P(f,false) P(n,null) E(,o)", 0, 0},
         {"ends with its line", "{\"a\": 5\n}", "B(,o) P(a,5) E(,o)", 0, 1},
-        {"trailing blanks dropped", "{\"a\": 1 \t, \"b\": x y  \n}",
-         "B(,o) P(a,1) P(b,x y) E(,o)", 0, 1},
-        {"exponent and sign", "{\"a\": -1.5e3,\n\"b\": +7\n}", "B(,o) P(a,-1.5e3) P(b,+7) E(,o)",
-         0, 2},
+        {"trailing blanks dropped", "{\"a\": 1 \t, \"b\": x y  \n}", "B(,o) P(a,1) P(b,x y) E(,o)",
+         0, 1},
+        {"exponent and sign", "{\"a\": -1.5e3,\n\"b\": +7\n}", "B(,o) P(a,-1.5e3) P(b,+7) E(,o)", 0,
+         2},
         {"tab before the value", "{\"a\":\t7}", "B(,o) P(a,7) E(,o)", 0, 0},
         {"colon inside", R"({"t": 12:30})", "B(,o) P(t,12:30) E(,o)", 0, 0},
         {"comma inside", R"({"a": 1,2})", "B(,o) P(a,1,2) E(,o)", 0, 0},
@@ -222,8 +224,8 @@ TEST(JsonScannerTest, AQuoteLooksBehindALongRunOfSpaces)
             const char* transcript;
             int32_t code;
         } rows[] = {
-            {"after a comma", "{\"a\": \"1\"," + run + "\"b\": \"2\"}",
-             "B(,o) P(a,1) P(b,2) E(,o)", SCAN_OK},
+            {"after a comma", "{\"a\": \"1\"," + run + "\"b\": \"2\"}", "B(,o) P(a,1) P(b,2) E(,o)",
+             SCAN_OK},
             {"after a bare value", "{\"a\": 1" + run + "\"b\": \"2\"}", "B(,o)",
              SCAN_ERR_MISPLACED_QUOTE},
             {"after dropped text", "{\"a\": \"1\" x" + run + "\"b\": \"2\"}", "B(,o)",
@@ -308,8 +310,8 @@ TEST(JsonScannerTest, ExhaustedMemoryStopsTheScanAndLeavesNothing)
 void recordNote(void* userData, ScanNote note, int32_t line, const char* key)
 {
     auto* notes = static_cast<std::string*>(userData);
-    *notes += (note == NOTE_DROPPED_TEXT ? "dropped@" : "next-line-value@") +
-              std::to_string(line) + "(" + key + ") ";
+    *notes += (note == NOTE_DROPPED_TEXT ? "dropped@" : "next-line-value@") + std::to_string(line) +
+              "(" + key + ") ";
 }
 
 TEST(JsonScannerTest, NotesTellWhatIsPassedOver)

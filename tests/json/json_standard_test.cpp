@@ -19,12 +19,12 @@ using namespace std::string_view_literals;
 
 struct Recorder {
     std::string transcript;
-    std::string_view text;          // the parsed text, to tell views from decoded copies
-    std::string views;              // per name or string: v lies in the text, c does not
-    long events = 0;                // events received
-    long refuseAt = 0;              // the event that returns false, counted from 1; 0: none
-    size_t depth = 0;               // containers open
-    size_t deepest = 0;             // the most open at once
+    std::string_view text;  // the parsed text, to tell views from decoded copies
+    std::string views;      // per name or string: v lies in the text, c does not
+    long events = 0;        // events received
+    long refuseAt = 0;      // the event that returns false, counted from 1; 0: none
+    size_t depth = 0;       // containers open
+    size_t deepest = 0;     // the most open at once
 };
 
 bool note(Recorder* recorder, std::string_view token)
@@ -120,8 +120,8 @@ void expectAccepted(const AcceptedRow* rows, size_t count)
         SCOPED_TRACE(row.id);
         Recorder recorder;
         StandardJsonOutcome outcome = parseInto(std::string(row.text), &recorder);
-        EXPECT_EQ(outcome.status, STANDARD_JSON_OK) << outcome.line << ":" << outcome.column
-                                                    << ": " << outcome.reason;
+        EXPECT_EQ(outcome.status, STANDARD_JSON_OK)
+            << outcome.line << ":" << outcome.column << ": " << outcome.reason;
         EXPECT_EQ(outcome.error, JSON_ERR_NONE);
         EXPECT_STREQ(outcome.reason, "");
         EXPECT_EQ(recorder.transcript, row.transcript);
@@ -278,7 +278,10 @@ TEST(JsonStandardTest, StructureErrorsWithTheirPlace)
         {"misspelt word", "[True]", 1, 2, "expected a value"},
         {"word cut short inside", "[tru]", 1, 2, "expected a value"},
         {"form feed is no blank", "\f1", 1, 1, "expected a value"},
-        {"no-break space is no blank", "\xC2\xA0" "1", 1, 1, "expected a value"},
+        {"no-break space is no blank",
+         "\xC2\xA0"
+         "1",
+         1, 1, "expected a value"},
         // its reason was "expected a value", which hid the cause
         {"UTF-16 text", "\xFF\xFE{\0}\0"sv, 1, 1, "the file is saved as UTF-16; save it as UTF-8"},
     };
@@ -304,8 +307,7 @@ TEST(JsonStandardTest, TextEndingTooEarly)
         {"inside a unicode escape", R"("\u12)", 1, 1, "unterminated string"},
         {"between a surrogate pair", R"("\ud800\u)", 1, 1, "unterminated string"},
         {"inside a block comment", "1 /* x", 1, 3, "unterminated comment"},
-        {"inside a second block comment", "/* a */ /* b */ /* c", 1, 17,
-         "unterminated comment"},
+        {"inside a second block comment", "/* a */ /* b */ /* c", 1, 17, "unterminated comment"},
     };
     expectRejected(rows, std::size(rows));
 }

@@ -183,7 +183,10 @@ TEST(JsonTreeTest, RejectedTextReleasesThePartialTree)
 struct DirectBuilder {
     JsonBuilder builder;
 
-    DirectBuilder() { startJsonBuild(&builder); }
+    DirectBuilder()
+    {
+        startJsonBuild(&builder);
+    }
     ~DirectBuilder()
     {
         JsonScanner finished{};
@@ -222,8 +225,8 @@ TEST(JsonTreeTest, BuilderRefusesAThirtyThirdOpenNode)
     // the 32nd node closed with the refused one as its child and the pair as its own
     const RecordArray& pendingChildren = direct.builder.pendingChildren;
     ASSERT_EQ(pendingChildren.count - direct.builder.openNodes[30].firstChild, 1);
-    const JsonNode* deepest = static_cast<const JsonNode*>(pendingChildren.items) +
-                              (pendingChildren.count - 1);
+    const JsonNode* deepest =
+        static_cast<const JsonNode*>(pendingChildren.items) + (pendingChildren.count - 1);
     ASSERT_EQ(deepest->children->count, 1);
     JsonNode* extra = childAt(deepest, 0);
     EXPECT_STREQ(extra->name, "extra");
@@ -251,7 +254,8 @@ TEST(JsonTreeTest, WideObjectsKeepEveryPairInOrder)
         {"the outermost object", wide, {}},
         {"nested, the first pairs pending", "{\"w\": " + wide + ",\n\"after\": \"2\"}", {"w"}},
         {"nested after a pair of its parent",
-         "{\"before\": \"0\",\n\"x\": {\"y\": \"1\",\n\"w\": " + wide + "}}", {"x", "w"}},
+         "{\"before\": \"0\",\n\"x\": {\"y\": \"1\",\n\"w\": " + wide + "}}",
+         {"x", "w"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -34,28 +34,52 @@ LibraryHandle openLibrary(const char* path)
     return LoadLibraryW(native.c_str());
 }
 
-std::string lastLoadError() { return "error " + std::to_string(GetLastError()); }
+std::string lastLoadError()
+{
+    return "error " + std::to_string(GetLastError());
+}
 
 void* findSymbol(LibraryHandle library, const char* name)
 {
     return reinterpret_cast<void*>(GetProcAddress(library, name));
 }
 
-void closeLibrary(LibraryHandle library) { FreeLibrary(library); }
+void closeLibrary(LibraryHandle library)
+{
+    FreeLibrary(library);
+}
 
-int processId() { return _getpid(); }
+int processId()
+{
+    return _getpid();
+}
 #else
 using LibraryHandle = void*;
 
-LibraryHandle openLibrary(const char* path) { return dlopen(path, RTLD_NOW | RTLD_LOCAL); }
+LibraryHandle openLibrary(const char* path)
+{
+    return dlopen(path, RTLD_NOW | RTLD_LOCAL);
+}
 
-std::string lastLoadError() { return dlerror(); }
+std::string lastLoadError()
+{
+    return dlerror();
+}
 
-void* findSymbol(LibraryHandle library, const char* name) { return dlsym(library, name); }
+void* findSymbol(LibraryHandle library, const char* name)
+{
+    return dlsym(library, name);
+}
 
-void closeLibrary(LibraryHandle library) { dlclose(library); }
+void closeLibrary(LibraryHandle library)
+{
+    dlclose(library);
+}
 
-int processId() { return getpid(); }
+int processId()
+{
+    return getpid();
+}
 #endif
 
 // A shared library opened with every symbol bound at once, closed at the end of its scope.
@@ -76,7 +100,10 @@ public:
     LoadedLibrary(const LoadedLibrary&) = delete;
     LoadedLibrary& operator=(const LoadedLibrary&) = delete;
 
-    bool isOpen() const { return library != nullptr; }
+    bool isOpen() const
+    {
+        return library != nullptr;
+    }
 
     // The exported function called name, typed as the public header declares it.
     template <typename Function>
@@ -158,7 +185,10 @@ public:
     TestFolder(const TestFolder&) = delete;
     TestFolder& operator=(const TestFolder&) = delete;
 
-    std::string pathOf(const std::string& name) const { return (path / name).string(); }
+    std::string pathOf(const std::string& name) const
+    {
+        return (path / name).string();
+    }
 
     // Writes text to a file called name in the folder; returns its path.
     std::string write(const std::string& name, const std::string& text) const
@@ -204,9 +234,9 @@ void exerciseIniReader(const IniReaderFunctions& ini, const TestFolder& folder)
 // The same for a loaded JSON reader.
 void exerciseJsonReader(const JsonReaderFunctions& json, const TestFolder& folder)
 {
-    std::string path = folder.write(
-        "loaded.json", "{\n  \"pump\": {\n    \"speed\": 1450.5,\n    \"stages\": 3,\n"
-                       "    \"name\": \"Main pump\"\n  }\n}\n");
+    std::string path = folder.write("loaded.json",
+                                    "{\n  \"pump\": {\n    \"speed\": 1450.5,\n    \"stages\": 3,\n"
+                                    "    \"name\": \"Main pump\"\n  }\n}\n");
     const char* file = path.c_str();
     void* handle = nullptr;
     ASSERT_FALSE(endsWithReport([&] { handle = json.create(file); })) << lastHostReport();

@@ -15,11 +15,11 @@
 
 enum { LOG_SIZE = 4096, STRING_ROOM = 256 };
 
-static jmp_buf* catchPoint;           /* where this model's reports jump to */
-static char reportLog[LOG_SIZE];      /* every report of this model, one after the other */
-static char stringRoom[STRING_ROOM];  /* the storage of this model's last string */
-static int stringCount;               /* strings this model handed out */
-static void* jsonHandle;              /* the handles opened by openModelFiles */
+static jmp_buf* catchPoint;          /* where this model's reports jump to */
+static char reportLog[LOG_SIZE];     /* every report of this model, one after the other */
+static char stringRoom[STRING_ROOM]; /* the storage of this model's last string */
+static int stringCount;              /* strings this model handed out */
+static void* jsonHandle;             /* the handles opened by openModelFiles */
 static void* iniHandle;
 
 void ModelicaError(const char* string)
@@ -105,9 +105,15 @@ MODEL_API int openMissingFile(const char* file, int withWrappers)
     return run(OPEN_JSON, file, withWrappers);
 }
 
-MODEL_API const char* modelReportLog(void) { return reportLog; }
+MODEL_API const char* modelReportLog(void)
+{
+    return reportLog;
+}
 
-MODEL_API int modelStringCount(void) { return stringCount; }
+MODEL_API int modelStringCount(void)
+{
+    return stringCount;
+}
 
 MODEL_API void closeModelFiles(void)
 {

@@ -50,7 +50,10 @@ struct LoadedModel {
     LoadedModel(const LoadedModel&) = delete;
     LoadedModel& operator=(const LoadedModel&) = delete;
 
-    bool complete() const { return closeFiles != nullptr; }
+    bool complete() const
+    {
+        return closeFiles != nullptr;
+    }
 
     template <typename Function>
     void find(Function* entry, const char* name)

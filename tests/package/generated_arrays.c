@@ -16,10 +16,10 @@
 
 enum { MAX_STRINGS = 64, TEXT_SIZE = 2048 };
 
-static jmp_buf* catchPoint;         /* where a report jumps to; none ends the process */
-static char lastReport[TEXT_SIZE];  /* the text of the last report */
-static char* strings[MAX_STRINGS];  /* handed out by ModelicaAllocateString, freed per call */
-static int stringCount;             /* entries used in strings */
+static jmp_buf* catchPoint;          /* where a report jumps to; none ends the process */
+static char lastReport[TEXT_SIZE];   /* the text of the last report */
+static char* strings[MAX_STRINGS];   /* handed out by ModelicaAllocateString, freed per call */
+static int stringCount;              /* entries used in strings */
 static int stringRoom = MAX_STRINGS; /* strings the tool hands out before its memory runs out */
 
 void ModelicaError(const char* string)
@@ -76,10 +76,10 @@ static int handedOut(const char* text)
 typedef enum { FILE_STANDARD_JSON = 1, FILE_DIALECT_JSON = 2, FILE_INI = 3 } FileForm;
 
 typedef struct {
-    const char* id;        /* names the row in a failure */
-    FileForm form;         /* which file and constructor */
-    ArrayCall call;        /* what the generated code reads */
-    const char* expected;  /* "rows x columns: values" (strings in brackets), or the report
+    const char* id;       /* names the row in a failure */
+    FileForm form;        /* which file and constructor */
+    ArrayCall call;       /* what the generated code reads */
+    const char* expected; /* "rows x columns: values" (strings in brackets), or the report
                               with %s for the file */
 } ArrayRow;
 
@@ -269,9 +269,13 @@ static const ArrayRow ROWS[] = {
 /* A tool whose string memory runs out at the second string of a string array: its report
    comes through, and the first string stays the tool's to release. */
 static const ArrayRow SHORT_OF_STRINGS[] = {
-    {"json strings beyond the tool's memory", FILE_STANDARD_JSON,
-     {ARRAY_STRINGS, "pump.names", NULL, FROM_FILE}, "Memory allocation error\n"},
-    {"ini strings beyond the tool's memory", FILE_INI, {ARRAY_STRINGS, "names", "pump", FROM_FILE},
+    {"json strings beyond the tool's memory",
+     FILE_STANDARD_JSON,
+     {ARRAY_STRINGS, "pump.names", NULL, FROM_FILE},
+     "Memory allocation error\n"},
+    {"ini strings beyond the tool's memory",
+     FILE_INI,
+     {ARRAY_STRINGS, "names", "pump", FROM_FILE},
      "Memory allocation error\n"},
 };
 
@@ -311,8 +315,7 @@ static void describeRead(const ArrayCall* call, const ArrayRead* read, char* tex
         appendText(text, value);
     }
     if (call->kind == ARRAY_STRINGS && (size_t)stringCount != cells) {
-        snprintf(text, TEXT_SIZE, "%d strings handed out for %d elements", stringCount,
-                 (int)cells);
+        snprintf(text, TEXT_SIZE, "%d strings handed out for %d elements", stringCount, (int)cells);
     }
 }
 

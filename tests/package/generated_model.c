@@ -16,11 +16,11 @@
 
 enum { TEXT_SIZE = 1024 };
 
-static jmp_buf* catchPoint;         /* where a report jumps to; none ends the process */
-static char lastReport[TEXT_SIZE];  /* the text of the last report */
-static int reportCount;             /* reports made */
-static char* lastString;            /* the last string handed out; freed at the next */
-static int stringCount;             /* strings handed out */
+static jmp_buf* catchPoint;        /* where a report jumps to; none ends the process */
+static char lastReport[TEXT_SIZE]; /* the text of the last report */
+static int reportCount;            /* reports made */
+static char* lastString;           /* the last string handed out; freed at the next */
+static int stringCount;            /* strings handed out */
 
 void ModelicaError(const char* string)
 {
@@ -77,8 +77,8 @@ static void expectNumber(const char* id, const char* what, long found, long want
 typedef enum { READ_STRING, READ_NOT_REAL, OPEN } Step;
 
 /* One step on a handle of format (JSON or not); the report's text, or "" without one. */
-static const char* run(Step step, int json, const ModelUnit* unit, const char* file,
-                       void** handle, const char** value)
+static const char* run(Step step, int json, const ModelUnit* unit, const char* file, void** handle,
+                       const char** value)
 {
     jmp_buf here;
     catchPoint = &here;
@@ -133,8 +133,10 @@ static void checkUnit(const ModelUnit* unit, int json, const char* folder)
     } else {
         expectText(unit->id, "string", value, "Main pump");
     }
-    snprintf(wanted, sizeof wanted, "Error when reading double value \"Main pump\" from file "
-             "\"%s\"\n", file);
+    snprintf(wanted, sizeof wanted,
+             "Error when reading double value \"Main pump\" from file "
+             "\"%s\"\n",
+             file);
     expectText(unit->id, "getter report", run(READ_NOT_REAL, json, unit, file, &handle, &value),
                wanted);
     if (json) {
@@ -143,8 +145,8 @@ static void checkUnit(const ModelUnit* unit, int json, const char* folder)
         KV_destroyINI(handle);
     }
     snprintf(wanted, sizeof wanted, "Error: Cannot read \"%s\"\n", missing);
-    expectText(unit->id, "constructor report",
-               run(OPEN, json, unit, missing, &handle, &value), wanted);
+    expectText(unit->id, "constructor report", run(OPEN, json, unit, missing, &handle, &value),
+               wanted);
     expectNumber(unit->id, "reports made", reportCount - reportsBefore, 2);
     remove(file);
 }

@@ -78,8 +78,7 @@ void readArrayParameter(void* file, const ArrayCall* call, ArrayRead* read)
         if (json) {
             KV_getBooleanArrayFromJSON(file, call->name, read->integers, read->rows);
         } else {
-            KV_getBooleanArrayFromINI(file, call->name, call->section, read->integers,
-                                      read->rows);
+            KV_getBooleanArrayFromINI(file, call->name, call->section, read->integers, read->rows);
         }
         break;
     case ARRAY_STRINGS:
@@ -87,8 +86,7 @@ void readArrayParameter(void* file, const ArrayCall* call, ArrayRead* read)
         if (json) {
             KV_getStringArrayFromJSON(file, call->name, read->strings, read->rows);
         } else {
-            KV_getStringArrayFromINI(file, call->name, call->section, read->strings,
-                                     read->rows);
+            KV_getStringArrayFromINI(file, call->name, call->section, read->strings, read->rows);
         }
         break;
     case TABLE_REALS:

@@ -13,7 +13,10 @@ namespace {
 constexpr size_t MIB = size_t{1} << 20;
 
 // A byte that depends on its place, so that a shifted or partial copy shows.
-unsigned char patternAt(size_t at) { return static_cast<unsigned char>((at * 131 + at / 4096) & 0xff); }
+unsigned char patternAt(size_t at)
+{
+    return static_cast<unsigned char>((at * 131 + at / 4096) & 0xff);
+}
 
 void fill(void* block, size_t size)
 {

@@ -23,7 +23,10 @@ namespace {
 // A locale object for one test, released at its end.
 struct CLocale {
     NumericLocale locale = createNumericLocale();
-    ~CLocale() { releaseNumericLocale(locale); }
+    ~CLocale()
+    {
+        releaseNumericLocale(locale);
+    }
 };
 
 struct DoubleRow {
@@ -104,7 +107,9 @@ long runtimeStrtol(const char* text, char** stop, NumericLocale locale)
 // (none: "1e"), and bytes after the number. Seeded, so a failure repeats.
 std::string decimalText(std::mt19937_64& random)
 {
-    auto pick = [&](int count) { return static_cast<int>(random() % static_cast<uint64_t>(count)); };
+    auto pick = [&](int count) {
+        return static_cast<int>(random() % static_cast<uint64_t>(count));
+    };
     auto digits = [&](int count) {
         std::string text;
         for (int i = 0; i < count; ++i) {
@@ -126,7 +131,8 @@ std::string decimalText(std::mt19937_64& random)
     if (pick(3) == 0) {
         text += pick(2) == 0 ? "e" : "E";
         text += SIGNS[pick(4)];
-        text += std::to_string(pick(5) == 0 ? pick(400) : pick(30)).substr(0, static_cast<size_t>(pick(5)));
+        text += std::to_string(pick(5) == 0 ? pick(400) : pick(30))
+                    .substr(0, static_cast<size_t>(pick(5)));
     }
     return text + AFTER[pick(10)];
 }
@@ -140,7 +146,10 @@ uint64_t bitsOf(double number)
     return bits;
 }
 
-int64_t bitsOf(int32_t number) { return number; }
+int64_t bitsOf(int32_t number)
+{
+    return number;
+}
 
 // Checks read, and readUpTo on the same text as one element of a list with more digits after
 // it, against the runtime's conversion (runtime(text, &stop, locale)) on generated texts.
@@ -173,7 +182,8 @@ void expectAgreementOnTexts(uint64_t seed, std::string (*generate)(std::mt19937_
 
 TEST(ReadDouble, EqualsTheRuntimeConversionOnEveryDecimalText)
 {
-    expectAgreementOnTexts<double>(20261221, decimalText, runtimeStrtod, readDouble, readDoubleUpTo);
+    expectAgreementOnTexts<double>(20261221, decimalText, runtimeStrtod, readDouble,
+                                   readDoubleUpTo);
 }
 
 TEST(ReadInt32, EqualsTheRuntimeConversionSaturatedOnEveryDecimalText)
@@ -190,7 +200,9 @@ TEST(ReadInt32, EqualsTheRuntimeConversionSaturatedOnEveryDecimalText)
 // range of a double, subnormals and overflow included. Seeded, so a failure repeats.
 std::string longDecimalText(std::mt19937_64& random)
 {
-    auto pick = [&](int count) { return static_cast<int>(random() % static_cast<uint64_t>(count)); };
+    auto pick = [&](int count) {
+        return static_cast<int>(random() % static_cast<uint64_t>(count));
+    };
     std::string text = pick(4) == 0 ? "-" : "";
     int count = 17 + pick(24);
     text += static_cast<char>('1' + pick(9));
@@ -235,7 +247,8 @@ bool exactHalfway(double below, std::string* digits, int* exponent)
     char text[1200];
     std::snprintf(text, sizeof text, "%.1100Le", halfway);
     const char* e = std::strchr(text, 'e');
-    *digits = std::string(1, text[0]) + std::string(text + 2, static_cast<size_t>(e - (text + 2)));  // d.ddd: dddd
+    *digits = std::string(1, text[0]) +
+              std::string(text + 2, static_cast<size_t>(e - (text + 2)));  // d.ddd: dddd
     *exponent = std::atoi(e + 1) - static_cast<int>(digits->size() - 1);
     while (digits->size() > 1 && digits->back() == '0') {
         digits->pop_back();
@@ -280,8 +293,8 @@ TEST(ReadDouble, RoundsHalfwayTextsToEvenAndTheirNeighboursCorrectly)
             SCOPED_TRACE(row.text);
             double number = -99.0;
             ASSERT_TRUE(readDouble(row.text.c_str(), c.locale, &number));
-            ASSERT_EQ(bitsOf(number), bitsOf(row.expected)) << number << " against "
-                                                            << row.expected;
+            ASSERT_EQ(bitsOf(number), bitsOf(row.expected))
+                << number << " against " << row.expected;
 #if !defined(_WIN32)
             // the runtime agrees, which checks the construction itself
             ASSERT_EQ(bitsOf(runtimeStrtod(row.text.c_str(), nullptr, c.locale)),
@@ -336,7 +349,10 @@ TEST(ReadInt32, ConvertsBase10AndSaturatesAlikeOnEveryPlatform)
 TEST(NumericLocale, ConversionsIgnoreTheProcessLocale)
 {
     struct RestoreLocale {
-        ~RestoreLocale() { std::setlocale(LC_ALL, "C"); }
+        ~RestoreLocale()
+        {
+            std::setlocale(LC_ALL, "C");
+        }
     } restore;
     CLocale before;
     ASSERT_NE(std::setlocale(LC_ALL, DECIMAL_COMMA_LOCALE), nullptr)

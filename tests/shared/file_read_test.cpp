@@ -35,8 +35,10 @@ using namespace std::string_literals;
 using namespace std::string_view_literals;
 
 // A folder whose name holds Latin, Greek and CJK letters, as UTF-8.
-constexpr char NON_ASCII_FOLDER[] = "\xc3\x9c" "bersicht-\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1"
-                                    "-\xe6\x97\xa5\xe6\x9c\xac";
+constexpr char NON_ASCII_FOLDER[] =
+    "\xc3\x9c"
+    "bersicht-\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1"
+    "-\xe6\x97\xa5\xe6\x9c\xac";
 
 // The JSON reader's limit on a file.
 constexpr size_t JSON_LIMIT = INT32_MAX;
@@ -99,8 +101,12 @@ TEST(ReadParameterFile, HandsOnEveryByteAsWritten)
         {"CR LF line ends", "a = 1\r\nb = 2\r\n"sv},
         {"a lone CR", "a\rb"sv},
         {"0x1A in the middle", "a = 1\n\x1a\nb = 2\n"sv},
-        {"0x1A first", "\x1a" "a = 1\n"sv},
-        {"high bytes", "a\x80" "b\xff\xfe\n"sv},
+        {"0x1A first",
+         "\x1a"
+         "a = 1\n"sv},
+        {"high bytes",
+         "a\x80"
+         "b\xff\xfe\n"sv},
         {"0x1A before CR LF", "k = v\x1a\r\n"sv},
     };
     for (const auto& row : rows) {
@@ -114,8 +120,8 @@ TEST(ReadParameterFile, HandsOnEveryByteAsWritten)
 TEST(ReadParameterFile, OpensUtf8NamesWithNonAsciiLetters)
 {
     std::string folder = makeTestFolder(NON_ASCII_FOLDER);
-    std::string named = writeTestFile(std::string(NON_ASCII_FOLDER) + "/w\xc3\xa4rme.ini",
-                                      "k = 1\n");
+    std::string named =
+        writeTestFile(std::string(NON_ASCII_FOLDER) + "/w\xc3\xa4rme.ini", "k = 1\n");
     EXPECT_EQ(named.substr(0, folder.size()), folder);
     EXPECT_EQ(readInChunks(named), "k = 1\n");
     EXPECT_EQ(readWhole(named), "k = 1\n");
@@ -174,8 +180,14 @@ std::string fileClaimingNoSize(std::string_view content)
 struct ThreadNameKept {
 #if defined(__linux__)
     char name[16] = {};
-    ThreadNameKept() { prctl(PR_GET_NAME, name, 0, 0, 0); }
-    ~ThreadNameKept() { prctl(PR_SET_NAME, name, 0, 0, 0); }
+    ThreadNameKept()
+    {
+        prctl(PR_GET_NAME, name, 0, 0, 0);
+    }
+    ~ThreadNameKept()
+    {
+        prctl(PR_SET_NAME, name, 0, 0, 0);
+    }
 #endif
 };
 
@@ -184,11 +196,20 @@ std::string sparseFileOver2GiB(std::string_view /*content*/)
     return makeSparseFile("sparse.bin", (1LL << 31) + 10);
 }
 
-std::string directory(std::string_view /*content*/) { return makeTestFolder("a-folder"); }
+std::string directory(std::string_view /*content*/)
+{
+    return makeTestFolder("a-folder");
+}
 
-std::string missingFile(std::string_view /*content*/) { return testFilePath("missing.bin"); }
+std::string missingFile(std::string_view /*content*/)
+{
+    return testFilePath("missing.bin");
+}
 
-std::string plainFile(std::string_view content) { return writeTestFile("plain.bin", content); }
+std::string plainFile(std::string_view content)
+{
+    return writeTestFile("plain.bin", content);
+}
 
 using FileMaker = std::string (*)(std::string_view content);
 
@@ -276,14 +297,13 @@ TEST(ReadWholeParameterFile, RefusesAFileOnceItPassesTheLimit)
         {"a pipe's text that grows the room several times", true, std::string(50000, 'x'),
          JSON_LIMIT, std::string(50000, 'x')},
         {"a pipe of the limit", true, std::string(10000, 'x'), 10000, std::string(10000, 'x')},
-        {"a pipe one byte past the limit", true, std::string(10001, 'x'), 10000,
-         "(cannot read)"},
+        {"a pipe one byte past the limit", true, std::string(10001, 'x'), 10000, "(cannot read)"},
         {"a limit below the first room", true, std::string(200, 'x'), 100, "(cannot read)"},
         // the text ends at the NUL, within the limit
-        {"a pipe with a NUL right after the limit", true, std::string(10000, 'x') + "\0yy"s,
-         10000, std::string(10000, 'x')},
-        {"a NUL ends the reading before the limit", true, "ab\0"s + std::string(20000, 'x'),
-         10000, "ab"},
+        {"a pipe with a NUL right after the limit", true, std::string(10000, 'x') + "\0yy"s, 10000,
+         std::string(10000, 'x')},
+        {"a NUL ends the reading before the limit", true, "ab\0"s + std::string(20000, 'x'), 10000,
+         "ab"},
         {"an empty pipe with a writer", true, "", 100, ""},
     };
     for (const auto& row : rows) {
@@ -402,7 +422,10 @@ TEST(OpenParameterFile, AllocatesNothingForANameOfUsualLength)
 // Every test ends with no handle, text or locale object left and no host string.
 class FileBytesTest : public testing::Test {
 protected:
-    void SetUp() override { allocationsBefore = outstandingAllocations(); }
+    void SetUp() override
+    {
+        allocationsBefore = outstandingAllocations();
+    }
     void TearDown() override
     {
         releaseHostStrings();
@@ -451,14 +474,22 @@ TEST_F(FileBytesTest, TheIniReaderReadsCrLfFilesAndBytesPast0x1A)
     } rows[] = {
         {"CR LF: a value", "[pump]\r\nspeed = 1450.5\r\nname = \"Main pump\"\r\n"sv, "speed",
          "pump", "1450.5"},
-        {"CR LF: a quoted value", "[pump]\r\nspeed = 1450.5\r\nname = \"Main pump\"\r\n"sv,
-         "name", "pump", "Main pump"},
+        {"CR LF: a quoted value", "[pump]\r\nspeed = 1450.5\r\nname = \"Main pump\"\r\n"sv, "name",
+         "pump", "Main pump"},
         {"CR LF: an inline comment", "[s]\r\nk = v ; note\r\n"sv, "k", "s", "v"},
         {"CR LF: the last line without a line end", "[s]\r\nk = v"sv, "k", "s", "v"},
         // a text-mode read on Windows would end the file at the 0x1A byte
         {"the line after a 0x1A line", "a = 1\r\n\x1a\r\n[s]\r\nb = 2\r\n"sv, "b", "s", "2"},
-        {"0x1A inside a value", "k = a\x1a" "b\nafter = 3\n"sv, "k", "", "a\x1a" "b"},
-        {"0x1A is a blank around a key", "\x1a" "k\x1a = 4\n"sv, "k", "", "4"},
+        {"0x1A inside a value",
+         "k = a\x1a"
+         "b\nafter = 3\n"sv,
+         "k", "",
+         "a\x1a"
+         "b"},
+        {"0x1A is a blank around a key",
+         "\x1a"
+         "k\x1a = 4\n"sv,
+         "k", "", "4"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.id);
@@ -478,8 +509,7 @@ TEST_F(FileBytesTest, TheJsonReaderReadsCrLfFilesAndBytesPast0x1A)
         {"CR LF: a nested value", "{\r\n\"pump\": {\r\n\"speed\": 1450.5\r\n}\r\n}\r\n"sv,
          "pump.speed", "1450.5"},
         {"CR LF: a comment to the line end", "{\r\n\"a\": \"1\" # one\r\n}\r\n"sv, "a", "1"},
-        {"0x1A inside a quoted value", "{\n\"a\": \"x\x1ay\",\n\"b\": \"2\"\n}\n"sv, "a",
-         "x\x1ay"},
+        {"0x1A inside a quoted value", "{\n\"a\": \"x\x1ay\",\n\"b\": \"2\"\n}\n"sv, "a", "x\x1ay"},
         // a text-mode read on Windows would end the file at the 0x1A byte
         {"a pair after the 0x1A", "{\n\"a\": \"x\x1ay\",\n\"b\": \"2\"\n}\n"sv, "b", "2"},
         {"a pair after a comment holding 0x1A",
@@ -533,8 +563,7 @@ TEST_F(FileBytesTest, TheIniReaderAnswersEveryKindOfFileAtOnce)
         {"an endless device of NULs", endlessNuls, "", "Error: Cannot read \"%s\"\n"},
         {"a file that claims 0 bytes and holds text", fileClaimingNoSize, "k = 7", "7"},
         // a line of 2^31 + 10 NULs
-        {"a sparse file of 2^31 + 10 bytes", sparseFileOver2GiB, "",
-         "Error: Cannot read \"%s\"\n"},
+        {"a sparse file of 2^31 + 10 bytes", sparseFileOver2GiB, "", "Error: Cannot read \"%s\"\n"},
         {"a directory", directory, "", "Error: Cannot read \"%s\"\n"},
         {"a missing file", missingFile, "", "Error: Cannot read \"%s\"\n"},
         {"a small file", plainFile, "k = 1\r\n", "1"},
@@ -561,14 +590,12 @@ TEST_F(FileBytesTest, TheJsonReaderAnswersEveryKindOfFileAtOnce)
         const char* expected;  // the value of k, or the report; %s stands for the path
     } rows[] = {
         // the open waited for a writer
-        {"a named pipe without a writer", namedPipeWithoutWriter, "",
-         "Cannot parse file \"%s\"\n"},
+        {"a named pipe without a writer", namedPipeWithoutWriter, "", "Cannot parse file \"%s\"\n"},
         // the text ends at the first NUL: the empty text
         {"an endless device of NULs", endlessNuls, "", "Cannot parse file \"%s\"\n"},
         // the size was taken as the content's
         {"a file that claims 0 bytes and holds text", fileClaimingNoSize, "{\"k\": \"7\"}", "7"},
-        {"a sparse file of 2^31 + 10 bytes", sparseFileOver2GiB, "",
-         "Error: Cannot read \"%s\"\n"},
+        {"a sparse file of 2^31 + 10 bytes", sparseFileOver2GiB, "", "Error: Cannot read \"%s\"\n"},
         {"a directory", directory, "", "Error: Cannot read \"%s\"\n"},
         {"a missing file", missingFile, "", "Error: Cannot read \"%s\"\n"},
         {"a small file", plainFile, "{\"k\": \"1\"}\r\n", "1"},
@@ -613,13 +640,12 @@ TEST_F(FileBytesTest, BothReadersReadAFileByALongName)
     // on Windows the name is converted in heap storage, which may fail too
     std::string ini = longPath(".ini");
     const char* file = ini.c_str();
-    expectAllocationFailuresReported([file] { return KV_createINI(file); },
-                                     [](void* handle) {
-                                         EXPECT_EQ(std::string(KV_getStringFromINI(handle, "k",
-                                                                                   "")),
-                                                   "1");
-                                         KV_destroyINI(handle);
-                                     });
+    expectAllocationFailuresReported(
+        [file] { return KV_createINI(file); },
+        [](void* handle) {
+            EXPECT_EQ(std::string(KV_getStringFromINI(handle, "k", "")), "1");
+            KV_destroyINI(handle);
+        });
     std::string json = longPath(".json", "{\"k\": \"1\"}\n");
     file = json.c_str();
     expectAllocationFailuresReported([file] { return KV_createJSON(file); },

@@ -240,7 +240,8 @@ TEST_F(NullArgumentsTest, ANullTextIsTheEmptyTextAndANullPlaceForResultsIsReport
              KV_destroyJSONTable(KV_createJSONTable(standard, nullptr, 1, 1));
              return none;
          },
-         "Error when reading table \"\" from file \"" + json + "\": column \"pump\" is not an array of numbers\n"},
+         "Error when reading table \"\" from file \"" + json +
+             "\": column \"pump\" is not an array of numbers\n"},
         {"KV_createINITable section",
          [&] {
              KV_destroyINITable(KV_createINITable(handle, nullptr, 1, 1));
@@ -251,9 +252,8 @@ TEST_F(NullArgumentsTest, ANullTextIsTheEmptyTextAndANullPlaceForResultsIsReport
          [&] {
              void* table = KV_createJSONTable(standard, "named", 1, 1);
              std::string column;
-             std::string report = reportOf([&] {
-                 column = std::to_string(KV_getColumnFromJSONTable(table, nullptr));
-             });
+             std::string report = reportOf(
+                 [&] { column = std::to_string(KV_getColumnFromJSONTable(table, nullptr)); });
              KV_destroyJSONTable(table);
              return report.empty() ? column : report;
          },

@@ -26,7 +26,10 @@ struct KeyedRecord {
 };
 
 struct ArrayDeleter {
-    void operator()(RecordArray* array) const { destroyRecordArray(array); }
+    void operator()(RecordArray* array) const
+    {
+        destroyRecordArray(array);
+    }
 };
 using ArrayPointer = std::unique_ptr<RecordArray, ArrayDeleter>;
 
@@ -73,8 +76,14 @@ bool isSortedByKey(RecordArray* array)
 // Makes every array of a test start and end with nothing allocated through the seam.
 class RecordArrayTest : public testing::Test {
 protected:
-    void SetUp() override { allocationsBefore = outstandingAllocations(); }
-    void TearDown() override { EXPECT_EQ(outstandingAllocations(), allocationsBefore); }
+    void SetUp() override
+    {
+        allocationsBefore = outstandingAllocations();
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(outstandingAllocations(), allocationsBefore);
+    }
 
 private:
     long allocationsBefore = 0;
@@ -197,10 +206,8 @@ TEST_F(RecordArrayTest, ReserveGrowsByTheSameRuleAndFailsWithoutChange)
         int32_t expectedCapacity;
     };
     static const Row ROWS[] = {
-        {"room already", 4, 4, 4},
-        {"one step", 4, 5, 10},
-        {"two steps", 4, 11, 22},
-        {"four steps from 1", 1, 23, 46},
+        {"room already", 4, 4, 4},        {"one step", 4, 5, 10},
+        {"two steps", 4, 11, 22},         {"four steps from 1", 1, 23, 46},
         {"from an empty array", 0, 1, 2},
     };
     for (const Row& row : ROWS) {
@@ -287,7 +294,10 @@ TEST(CompareByKey, OrdersByUnsignedBytes)
         {"a prefix sorts first", "ab", "abc", -1},
         {"upper case before lower case", "B", "a", -1},
         {"ASCII before a byte of 0x80", "z", "\x80", -1},
-        {"ASCII before a byte of 0xFF", "z", "\xff" "a", -1},
+        {"ASCII before a byte of 0xFF", "z",
+         "\xff"
+         "a",
+         -1},
         {"0x7F before 0x80", "\x7f", "\x80", -1},
         {"0x80 before 0xFF", "\x80", "\xff", -1},
         {"the empty string first", "", "a", -1},
@@ -336,12 +346,9 @@ TEST_F(RecordArrayTest, FindSortsTheArrayWhetherOrNotItFinds)
         int64_t foundTag;  // -1: none
     };
     static const Row ROWS[] = {
-        {"present in the middle", "m", 1},
-        {"present at the end", "\xc3\xa4", 3},
-        {"present at the start", "A", 5},
-        {"absent between two keys", "n", -1},
-        {"absent before every key", "", -1},
-        {"absent after every key", "\xff", -1},
+        {"present in the middle", "m", 1},   {"present at the end", "\xc3\xa4", 3},
+        {"present at the start", "A", 5},    {"absent between two keys", "n", -1},
+        {"absent before every key", "", -1}, {"absent after every key", "\xff", -1},
     };
     for (const Row& row : ROWS) {
         SCOPED_TRACE(row.id);
@@ -465,7 +472,8 @@ TEST_F(RecordArrayTest, SortsFewRunsAndManyRunsInTheSameStableOrder)
         {"the same names twice", repeated(numbered(1, 1001, 1), 2)},
         {"eight runs", repeated({"a", "c", "e"}, 8)},
         {"nine runs", repeated({"a", "c", "e"}, 9)},
-        {"one long run, then one record", [&] {
+        {"one long run, then one record",
+         [&] {
              std::vector<std::string> keys = numbered(100, 1000, 1);
              keys.push_back("s1000");
              return keys;
@@ -493,7 +501,10 @@ TEST_F(RecordArrayTest, SortsFewRunsAndManyRunsInTheSameStableOrder)
 }
 
 // Orders by key from the last byte order to the first: a comparison sorted through its pointer.
-int compareByKeyBackwards(const void* left, const void* right) { return compareByKey(right, left); }
+int compareByKeyBackwards(const void* left, const void* right)
+{
+    return compareByKey(right, left);
+}
 
 constexpr size_t TEXT_STRIDE = 8;  // "k" and six digits, then the NUL
 
@@ -510,8 +521,7 @@ struct SortCase {
 SortCase makeSortCase(const std::vector<int32_t>& keys, int32_t recordSize, int32_t textOffset)
 {
     SortCase sortCase{std::vector<char>(keys.size() * TEXT_STRIDE + 1),
-                      std::vector<unsigned char>(keys.size() * recordSize), recordSize,
-                      textOffset};
+                      std::vector<unsigned char>(keys.size() * recordSize), recordSize, textOffset};
     for (size_t i = 0; i < keys.size(); ++i) {
         char* text = sortCase.texts.data() + i * TEXT_STRIDE;
         std::snprintf(text, TEXT_STRIDE, "k%06d", static_cast<int>(keys[i]));
@@ -531,8 +541,9 @@ std::vector<int64_t> recordNumbersOf(const SortCase& sortCase, const void* recor
     std::vector<int64_t> numbers;
     for (int32_t i = 0; i < count; ++i) {
         const char* text = nullptr;
-        std::memcpy(&text, static_cast<const unsigned char*>(records) +
-                               static_cast<size_t>(i) * sortCase.recordSize + sortCase.textOffset,
+        std::memcpy(&text,
+                    static_cast<const unsigned char*>(records) +
+                        static_cast<size_t>(i) * sortCase.recordSize + sortCase.textOffset,
                     sizeof text);
         numbers.push_back((text - sortCase.texts.data()) / static_cast<int64_t>(TEXT_STRIDE));
     }
@@ -554,81 +565,101 @@ std::string firstDifference(const std::vector<int64_t>& expected,
 
 TEST_F(RecordArrayTest, SortsAsAStableSortDoesWithAndWithoutItsBuffer)
 {
-    using Keys = std::vector<int32_t> (*)(int32_t count, std::mt19937& random);
+    using Keys = std::vector<int32_t> (*)(int32_t count, std::mt19937 & random);
     struct Shape {
         const char* id;
         Keys keys;
         bool mergesRuns;  // from 100 records on the records form more than one run
     };
     static const Shape SHAPES[] = {
-        {"random over 7 keys", [](int32_t count, std::mt19937& random) {
+        {"random over 7 keys",
+         [](int32_t count, std::mt19937& random) {
              std::vector<int32_t> keys;
              for (int32_t i = 0; i < count; ++i) {
                  keys.push_back(static_cast<int32_t>(random() % 7));
              }
              return keys;
-         }, true},
-        {"random over as many keys as records", [](int32_t count, std::mt19937& random) {
+         },
+         true},
+        {"random over as many keys as records",
+         [](int32_t count, std::mt19937& random) {
              std::vector<int32_t> keys;
              for (int32_t i = 0; i < count; ++i) {
                  keys.push_back(static_cast<int32_t>(random() % static_cast<uint32_t>(count)));
              }
              return keys;
-         }, true},
-        {"in order, each key three times", [](int32_t count, std::mt19937&) {
+         },
+         true},
+        {"in order, each key three times",
+         [](int32_t count, std::mt19937&) {
              std::vector<int32_t> keys;
              for (int32_t i = 0; i < count; ++i) {
                  keys.push_back(i / 3);
              }
              return keys;
-         }, false},
-        {"all equal", [](int32_t count, std::mt19937&) {
+         },
+         false},
+        {"all equal",
+         [](int32_t count, std::mt19937&) {
              return std::vector<int32_t>(static_cast<size_t>(count), 5);
-         }, false},
-        {"strictly descending", [](int32_t count, std::mt19937&) {
+         },
+         false},
+        {"strictly descending",
+         [](int32_t count, std::mt19937&) {
              std::vector<int32_t> keys;
              for (int32_t i = 0; i < count; ++i) {
                  keys.push_back(count - i);
              }
              return keys;
-         }, false},
+         },
+         false},
         // equal neighbours must not be reversed with the rest
-        {"descending, each key three times", [](int32_t count, std::mt19937&) {
+        {"descending, each key three times",
+         [](int32_t count, std::mt19937&) {
              std::vector<int32_t> keys;
              for (int32_t i = 0; i < count; ++i) {
                  keys.push_back((count - i) / 3);
              }
              return keys;
-         }, true},
-        {"ascending runs of 40 records", [](int32_t count, std::mt19937&) {
+         },
+         true},
+        {"ascending runs of 40 records",
+         [](int32_t count, std::mt19937&) {
              std::vector<int32_t> keys;
              for (int32_t i = 0; i < count; ++i) {
                  keys.push_back(i % 40);
              }
              return keys;
-         }, true},
-        {"five ascending runs over 7 keys", [](int32_t count, std::mt19937&) {
+         },
+         true},
+        {"five ascending runs over 7 keys",
+         [](int32_t count, std::mt19937&) {
              std::vector<int32_t> keys;
              int32_t runLength = count / 5 + 1;
              for (int32_t i = 0; i < count; ++i) {
                  keys.push_back(i % runLength * 7 / runLength);
              }
              return keys;
-         }, true},
-        {"in order but the last record", [](int32_t count, std::mt19937&) {
+         },
+         true},
+        {"in order but the last record",
+         [](int32_t count, std::mt19937&) {
              std::vector<int32_t> keys;
              for (int32_t i = 0; i < count; ++i) {
                  keys.push_back(i + 1 < count ? i + 1 : 1);
              }
              return keys;
-         }, true},
-        {"rising, then falling", [](int32_t count, std::mt19937&) {
+         },
+         true},
+        {"rising, then falling",
+         [](int32_t count, std::mt19937&) {
              std::vector<int32_t> keys;
              for (int32_t i = 0; i < count; ++i) {
                  keys.push_back(i < count / 2 ? i : count - i);
              }
              return keys;
-         }, true},
+         },
+         true},
     };
     struct Ordering {
         const char* id;
@@ -642,8 +673,8 @@ TEST_F(RecordArrayTest, SortsAsAStableSortDoesWithAndWithoutItsBuffer)
         {"compareByName", compareByName, 8, true, {16, 40, 64}},
         {"a comparison of another function", compareByKeyBackwards, 0, false, {8, 64}},
     };
-    static const int32_t COUNTS[] = {0, 1, 2, 3, 7, 15, 16, 17, 31, 32, 33, 64, 100, 257, 1000,
-                                     4099};
+    static const int32_t COUNTS[] = {0,  1,  2,  3,  7,   15,  16,   17,
+                                     31, 32, 33, 64, 100, 257, 1000, 4099};
     for (const Ordering& ordering : ORDERINGS) {
         SCOPED_TRACE(ordering.id);
         for (int32_t recordSize : ordering.recordSizes) {

@@ -36,7 +36,10 @@ std::vector<std::string> modelStrings;
     std::longjmp(*hostCatchPoint, 1);
 }
 
-[[noreturn]] void modelError(const char* message) { modelFormatError("%s", message); }
+[[noreturn]] void modelError(const char* message)
+{
+    modelFormatError("%s", message);
+}
 
 char* modelAllocateString(size_t length)
 {
@@ -153,8 +156,9 @@ TEST(UtilityTable, EveryReportAndStringOfAHandleGoesThroughItsTable)
          cannotRead(files.missing)},
         {"standard JSON constructor, a text that is not JSON",
          [&](void*, void*) { KV_createStandardJSONWithUtilities(files.notJson.c_str(), &table); },
-         "Error: \"" + files.notJson + "\" is not valid JSON: line 1, column 12: "
-         "expected a member name in double quotes\n"},
+         "Error: \"" + files.notJson +
+             "\" is not valid JSON: line 1, column 12: "
+             "expected a member name in double quotes\n"},
         {"standard JSON element",
          [&](void*, void*) { KV_getDoubleFromJSON(standard, "pump.speed"); },
          elementError("pump.speed", files.json)},

@@ -17,12 +17,12 @@
 
 enum { LOG_SIZE = 4096, MAX_STRINGS = 16 };
 
-static jmp_buf catchPoint;          /* where every report of this model jumps to */
-static char reportLog[LOG_SIZE];    /* the texts of this model's reports, one after the other */
-static int reportCount;             /* reports recorded in reportLog */
-static char* strings[MAX_STRINGS];  /* handed out by ModelicaAllocateString, freed by modelRead */
-static int stringCount;             /* entries used in strings */
-static int stringsMade;             /* strings handed out since the last modelReset */
+static jmp_buf catchPoint;         /* where every report of this model jumps to */
+static char reportLog[LOG_SIZE];   /* the texts of this model's reports, one after the other */
+static int reportCount;            /* reports recorded in reportLog */
+static char* strings[MAX_STRINGS]; /* handed out by ModelicaAllocateString, freed by modelRead */
+static int stringCount;            /* entries used in strings */
+static int stringsMade;            /* strings handed out since the last modelReset */
 
 MODEL_INTERNAL void ModelicaFormatError(const char* format, ...)
 {
@@ -51,10 +51,22 @@ MODEL_INTERNAL char* ModelicaAllocateString(size_t length)
     return text;
 }
 
-MODEL_ENTRY const char* modelName(void) { return KV_MODEL_NAME; }
-MODEL_ENTRY const char* modelReportLog(void) { return reportLog; }
-MODEL_ENTRY int modelReportCount(void) { return reportCount; }
-MODEL_ENTRY int modelStringsMade(void) { return stringsMade; }
+MODEL_ENTRY const char* modelName(void)
+{
+    return KV_MODEL_NAME;
+}
+MODEL_ENTRY const char* modelReportLog(void)
+{
+    return reportLog;
+}
+MODEL_ENTRY int modelReportCount(void)
+{
+    return reportCount;
+}
+MODEL_ENTRY int modelStringsMade(void)
+{
+    return stringsMade;
+}
 
 /* Empties the log and the counts. */
 MODEL_ENTRY void modelReset(void)
@@ -73,7 +85,7 @@ MODEL_ENTRY int modelRead(const char* jsonPath, const char* jsonElement, const c
 {
     static void* json;
     static void* ini;
-    volatile int reported = 0;  /* set after the jump back */
+    volatile int reported = 0; /* set after the jump back */
     json = NULL;
     ini = NULL;
     if (setjmp(catchPoint) == 0) {

@@ -16,18 +16,18 @@ typedef int CountFunction(void);
 typedef void ResetFunction(void);
 
 typedef struct {
-    const char* path;            /* the model object's file */
-    void* library;               /* its dlopen handle */
-    ReadFunction* read;          /* modelRead */
-    TextFunction* reportLog;     /* modelReportLog */
-    CountFunction* reportCount;  /* modelReportCount */
-    CountFunction* stringsMade;  /* modelStringsMade */
-    ResetFunction* reset;        /* modelReset */
-    char name[16];               /* the string its JSON file holds */
-    char jsonPath[512];          /* the model's own JSON file */
-    char iniPath[512];           /* the model's own INI file */
-    double gain;                 /* the value its JSON file holds */
-    double speed;                /* the value its INI file holds */
+    const char* path;           /* the model object's file */
+    void* library;              /* its dlopen handle */
+    ReadFunction* read;         /* modelRead */
+    TextFunction* reportLog;    /* modelReportLog */
+    CountFunction* reportCount; /* modelReportCount */
+    CountFunction* stringsMade; /* modelStringsMade */
+    ResetFunction* reset;       /* modelReset */
+    char name[16];              /* the string its JSON file holds */
+    char jsonPath[512];         /* the model's own JSON file */
+    char iniPath[512];          /* the model's own INI file */
+    double gain;                /* the value its JSON file holds */
+    double speed;               /* the value its INI file holds */
 } Model;
 
 static int failures = 0;
@@ -70,7 +70,7 @@ static void openModel(Model* model, int mode)
     *(void**)&model->reportCount = entry(model, "modelReportCount");
     *(void**)&model->stringsMade = entry(model, "modelStringsMade");
     *(void**)&model->reset = entry(model, "modelReset");
-    model->reset();  /* a model may stay loaded from the round before */
+    model->reset(); /* a model may stay loaded from the round before */
 }
 
 static void readValues(Model* model)
@@ -91,8 +91,10 @@ static void readMissing(Model* model, const Model* other)
     int otherReports = other->reportCount();
     int reported = model->read(model->jsonPath, "pump.speed", "name", model->iniPath, "speed",
                                "pump", &gain, &speed, text, sizeof text);
-    snprintf(expected, sizeof expected, "Error when reading element \"pump.speed\" from file "
-             "\"%s\"\n", model->jsonPath);
+    snprintf(expected, sizeof expected,
+             "Error when reading element \"pump.speed\" from file "
+             "\"%s\"\n",
+             model->jsonPath);
     check(reported && model->reportCount() == 1, "the report ends its own call", model);
     check(strcmp(model->reportLog(), expected) == 0, "the report in its own log", model);
     check(other->reportCount() == otherReports, "no report in the other model's log", model);
@@ -100,7 +102,10 @@ static void readMissing(Model* model, const Model* other)
 
 int main(int argc, char** argv)
 {
-    static const struct { const char* id; int mode; } loadings[] = {
+    static const struct {
+        const char* id;
+        int mode;
+    } loadings[] = {
         {"RTLD_LOCAL", RTLD_LOCAL},
         {"RTLD_GLOBAL", RTLD_GLOBAL},
     };
@@ -111,7 +116,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: static_models_host MODEL_A MODEL_B FOLDER\n");
         return 2;
     }
-    setvbuf(stdout, NULL, _IONBF, 0);  /* every line out before a crash */
+    setvbuf(stdout, NULL, _IONBF, 0); /* every line out before a crash */
     memset(models, 0, sizeof models);
     for (m = 0; m < 2; ++m) {
         char text[1024];
@@ -122,8 +127,7 @@ int main(int argc, char** argv)
         snprintf(model->name, sizeof model->name, "model %d", m);
         snprintf(model->jsonPath, sizeof model->jsonPath, "%s/static_model_%d.json", argv[3], m);
         snprintf(model->iniPath, sizeof model->iniPath, "%s/static_model_%d.ini", argv[3], m);
-        snprintf(text, sizeof text, "{\"gain\": %g, \"name\": \"%s\"}\n", model->gain,
-                 model->name);
+        snprintf(text, sizeof text, "{\"gain\": %g, \"name\": \"%s\"}\n", model->gain, model->name);
         writeFile(model->jsonPath, text);
         snprintf(text, sizeof text, "[pump]\nspeed = %g\n", model->speed);
         writeFile(model->iniPath, text);

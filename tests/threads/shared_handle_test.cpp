@@ -32,7 +32,10 @@ struct Lookup {
 };
 
 // A value text that no other lookup expects.
-std::string valueFor(int index) { return std::to_string(index) + ".5"; }
+std::string valueFor(int index)
+{
+    return std::to_string(index) + ".5";
+}
 
 // Distinct keys that arrive in an order the sort has to change: the even ones descending, the
 // odd ones ascending, between them prefixes of one another ("k_1" < "k_11" < "k_3").

@@ -17,9 +17,9 @@
 enum { TEXT_SIZE = 1024 };
 
 #if defined(EXPORT_UTILITIES)
-static jmp_buf* catchPoint;         /* where a report jumps to; none ends the process */
-static char lastReport[TEXT_SIZE];  /* the text of the last report */
-static char* lastString;            /* the last string handed out; freed at the next */
+static jmp_buf* catchPoint;        /* where a report jumps to; none ends the process */
+static char lastReport[TEXT_SIZE]; /* the text of the last report */
+static char* lastString;           /* the last string handed out; freed at the next */
 
 __declspec(dllexport) void ModelicaFormatError(const char* format, ...)
 {

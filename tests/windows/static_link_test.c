@@ -18,16 +18,16 @@ static int failures = 0;
 static char iniPath[512];
 static char jsonPath[512];
 static char missingPath[512];
-static void *ini = NULL;
-static void *json = NULL;
+static void* ini = NULL;
+static void* json = NULL;
 
-void ModelicaError(const char *message)
+void ModelicaError(const char* message)
 {
     snprintf(reportText, sizeof reportText, "%s", message);
     longjmp(catchPoint, 1);
 }
 
-void ModelicaFormatError(const char *format, ...)
+void ModelicaFormatError(const char* format, ...)
 {
     va_list arguments;
     va_start(arguments, format);
@@ -37,38 +37,53 @@ void ModelicaFormatError(const char *format, ...)
 }
 
 /* never freed: the program ends after a few strings */
-char *ModelicaAllocateString(size_t length)
+char* ModelicaAllocateString(size_t length)
 {
-    char *text = malloc(length + 1);
+    char* text = malloc(length + 1);
     if (text == NULL) {
         ModelicaError("Memory allocation error\n");
     }
     return text;
 }
 
-static void check(int passed, const char *what)
+static void check(int passed, const char* what)
 {
     printf("%s: %s\n", passed ? "ok" : "FAILED", what);
     failures += passed ? 0 : 1;
 }
 
-static void writeFile(const char *path, const char *text)
+static void writeFile(const char* path, const char* text)
 {
-    FILE *file = fopen(path, "wb");
+    FILE* file = fopen(path, "wb");
     if (file == NULL || fputs(text, file) < 0 || fclose(file) != 0) {
         printf("FAILED: cannot write %s\n", path);
         exit(1);
     }
 }
 
-static void createMissing(void) { KV_createJSON(missingPath); }
-static void intOfWord(void) { KV_getIntFromJSON(json, "mode"); }
-static void missingElement(void) { KV_getDoubleFromJSON(json, "pump.speed"); }
-static void missingSection(void) { KV_getStringFromINI(ini, "speed", "fan"); }
-static void realOfWord(void) { KV_getDoubleFromINI(ini, "name", "pump"); }
+static void createMissing(void)
+{
+    KV_createJSON(missingPath);
+}
+static void intOfWord(void)
+{
+    KV_getIntFromJSON(json, "mode");
+}
+static void missingElement(void)
+{
+    KV_getDoubleFromJSON(json, "pump.speed");
+}
+static void missingSection(void)
+{
+    KV_getStringFromINI(ini, "speed", "fan");
+}
+static void realOfWord(void)
+{
+    KV_getDoubleFromINI(ini, "name", "pump");
+}
 
 /* Runs call, which must end with the report "<start>\"<file>\"\n". */
-static void expectReport(void (*call)(void), const char *start, const char *file)
+static void expectReport(void (*call)(void), const char* start, const char* file)
 {
     char expected[1200];
     snprintf(expected, sizeof expected, "%s\"%s\"\n", start, file);
@@ -80,7 +95,7 @@ static void expectReport(void (*call)(void), const char *start, const char *file
     }
 }
 
-int main(int argc, char **argv)
+int main(int argc, char** argv)
 {
     if (argc != 2) {
         fprintf(stderr, "usage: static_link_test FOLDER\n");
