@@ -41,7 +41,10 @@ ReadOutcome readList(IniStore* store, const char* key, const char* section, Valu
     for (int i = 0; i < n && nextIniListElement(&walk, &element); ++i) {
         Value value{};
         if (!read(element, &value)) {
-            return failedAtValue(notConverted, copyOfElement(element, allocator), key, i, -1);
+            ReadOutcome failed =
+                failedAtValue(notConverted, copyOfElement(element, allocator), key, i, -1);
+            failed.keyPath = true;
+            return failed;
         }
         values[i] = value;
     }

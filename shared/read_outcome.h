@@ -54,6 +54,8 @@ struct ReadOutcome {
     const char* arrayPath = nullptr;  // a value of an array or table that does not convert:
                                       // the path or key of that array; subject is the value's
                                       // text, element (and innerElement) its place
+    bool keyPath = false;  // the path is an INI key, whose elements are named in brackets even
+                           // where it starts with "/", as a JSON Pointer does
 };
 
 constexpr ReadOutcome OUTCOME_DONE = {OUTCOME_OK, nullptr, 0, 0, 0};
@@ -122,7 +124,7 @@ constexpr ElementSuffix elementSuffixOf(const ReadOutcome& outcome)
 {
     ElementSuffix suffix = {};
     const char* path = outcome.arrayPath != nullptr ? outcome.arrayPath : outcome.subject;
-    bool pointer = path != nullptr && path[0] == '/';
+    bool pointer = !outcome.keyPath && path != nullptr && path[0] == '/';
     int length = 0;
     if (outcome.element >= 0) {
         appendElementIndex(&suffix, &length, outcome.element, pointer);

@@ -323,6 +323,7 @@ TEST_F(IniListsTest, ReportsEveryFailureWithItsTextAndWritesOnlyTheElementsBefor
         "three = 1, 2, 3\n"
         "none =\n"
         "reals = 1.5, 2.5x, 3\n"
+        "/slashed = 1, x\n"
         "quoted = 1, \"1\"\"5\"\n"
         "spaced = 1 2, 3\n"
         "long = 1, " +
@@ -354,6 +355,9 @@ TEST_F(IniListsTest, ReportsEveryFailureWithItsTextAndWritesOnlyTheElementsBefor
          0},
         {"letters after a real", GET_DOUBLES, "reals", "s", 3,
          doubleError("2.5x", path, "reals[1]"), 1},
+        // a key that starts with "/" is no JSON Pointer: its elements are named in brackets
+        {"an element of a key with a slash", GET_DOUBLES, "/slashed", "s", 2,
+         doubleError("x", path, "/slashed[1]"), 1},
         // the conversion of an element stops at its end, where a comma follows
         {"an exponent without digits", GET_DOUBLES, "exponent", "s", 2,
          doubleError("1e", path, "exponent[0]"), 0},
