@@ -323,14 +323,14 @@ void warnAboutNearTable(const std::vector<const EntrySeen*>& entries, IniStore* 
             }
             ++count;
         }
-        if (count < 2) {
-            return;
-        }
         lengths.push_back(count);
     }
     TableReason reason;
     int32_t line = 0;
     int64_t odd = oddLengthOut(lengths);
+    if (lengths.size() < 2 || lengths[odd == 0 ? 1 : 0] < 2) {
+        return;  // single values, or lists of one, are no table anyone meant
+    }
     if (odd >= 0) {
         auto at = static_cast<size_t>(odd);
         refuseTableNamed(&reason, REASON_COLUMN_LENGTH, entries[at]->key.c_str(), lengths[at],
@@ -413,6 +413,8 @@ void reportWalk(const IniWalk& walk, IniStore* store, NumericLocale locale, File
         }
         warnAboutNearTable(readEntries, store, locale, &warnings);
     }
+    // a file that is mostly not INI (XML, JSON, a script) gets this one warning alone: what its
+    // lines would read as, entries or ignored lines, says nothing to its author
     if (isMostlyNotIni(walk)) {
         report->warnings.push_back(
             {walk.firstUnlikeIni,

@@ -211,7 +211,8 @@ bool hintForIniName(const char* file, const char* key, const char* section, std:
             if (found == MOST_HINTS) {
                 break;
             }
-            const char* like = likeness(candidate, wanted);
+            // the lines before the first header have no name that another could be like
+            const char* like = wanted.empty() ? nullptr : likeness(candidate, wanted);
             std::string_view trimmed = candidate;
             while (!trimmed.empty() && (trimmed.front() == ' ' || trimmed.front() == '\t')) {
                 trimmed.remove_prefix(1);
@@ -241,7 +242,8 @@ bool hintForIniName(const char* file, const char* key, const char* section, std:
             }
         }
     }
-    // the key in another section than the one asked for, where nothing nearer was found
+    // the key in another section than the one asked for; where that section is missing, only
+    // when no section like it was found
     for (const auto& [candidateSection, candidateKey] : names.keys) {
         if (found == MOST_HINTS || (!sectionThere && !hints.empty())) {
             break;

@@ -337,10 +337,10 @@ bool beginLevel(void* userData)
     return true;
 }
 
-// Whether value is an array of numbers of 2 or more, and their count.
+// Whether value is an array of numbers, and their count.
 bool isNumberList(const StandardValue& value, uint32_t* count)
 {
-    if (value.kind != STANDARD_ARRAY || value.length < 2) {
+    if (value.kind != STANDARD_ARRAY) {
         return false;
     }
     for (uint32_t i = 0; i < value.length; ++i) {
@@ -369,7 +369,7 @@ void warnAboutNearTable(EventScan* scan, const EventLevel& level)
         }
         lengths.push_back(count);
         double abscissa = 0.0;
-        if (rows && readDouble(part.elements[0].text, scan->locale, &abscissa)) {
+        if (rows && count > 0 && readDouble(part.elements[0].text, scan->locale, &abscissa)) {
             abscissas.push_back(abscissa);
         }
     }
@@ -381,6 +381,9 @@ void warnAboutNearTable(EventScan* scan, const EventLevel& level)
     int32_t line = 0;
     int64_t odd = oddLengthOut(lengths);
     uint32_t common = lengths[odd == 0 ? 1 : 0];
+    if (common < 2) {
+        return;  // lists of single numbers are no table anyone meant
+    }
     if (odd >= 0 && rows) {
         refuseTable(&reason, REASON_ROW_LENGTH, odd + 1, lengths[static_cast<size_t>(odd)], common);
         line = lines[static_cast<size_t>(odd)];

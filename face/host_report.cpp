@@ -1,6 +1,7 @@
 // The readers' reports and strings through the Modelica utility functions of a model or of
-// the process. Nothing here ends the process: the functions are whole (a table) or bind those
-// of the process (process_utilities.h), which alone may end it.
+// the process. Nothing here calls exit: the functions are whole (a table) or bind those of
+// the process (process_utilities.h), which alone may end it; an error function that returns
+// against its contract meets a trap.
 #include "host_report.h"
 
 #include "outcome_message.h"

@@ -1,7 +1,8 @@
 // How the exports speak to the simulation tool: failed outcomes become the tool's error
-// reports, which do not return, and texts become tool-owned strings. The only code that calls
-// the Modelica utility functions: those of the host given, of its context-taking kind where
-// it has that, else the plain ones (modelica_functions.h).
+// reports, which do not return, and texts become tool-owned strings, through the Modelica
+// utility functions of the host given: of its context-taking kind where it has that, else the
+// plain ones (modelica_functions.h). Only utility_table.cpp calls one besides, to refuse a
+// table through its own error function.
 #pragma once
 
 #include "modelica_functions.h"

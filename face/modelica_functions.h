@@ -1,6 +1,6 @@
 // The Modelica utility functions that a handle reports and allocates through: those of a
-// model's table, of one kind or the other, or those of the process. A plain record the cores
-// keep in their handles and never call; host_report.cpp calls them.
+// model's table, of one kind or the other, or those of the process. A plain record the face's
+// handles keep; host_report.cpp calls them.
 #pragma once
 
 #include <cstddef>

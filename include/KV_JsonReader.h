@@ -102,7 +102,8 @@ KV_JSON_API int KV_getIntFromJSON(void* handle, const char* elementPath);
 KV_JSON_API const char* KV_getStringFromJSON(void* handle, const char* elementPath);
 
 /* 1 when path names something on the handle: a value (null among them), an object or an
-   array; else 0. Never reports; a null handle gives 0. */
+   array; else 0. Reports nothing but "Memory allocation error\n", when a long path cannot
+   be copied; a null handle gives 0. */
 KV_JSON_API int KV_hasElementInJSON(void* handle, const char* path);
 
 /* The value at path as a boolean: 1 for true, 0 for false, written as the JSON words or as a

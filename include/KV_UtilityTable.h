@@ -20,7 +20,8 @@ typedef struct KV_ModelicaUtilities {
     size_t size;                                  /* sizeof(KV_ModelicaUtilities) */
     void (*error)(const char* message);           /* ModelicaError; must not return */
     void (*formatError)(const char* format, ...); /* ModelicaFormatError; must not return */
-    char* (*allocateString)(size_t length);       /* ModelicaAllocateString */
+    char* (*allocateString)(size_t length);       /* ModelicaAllocateString; never returns
+                                                     null: it reports instead */
     void (*vformatError)(const char* format, va_list arguments); /* not called by the
                                                      libraries; keeps its place in the
                                                      layout and may be null */
@@ -29,7 +30,8 @@ typedef struct KV_ModelicaUtilities {
     void (*formatErrorWithContext)(void* context, const char* format,
                                    ...); /* printf-style; must not return */
     char* (*allocateStringWithContext)(void* context, size_t length); /* length characters
-                                                     and a terminator, owned by the caller */
+                                                     and a terminator, owned by the caller;
+                                                     never null: it reports instead */
 } KV_ModelicaUtilities;
 
 #endif

@@ -206,16 +206,26 @@ ReadOutcome readJsonBooleanArray(const JsonStore* store, const char* path, int* 
 ReadOutcome readJsonTextArray(const JsonStore* store, const char* path, const char** values, int n,
                               const TextAllocator& allocator)
 {
-    // every element is read before the first copy is made, so that a failure takes none
-    ReadOutcome outcome =
-        fillFromArray(store, path, values, n, OUTCOME_OK, [](const char* text, const char** value) {
-            *value = text;
-            return true;
-        });
-    for (int index = 0; outcome.kind == OUTCOME_OK && index < n; ++index) {
-        size_t length = std::strlen(values[index]);
+    // every element is read, writing nothing, before the first copy is made, so that a failure
+    // takes no string and leaves values as they were
+    const StandardValue* array = nullptr;
+    ReadOutcome outcome = findArray(store, path, &array);
+    if (outcome.kind == OUTCOME_OK) {
+        outcome = checkLength(path, -1, array->length, n);
+    }
+    for (uint32_t index = 0; outcome.kind == OUTCOME_OK && index < array->length; ++index) {
+        const char* text = nullptr;
+        OutcomeKind kind = standardTextOf(&array->elements[index], &text);
+        if (kind != OUTCOME_OK) {
+            outcome = elementFailure(kind, path, index, -1);
+        }
+    }
+    for (uint32_t index = 0; outcome.kind == OUTCOME_OK && index < array->length; ++index) {
+        const char* text = nullptr;
+        standardTextOf(&array->elements[index], &text);
+        size_t length = std::strlen(text);
         char* copy = allocator.allocate(allocator.context, length);
-        std::memcpy(copy, values[index], length + 1);
+        std::memcpy(copy, text, length + 1);
         values[index] = copy;
     }
     return outcome;

@@ -155,7 +155,8 @@ struct MessageForm {
     MessageArguments arguments;  // what fills its conversions, in order
 };
 
-// The one place where the messages' texts stand.
+// The one place where the messages' texts stand, with elementValueFormOf below for the values
+// of arrays and tables.
 constexpr MessageForm messageFormOf(OutcomeKind kind)
 {
     switch (kind) {

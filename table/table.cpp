@@ -48,6 +48,24 @@ double floorOf(double value)
     return whole > value ? whole - 1.0 : whole;
 }
 
+// The largest double below value, a finite number: its neighbour one step towards minus
+// infinity in the order of the bit patterns. Written out, as floorOf is.
+double nextBelow(double value)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    constexpr uint64_t SIGN = uint64_t{1} << 63;
+    if ((bits & ~SIGN) == 0) {
+        bits = SIGN | 1;  // below either zero: the smallest negative number
+    } else if ((bits & SIGN) == 0) {
+        bits -= 1;  // a positive number: one step towards zero
+    } else {
+        bits += 1;  // a negative number: one step away from zero
+    }
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
 const double* columnOf(const Table& table, int32_t column)
 {
     return table.values + static_cast<size_t>(column) * static_cast<size_t>(table.rowCount);
@@ -334,9 +352,15 @@ double endSlope(const Table& table, int32_t column, bool atEnd)
 double intoPeriod(const Table& table, double u, double* periods)
 {
     double minimum = minimumAbscissa(table);
-    double period = maximumAbscissa(table) - minimum;
+    double maximum = maximumAbscissa(table);
+    double period = maximum - minimum;
     *periods = floorOf((u - minimum) / period);
     double moved = u - *periods * period;
+    if (moved >= maximum) {
+        // rounding put a u just below a period's start on the range's end, which belongs to
+        // the next period: it stands just below the end of this one
+        return nextBelow(maximum);
+    }
     return moved < minimum ? minimum : moved;
 }
 

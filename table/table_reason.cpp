@@ -1,7 +1,8 @@
 // The reasons' texts and their formatting into a TableReason.
 #include "table_reason.h"
 
-#include <clocale>
+#include "c_numeric.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -44,22 +45,36 @@ struct NumberText {
     char text[32];
 };
 
+// value written with precision digits, the process locale's decimal separator, whichever
+// bytes it is, written as a point; no locale is asked, so that any thread may write one
+NumberText writtenWith(double value, int precision)
+{
+    char written[64];
+    std::snprintf(written, sizeof written, "%.*g", precision, value);
+    NumberText number = {};
+    size_t length = 0;
+    bool inSeparator = false;
+    for (const char* c = written; *c != '\0' && length + 1 < sizeof number.text; ++c) {
+        bool ofTheNumber = (*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'z') ||
+                           (*c >= 'A' && *c <= 'Z') || *c == '+' || *c == '-';
+        if (ofTheNumber) {
+            number.text[length++] = *c;
+        } else if (!inSeparator) {
+            number.text[length++] = '.';
+        }
+        inSeparator = !ofTheNumber;
+    }
+    return number;
+}
+
 NumberText shortestTextOf(double value)
 {
     NumberText number = {};
     for (int precision = 1; precision <= 17; ++precision) {
-        std::snprintf(number.text, sizeof number.text, "%.*g", precision, value);
-        if (std::strtod(number.text, nullptr) == value) {
+        number = writtenWith(value, precision);
+        double readBack = 0.0;
+        if (readDouble(number.text, nullptr, &readBack) && readBack == value) {
             break;
-        }
-    }
-    // a locale's separator of more than one byte is left as written
-    const char* separator = std::localeconv()->decimal_point;
-    if (separator[0] != '.' && separator[0] != '\0' && separator[1] == '\0') {
-        for (char* c = number.text; *c != '\0'; ++c) {
-            if (*c == separator[0]) {
-                *c = '.';
-            }
         }
     }
     return number;

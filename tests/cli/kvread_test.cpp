@@ -1414,6 +1414,27 @@ TEST(KvreadTest, CheckWarnsWhereATableIsRefusedForOneFlaw)
              "the abscissa decreases at row 3\n"
              "t.ini: loads, 2 warnings\n",
          "", 0},
+        // a row or column cut to one element, or to none, is the usual ragged case; sections
+        // of single values stay quiet
+        {"rows and columns cut short", "short.json",
+         "{\"t\": [[0, 1], [1], [2, 3]],\n"
+         "\"c\": {\"x\": [0, 1, 2], \"y\": [], \"z\": [4, 5, 6]},\n"
+         "\"ones\": [[1], [2], [0]]}\n",
+         "check short.json",
+         "short.json:1: warning: t" + NEAR +
+             "row 2 has 1 elements, 2 expected\n"
+             "short.json:2: warning: c" +
+             NEAR +
+             "column \"y\" has 0 elements, 3 expected\n"
+             "short.json: loads, 2 warnings\n",
+         "", 0},
+        {"an INI list cut to one", "short.ini",
+         "[t]\nx = 0, 1, 2\ny = 1\nz = 4, 5, 6\n[scalars]\na = 3\nb = 1\nc = 2\n",
+         "check short.ini",
+         "short.ini:3: warning: [t]" + NEAR +
+             "column \"y\" has 1 elements, 3 expected\n"
+             "short.ini: loads, 1 warning\n",
+         "", 0},
     };
     expectRuns(cases);
 }
@@ -2024,6 +2045,9 @@ TEST(KvreadTest, FailedGetHintsAtTheNameMeant)
              "hint: the file has \"title\" without a section (before the first header), which "
              "differs only in case\n",
          1},
+        // no section asked for: a one-letter section is not "one character" from no name
+        {"a key under the only header", "x.ini", "[x]\nspeed = 1\n", "get x.ini speed", "",
+         emptySectionError("x.ini") + "hint: the file has \"speed\" in [x]\n", 1},
         {"the dialect gets no hint", "n.json", "{\n  \"speed\": 1\n}\n",
          "get n.json sped --dialect", "", elementError("sped", "n.json"), 1},
     };

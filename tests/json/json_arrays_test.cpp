@@ -304,6 +304,13 @@ TEST_F(JsonArraysTest, AFailingStringArrayLeavesNoStringBehind)
     size_t before = countHostStrings();
     EXPECT_EQ(outcomeOf(handle, STRINGS, "s", 4), elementError("s[2]", path));
     EXPECT_EQ(countHostStrings(), before);
+    // nor does it write a value, not even the texts before the failing element
+    const char* const untouched = "untouched";
+    const char* values[4] = {untouched, untouched, untouched, untouched};
+    EXPECT_TRUE(endsWithReport([&] { KV_getStringArrayFromJSON(handle, "s", values, 4); }));
+    for (const char* value : values) {
+        EXPECT_EQ(value, untouched);
+    }
     KV_destroyJSON(handle);
 }
 

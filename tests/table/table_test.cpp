@@ -439,6 +439,19 @@ TEST(TableColumns, ByName)
     }
 }
 
+// A u just below a period's start lies at the end of the period before it, where rounding
+// would put it on the range's end, the next period's start (regression)
+TEST(TableLookup, PeriodicJustBelowAPeriodsStart)
+{
+    Rows rows({{0, 0}, {1, 1}, {2, 5}});
+    TablePointer constant = makeTable(rows, TABLE_TIME, 3, 3);
+    const double justBelow = -1e-17;
+    EXPECT_EQ(valueAt(*constant, 2, justBelow), 1.0);
+    EXPECT_EQ(valueAt(*constant, 2, 4.0 - 4.4e-16), 1.0);  // the same place two periods on
+    EXPECT_EQ(nextTableEvent(*constant, justBelow, TIME_EVENTS_ALWAYS), 0.0);
+    EXPECT_EQ(nextTableEvent(*constant, justBelow, TIME_EVENTS_AT_DISCONTINUITIES), 0.0);
+}
+
 TEST(TableEvents, NextEventByModeAndExtrapolation)
 {
     Rows jumpy({{0, 0}, {1, 10}, {2, 20}, {2, 0}, {4, 5}});
