@@ -37,14 +37,16 @@ def plain(text):
 
 
 def message_formats(table):
-    """The format of every case of messageFormOf, its adjacent literals joined."""
+    """The format of every case of messageFormOf and of elementValueFormOf (the messages of
+    an array's or a table's values), its adjacent literals joined."""
     text = open(table, encoding="utf-8").read()
-    body = text[text.index("messageFormOf"):]
-    body = body[:body.index("\n}\n")]
     formats = []
-    for match in re.finditer(r"return\s*\{((?:\s*\"(?:[^\"\\]|\\.)*\")+)\s*,", body):
-        literals = re.findall(r"\"((?:[^\"\\]|\\.)*)\"", match.group(1))
-        formats.append(c_unescape("".join(literals)))
+    for function in ("messageFormOf", "elementValueFormOf"):
+        body = text[text.index("constexpr MessageForm " + function + "("):]
+        body = body[:body.index("\n}\n")]
+        for match in re.finditer(r"return\s*\{((?:\s*\"(?:[^\"\\]|\\.)*\")+)\s*,", body):
+            literals = re.findall(r"\"((?:[^\"\\]|\\.)*)\"", match.group(1))
+            formats.append(c_unescape("".join(literals)))
     return [f for f in formats if f]
 
 

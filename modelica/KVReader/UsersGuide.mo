@@ -599,8 +599,11 @@ one of the messages below; <i>file</i> is the file name as the model gave it.
   <td><code>getBoolean</code>: the value is none of the Boolean words, for example
   <code>yes!</code>, or in JSON <code>1</code>.</td></tr>
 <tr><td><code>Error when reading double value &quot;<i>value</i>&quot; at
-  &quot;<i>element</i>&quot; from file &quot;<i>file</i>&quot;</code> (and the same with
-  <code>int</code> and <code>boolean</code>)</td>
+  &quot;<i>element</i>&quot; from file &quot;<i>file</i>&quot;</code>,<br>
+  <code>Error when reading int value &quot;<i>value</i>&quot; at
+  &quot;<i>element</i>&quot; from file &quot;<i>file</i>&quot;</code>,<br>
+  <code>Error when reading boolean value &quot;<i>value</i>&quot; at
+  &quot;<i>element</i>&quot; from file &quot;<i>file</i>&quot;</code></td>
   <td>An element of an array, an INI list or a table does not convert, as for the single
   values above; <i>element</i> names it: <code>curve[1]</code>, <code>pump.curve[2][0]</code>,
   <code>/curve/1</code> after a JSON Pointer, or for an INI list its key and the element's
