@@ -4,6 +4,7 @@
 
 #include "ini_handle.h"
 #include "ini_table.h"
+#include "null_arguments.h"
 #include "table_handle.h"
 
 namespace {
@@ -15,17 +16,14 @@ void* createTableOf(void* handle, const char* section, TableKind kind, int smoot
     if (ini == nullptr) {
         return nullptr;
     }
-    const char* name = section != nullptr ? section : "";
-    IniSection* found = findIniSection(ini->store, name);
-    if (found == nullptr) {
-        reportTableFailure(ini->host,
-                           name[0] == '\0' ? failedWith(OUTCOME_NO_EMPTY_SECTION)
-                                           : failedWith(OUTCOME_NO_SECTION, name),
-                           name, ini->fileName);
-    }
+    const char* name = textOrEmpty(section);
+    IniSection* found = nullptr;
     TableReason reason;
     GatheredTable gathered{};
-    ReadOutcome outcome = gatherIniTable(ini->store, found, ini->numericLocale, &gathered, &reason);
+    ReadOutcome outcome = lookUpIniSection(ini->store, name, &found);
+    if (outcome.kind == OUTCOME_OK) {
+        outcome = gatherIniTable(ini->store, found, ini->numericLocale, &gathered, &reason);
+    }
     if (outcome.kind != OUTCOME_OK) {
         reportTableFailure(ini->host, outcome, name, ini->fileName);
     }

@@ -195,8 +195,6 @@ void KV_getMatrixSizeFromJSON(void* handle, const char* path, int* rows, int* co
     if (auto* json = static_cast<JsonHandle*>(handle)) {
         reportFailure(json, checkStorage(rows == nullptr || columns == nullptr ? nullptr : rows, 1,
                                          textOrEmpty(path)));
-        *rows = 0;
-        *columns = 0;
         reportFailure(
             json, readJsonTableShape(&json->store, textOrEmpty(path), &tableRows, &tableColumns));
     }

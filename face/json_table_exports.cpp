@@ -4,6 +4,7 @@
 
 #include "json_handle.h"
 #include "json_table.h"
+#include "null_arguments.h"
 #include "table_handle.h"
 
 namespace {
@@ -15,7 +16,7 @@ void* createTableOf(void* handle, const char* path, TableKind kind, int smoothne
     if (json == nullptr) {
         return nullptr;
     }
-    const char* tablePath = path != nullptr ? path : "";
+    const char* tablePath = textOrEmpty(path);
     TableReason reason;
     if (json->store.form != JSON_FORM_STANDARD) {
         reportTableFailure(json->host, refuseTable(&reason, REASON_DIALECT), tablePath,

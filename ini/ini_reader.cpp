@@ -214,12 +214,22 @@ IniEntry* findIniEntry(IniStore* store, IniSection* section, const char* key)
         findRecord(&stretch, &section->entriesSortedBy, &entryKey, compareByKey));
 }
 
-ReadOutcome findIniKey(IniStore* store, const char* key, const char* section, IniEntry** entry)
+ReadOutcome lookUpIniSection(IniStore* store, const char* section, IniSection** found)
 {
-    IniSection* found = findIniSection(store, section);
-    if (found == nullptr) {
+    *found = findIniSection(store, section);
+    if (*found == nullptr) {
         return section[0] == '\0' ? failedWith(OUTCOME_NO_EMPTY_SECTION)
                                   : failedWith(OUTCOME_NO_SECTION, section);
+    }
+    return OUTCOME_DONE;
+}
+
+ReadOutcome findIniKey(IniStore* store, const char* key, const char* section, IniEntry** entry)
+{
+    IniSection* found = nullptr;
+    ReadOutcome outcome = lookUpIniSection(store, section, &found);
+    if (outcome.kind != OUTCOME_OK) {
+        return outcome;
     }
     *entry = findIniEntry(store, found, key);
     if (*entry == nullptr) {

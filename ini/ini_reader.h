@@ -88,6 +88,10 @@ ReadOutcome loadIniFile(IniStore* store, const char* path, const IniInspector* i
 // The section of a loaded store with that name, or none.
 IniSection* findIniSection(IniStore* store, const char* name);
 
+// Sets *found to the section named section; OUTCOME_NO_EMPTY_SECTION or OUTCOME_NO_SECTION
+// (naming it) where there is none.
+ReadOutcome lookUpIniSection(IniStore* store, const char* section, IniSection** found);
+
 // The entry of a section that a getter reads for key (of equal keys the last in the file), or
 // none.
 IniEntry* findIniEntry(IniStore* store, IniSection* section, const char* key);
