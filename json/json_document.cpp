@@ -40,6 +40,8 @@ struct DocumentBuilder {
     uint32_t nameHash;           // its nameHashOf
     StandardValue top;           // the value the text is; an object's or array's length and
                                  // entries are set when it closes
+    const char* inPlaceFirst;    // the text parsed in place, whose texts stay where they lie;
+    const char* inPlaceEnd;      // none when every text is copied into the storage
     bool tooDeep;                // a level past STANDARD_DOCUMENT_MAX_DEPTH was refused
     size_t indexWork;            // slots probed and names compared while indexing objects
 };
@@ -186,15 +188,23 @@ StandardValue* ownEntryOf(DocumentBuilder* builder, size_t depth)
                                                             : &builder->elements[own];
 }
 
-bool pushText(void* userData, StandardKind kind, const char* text, size_t length)
+// A text the parser hands on: where it lies when it is NUL-terminated there, parsed in place,
+// else a copy in the storage; none when the storage cannot grow.
+const char* keptText(DocumentBuilder* builder, const char* text, size_t length, bool terminated)
+{
+    bool inPlace = terminated && text >= builder->inPlaceFirst && text < builder->inPlaceEnd;
+    return inPlace ? text : copyToStorage(&builder->document->storage, text, length);
+}
+
+bool pushText(void* userData, StandardKind kind, const char* text, size_t length, bool terminated)
 {
     DocumentBuilder* builder = builderOf(userData);
-    const char* copy = copyToStorage(&builder->document->storage, text, length);
-    StandardValue* value = copy != nullptr ? pushValue(builder, kind) : nullptr;
+    const char* kept = keptText(builder, text, length, terminated);
+    StandardValue* value = kept != nullptr ? pushValue(builder, kind) : nullptr;
     if (value == nullptr) {
         return false;
     }
-    value->text = copy;
+    value->text = kept;
     value->length = static_cast<uint32_t>(length);
     return true;
 }
@@ -471,7 +481,7 @@ bool onArrayBegin(void* userData)
 bool onMemberName(void* userData, const char* text, size_t length)
 {
     DocumentBuilder* builder = builderOf(userData);
-    builder->name = copyToStorage(&builder->document->storage, text, length);
+    builder->name = keptText(builder, text, length, true);
     builder->nameLength = static_cast<uint32_t>(length);
     builder->nameHash = nameHashOf(text, length);
     return builder->name != nullptr;
@@ -479,12 +489,12 @@ bool onMemberName(void* userData, const char* text, size_t length)
 
 bool onString(void* userData, const char* text, size_t length)
 {
-    return pushText(userData, STANDARD_STRING, text, length);
+    return pushText(userData, STANDARD_STRING, text, length, true);
 }
 
 bool onNumber(void* userData, const char* text, size_t length)
 {
-    return pushText(userData, STANDARD_NUMBER, text, length);
+    return pushText(userData, STANDARD_NUMBER, text, length, numberEndsInPlace(text[length]));
 }
 
 bool onTrue(void* userData)
@@ -619,14 +629,18 @@ const StandardValue* findByPointer(const StandardValue* value, char* pointer)
     }
 }
 
-}  // namespace
-
-ReadOutcome parseStandardDocument(StandardDocument* document, const char* text, size_t length)
+// parseStandardDocument, or in place when writable is the text.
+ReadOutcome parseDocumentWith(StandardDocument* document, const char* text, char* writable,
+                              size_t length)
 {
     initHandleStorage(&document->storage);
     document->reason[0] = '\0';
     DocumentBuilder builder{};
     builder.document = document;
+    if (writable != nullptr) {
+        builder.inPlaceFirst = text;
+        builder.inPlaceEnd = text + length;
+    }
     StandardJsonSink sink{};
     sink.userData = &builder;
     sink.onObjectBegin = onObjectBegin;
@@ -639,7 +653,9 @@ ReadOutcome parseStandardDocument(StandardDocument* document, const char* text, 
     sink.onTrue = onTrue;
     sink.onFalse = onFalse;
     sink.onNull = onNull;
-    StandardJsonOutcome parsed = parseStandardJson(text, length, &sink);
+    StandardJsonOutcome parsed = writable != nullptr
+                                     ? parseStandardJsonInPlace(writable, length, &sink)
+                                     : parseStandardJson(text, length, &sink);
     document->indexWork = builder.indexWork;
     if (parsed.status == STANDARD_JSON_OK) {
         document->root = builder.top;
@@ -661,6 +677,19 @@ ReadOutcome parseStandardDocument(StandardDocument* document, const char* text, 
     return outcome;
 }
 
+}  // namespace
+
+ReadOutcome parseStandardDocument(StandardDocument* document, const char* text, size_t length)
+{
+    return parseDocumentWith(document, text, nullptr, length);
+}
+
+ReadOutcome parseStandardDocumentInPlace(StandardDocument* document, char* text, size_t length)
+{
+    return parseDocumentWith(document, text, text, length);
+}
+
+// The file's text becomes the storage of the document's names, strings and numbers.
 ReadOutcome loadStandardJsonFile(StandardDocument* document, const char* fileName)
 {
     char* text = nullptr;
@@ -669,8 +698,14 @@ ReadOutcome loadStandardJsonFile(StandardDocument* document, const char* fileNam
     if (read != FILE_OK) {
         return outcomeOfFailedReading(read);
     }
-    ReadOutcome outcome = parseStandardDocument(document, text, size);
-    releaseMemory(text);
+    ReadOutcome outcome = parseStandardDocumentInPlace(document, text, size);
+    if (outcome.kind == OUTCOME_OK && !adoptIntoStorage(&document->storage, text)) {
+        releaseHandleStorage(&document->storage);
+        outcome = failedWith(OUTCOME_NO_MEMORY);
+    }
+    if (outcome.kind != OUTCOME_OK) {
+        releaseMemory(text);
+    }
     return outcome;
 }
 

@@ -42,7 +42,8 @@ struct StandardMember {
     StandardValue value;
 };
 
-// A document being loaded or loaded: its values and strings lie in storage.
+// A document being loaded or loaded: its values and strings lie in storage (a text parsed in
+// place among them).
 struct StandardDocument {
     StandardValue root;                      // the value the text is
     HandleStorage storage;                   // every record and string of the document, owned
@@ -68,8 +69,13 @@ constexpr size_t STANDARD_DOCUMENT_MAX_DEPTH = 1000;
 // released.
 ReadOutcome parseStandardDocument(StandardDocument* document, const char* text, size_t length);
 
-// Reads the file whole and parses it as parseStandardDocument does; OUTCOME_CANNOT_READ when
-// the file cannot be read.
+// parseStandardDocument on a text it may write into (as parseStandardJsonInPlace does), whose
+// names, strings and numbers stay where they lie where they can: on OUTCOME_OK the document's
+// texts may point into text, which must outlive the document. The text stays the caller's.
+ReadOutcome parseStandardDocumentInPlace(StandardDocument* document, char* text, size_t length);
+
+// Reads the file whole and parses it in place, the file's text then held by the document's
+// storage; OUTCOME_CANNOT_READ when the file cannot be read.
 ReadOutcome loadStandardJsonFile(StandardDocument* document, const char* fileName);
 
 // Sets *value to the value that elementPath names below root. A path that begins with "/" is a

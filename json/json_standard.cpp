@@ -23,6 +23,7 @@ struct Parser {
     const char* text;              // the text as given, where lines are counted from
     const char* start;             // its first byte after a byte-order mark
     const char* end;               // after its last byte, where a NUL stands
+    char* writable;                // the text, when the parse writes its NULs into it; else none
     const StandardJsonSink* sink;  // the caller's
     uint64_t* levels;              // a bit per open container, set for an object:
                                    // inlineLevels, or owned storage once they are too few
@@ -191,6 +192,14 @@ void locateError(const Parser* parser, StandardJsonOutcome* outcome)
 }
 
 // ---- events and storage ----
+
+// In place, a NUL over the byte at at, which the parse has passed.
+inline void terminateInPlace(Parser* parser, const char* at)
+{
+    if (parser->writable != nullptr) {
+        parser->writable[at - parser->text] = '\0';
+    }
+}
 
 inline bool deliver(bool (*callback)(void*), void* userData)
 {
@@ -544,6 +553,8 @@ const char* parseStringFurther(Parser* parser, const char* quote, const char* st
         }
         text = parser->scratch;
         length = used + run;
+    } else {
+        terminateInPlace(parser, at);
     }
     if (!deliverText(callback, parser->sink->userData, text, length)) {
         return failOnMemory(parser);
@@ -561,6 +572,7 @@ inline const char* parseString(Parser* parser, const char* quote,
     if (*stop != '"') {
         return parseStringFurther(parser, quote, stop, callback);
     }
+    terminateInPlace(parser, stop);
     if (!deliverText(callback, parser->sink->userData, first, static_cast<size_t>(stop - first))) {
         return failOnMemory(parser);
     }
@@ -733,7 +745,16 @@ bool parseText(Parser* parser)
         case '6':
         case '7':
         case '8':
-        case '9': at = parseNumber(parser, at); break;
+        case '9': {
+            const char* numberEnd = parseNumber(parser, at);
+            at = numberEnd != nullptr ? afterValue(parser, numberEnd, &inObject, &finished)
+                                      : nullptr;
+            // the byte after the number is read by now, and a failure needs it as it was
+            if (at != nullptr && numberEndsInPlace(*numberEnd)) {
+                terminateInPlace(parser, numberEnd);
+            }
+            continue;
+        }
         case 't': at = parseWord(parser, at, "true", 4, sink.onTrue); break;
         case 'f': at = parseWord(parser, at, "false", 5, sink.onFalse); break;
         case 'n': at = parseWord(parser, at, "null", 4, sink.onNull); break;
@@ -746,13 +767,13 @@ bool parseText(Parser* parser)
     return at != nullptr;
 }
 
-}  // namespace
-
-StandardJsonOutcome parseStandardJson(const char* text, size_t length, const StandardJsonSink* sink)
+StandardJsonOutcome parseWith(const char* text, char* writable, size_t length,
+                              const StandardJsonSink* sink)
 {
     StandardJsonOutcome outcome{STANDARD_JSON_OK, JSON_ERR_NONE, 0, 0, 0, {}};
     Parser parser{};
     parser.text = text;
+    parser.writable = writable;
     parser.start = text;
     parser.end = text + length;
     parser.sink = sink;
@@ -776,4 +797,17 @@ StandardJsonOutcome parseStandardJson(const char* text, size_t length, const Sta
     }
     releaseMemory(parser.scratch);
     return outcome;
+}
+
+}  // namespace
+
+StandardJsonOutcome parseStandardJson(const char* text, size_t length, const StandardJsonSink* sink)
+{
+    return parseWith(text, nullptr, length, sink);
+}
+
+StandardJsonOutcome parseStandardJsonInPlace(char* text, size_t length,
+                                             const StandardJsonSink* sink)
+{
+    return parseWith(text, text, length, sink);
 }

@@ -76,3 +76,20 @@ struct StandardJsonOutcome {
 // none after an error; whatever the parser allocated is released before it returns.
 StandardJsonOutcome parseStandardJson(const char* text, size_t length,
                                       const StandardJsonSink* sink);
+
+// parseStandardJson on a text that the parse may write into, so that a sink can keep the texts
+// it is handed where they lie, NUL-terminated. A name or string without an escape, handed on
+// where it lies, has a NUL in place of its closing quote from its event on. A number for which
+// numberEndsInPlace holds has a NUL after it once the parse has returned successfully; the byte
+// is the parser's until then. No other byte is written, and none that counts for the place of
+// an error: a line break or a comment after a number stays as it is.
+StandardJsonOutcome parseStandardJsonInPlace(char* text, size_t length,
+                                             const StandardJsonSink* sink);
+
+// Whether the byte after a number, following, is one that parseStandardJsonInPlace writes over
+// with a NUL (a space, a tab, a comma or a closing bracket), or the NUL after the text.
+inline bool numberEndsInPlace(char following)
+{
+    return following == ' ' || following == ',' || following == '}' || following == ']' ||
+           following == '\t' || following == '\0';
+}

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -19,12 +20,14 @@ using namespace std::string_view_literals;
 
 struct Recorder {
     std::string transcript;
-    std::string_view text;  // the parsed text, to tell views from decoded copies
-    std::string views;      // per name or string: v lies in the text, c does not
-    long events = 0;        // events received
-    long refuseAt = 0;      // the event that returns false, counted from 1; 0: none
-    size_t depth = 0;       // containers open
-    size_t deepest = 0;     // the most open at once
+    std::string_view text;             // the parsed text, to tell views from decoded copies
+    std::string views;                 // per name or string: v lies in the text, c does not
+    long events = 0;                   // events received
+    long refuseAt = 0;                 // the event that returns false, counted from 1; 0: none
+    size_t depth = 0;                  // containers open
+    size_t deepest = 0;                // the most open at once
+    bool inPlace = false;              // the parse writes its NULs into text
+    std::vector<size_t> promisedNuls;  // in place: where the text must end up holding a NUL
 };
 
 bool note(Recorder* recorder, std::string_view token)
@@ -61,6 +64,11 @@ bool noteText(void* userData, const char* prefix, const char* text, size_t lengt
     const char* first = recorder->text.data();
     bool view = text >= first && text + length <= first + recorder->text.size();
     recorder->views += view ? 'v' : 'c';
+    if (recorder->inPlace && view) {
+        // a text handed on where it lies ends in a NUL already at its event
+        EXPECT_EQ(text[length], '\0') << quoted(text, length);
+        recorder->promisedNuls.push_back(static_cast<size_t>(text + length - first));
+    }
     return note(recorder, prefix + quoted(text, length));
 }
 
@@ -91,7 +99,12 @@ const StandardJsonSink RECORDING_SINK = {
         return noteText(userData, "str:", text, length);
     },
     [](void* userData, const char* text, size_t length) {
-        return note(static_cast<Recorder*>(userData), "num:" + std::string(text, length));
+        auto* recorder = static_cast<Recorder*>(userData);
+        if (recorder->inPlace && numberEndsInPlace(text[length])) {
+            recorder->promisedNuls.push_back(
+                static_cast<size_t>(text + length - recorder->text.data()));
+        }
+        return note(recorder, "num:" + std::string(text, length));
     },
     [](void* userData) { return note(static_cast<Recorder*>(userData), "true"); },
     [](void* userData) { return note(static_cast<Recorder*>(userData), "false"); },
@@ -107,6 +120,33 @@ StandardJsonOutcome parseInto(const std::string& text, Recorder* recorder)
     return parseStandardJson(text.c_str(), text.size(), &sink);
 }
 
+// parseInto in place, on a copy of text. It must give the same outcome and events; after a
+// successful parse the copy must differ from text just by a NUL at each place promised, and
+// after a failure at most there.
+StandardJsonOutcome parseInPlaceInto(const std::string& text, Recorder* recorder)
+{
+    std::string copy = text;
+    StandardJsonSink sink = RECORDING_SINK;
+    sink.userData = recorder;
+    recorder->text = copy;
+    recorder->inPlace = true;
+    StandardJsonOutcome outcome = parseStandardJsonInPlace(copy.data(), copy.size(), &sink);
+    std::string expected = text;
+    for (size_t at : recorder->promisedNuls) {
+        if (outcome.status == STANDARD_JSON_OK) {
+            expected[at] = '\0';
+        } else if (copy[at] == '\0') {
+            expected[at] = '\0';
+        }
+    }
+    EXPECT_EQ(copy, expected);
+    return outcome;
+}
+
+// The forms a row is parsed in: the text left as it is, and in place.
+constexpr StandardJsonOutcome (*PARSES[])(const std::string&, Recorder*) = {parseInto,
+                                                                            parseInPlaceInto};
+
 struct AcceptedRow {
     const char* id;
     std::string_view text;
@@ -117,14 +157,16 @@ void expectAccepted(const AcceptedRow* rows, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
         const AcceptedRow& row = rows[i];
-        SCOPED_TRACE(row.id);
-        Recorder recorder;
-        StandardJsonOutcome outcome = parseInto(std::string(row.text), &recorder);
-        EXPECT_EQ(outcome.status, STANDARD_JSON_OK)
-            << outcome.line << ":" << outcome.column << ": " << outcome.reason;
-        EXPECT_EQ(outcome.error, JSON_ERR_NONE);
-        EXPECT_STREQ(outcome.reason, "");
-        EXPECT_EQ(recorder.transcript, row.transcript);
+        for (auto parse : PARSES) {
+            SCOPED_TRACE(std::string(row.id) + (parse == parseInto ? "" : ", in place"));
+            Recorder recorder;
+            StandardJsonOutcome outcome = parse(std::string(row.text), &recorder);
+            EXPECT_EQ(outcome.status, STANDARD_JSON_OK)
+                << outcome.line << ":" << outcome.column << ": " << outcome.reason;
+            EXPECT_EQ(outcome.error, JSON_ERR_NONE);
+            EXPECT_STREQ(outcome.reason, "");
+            EXPECT_EQ(recorder.transcript, row.transcript);
+        }
     }
 }
 
@@ -140,15 +182,17 @@ void expectRejected(const RejectedRow* rows, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
         const RejectedRow& row = rows[i];
-        SCOPED_TRACE(row.id);
-        Recorder recorder;
-        StandardJsonOutcome outcome = parseInto(std::string(row.text), &recorder);
-        EXPECT_EQ(outcome.status, STANDARD_JSON_INVALID) << recorder.transcript;
-        EXPECT_NE(outcome.error, JSON_ERR_NONE);
-        EXPECT_EQ(outcome.line, row.line);
-        EXPECT_EQ(outcome.column, row.column);
-        EXPECT_STREQ(outcome.reason, row.reason);
-        EXPECT_LE(outcome.offset, row.text.size());
+        for (auto parse : PARSES) {
+            SCOPED_TRACE(std::string(row.id) + (parse == parseInto ? "" : ", in place"));
+            Recorder recorder;
+            StandardJsonOutcome outcome = parse(std::string(row.text), &recorder);
+            EXPECT_EQ(outcome.status, STANDARD_JSON_INVALID) << recorder.transcript;
+            EXPECT_NE(outcome.error, JSON_ERR_NONE);
+            EXPECT_EQ(outcome.line, row.line);
+            EXPECT_EQ(outcome.column, row.column);
+            EXPECT_STREQ(outcome.reason, row.reason);
+            EXPECT_LE(outcome.offset, row.text.size());
+        }
     }
 }
 
@@ -439,6 +483,10 @@ TEST(JsonStandardTest, LinesAndColumnsCountAsEditorsDo)
         {"end of a text after its line feed", "[\n", 2, 1, "unexpected end of the text"},
         {"line feed in a string on the second line", "[\n  \"abc\n", 2, 7,
          "line break in a string"},
+        // in place, the closing quotes and the bytes after these numbers are NULs by then
+        {"after texts and numbers that end in place", "{\"a\": \"s\", \"b\": [1, 2 ,3\t], \"c\" 4}",
+         1, 33, "expected ':' after a member name"},
+        {"after numbers that end lines", "[1\n,2\r\n,3\r, x]", 4, 3, "expected a value"},
     };
     expectRejected(rows, std::size(rows));
 }
