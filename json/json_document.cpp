@@ -327,16 +327,19 @@ bool slotHolds(const IndexSlot& slot, const StandardMember* members, const Stand
     return slot.nameHash == sought.nameHash && sameName(members[slot.place - 1], sought);
 }
 
-// Fills the index of an object whose count members lie before it; of members with the same
-// name only the last one is entered. An overflow goes into the builder's storage; false when
+// Fills the index of an object whose count members lie before it, hashing first the names
+// read before the object was known to need one; of members with the same name only the last
+// one is entered. An overflow goes into the builder's storage; false when
 // memory runs out.
-bool indexMembers(DocumentBuilder* builder, const StandardMember* members, size_t count,
-                  IndexSlot* index)
+bool indexMembers(DocumentBuilder* builder, StandardMember* members, size_t count, IndexSlot* index)
 {
     // the slots of the members a few places on are asked for ahead of their turn
     constexpr size_t PREFETCH_DISTANCE = 16;
     size_t slots = indexSlotsOf(count);
     std::memset(index, 0, slots * sizeof(IndexSlot));
+    for (size_t place = 0; place < INDEXED_FROM - 1; ++place) {
+        members[place].nameHash = nameHashOf(members[place].name, members[place].nameLength);
+    }
     IndexSlot* overflowed = nullptr;  // room for every member, from allocateMemory once needed
     size_t overflowCount = 0;
     size_t probes = 0;
@@ -483,7 +486,12 @@ bool onMemberName(void* userData, const char* text, size_t length)
     DocumentBuilder* builder = builderOf(userData);
     builder->name = keptText(builder, text, length, true);
     builder->nameLength = static_cast<uint32_t>(length);
-    builder->nameHash = nameHashOf(text, length);
+    // an object with a member at this place will be indexed, and its names are hashed while
+    // they are at hand; the names before it are hashed by the index, and never in a small
+    // object, which is searched by its names alone
+    const OpenLevel& object = builder->open[builder->openCount - 1];
+    builder->nameHash =
+        builder->memberCount - object.first >= INDEXED_FROM - 1 ? nameHashOf(text, length) : 0;
     return builder->name != nullptr;
 }
 
@@ -816,17 +824,19 @@ const StandardMember* findStandardMember(const StandardValue* object, const char
     StandardMember sought{};
     sought.name = name;
     sought.nameLength = static_cast<uint32_t>(length);
-    sought.nameHash = nameHashOf(name, length);
     const StandardMember* members = object->members;
     size_t slots = indexSlotsOf(object->length);
     if (slots == 0) {
+        std::string_view soughtName(name, length);
         for (size_t place = object->length; place > 0; --place) {
-            if (sameName(members[place - 1], sought)) {
-                return &members[place - 1];
+            const StandardMember& member = members[place - 1];
+            if (std::string_view(member.name, member.nameLength) == soughtName) {
+                return &member;
             }
         }
         return nullptr;
     }
+    sought.nameHash = nameHashOf(name, length);
     IndexSlot* index = indexOf(object);
     size_t slot = firstSlotOf(sought.nameHash, slots);
     for (size_t step = 0; step <= LONGEST_PROBE; ++step) {
