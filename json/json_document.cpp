@@ -23,16 +23,23 @@ struct OpenLevel {
     size_t own;         // the place of its own entry on the stack of the level around it
 };
 
+// The stacks start in the builder itself, so that a small document makes them without an
+// allocation.
+constexpr size_t INLINE_MEMBERS = 32;
+constexpr size_t INLINE_ELEMENTS = 32;
+constexpr size_t INLINE_LEVELS = 16;
+
 struct DocumentBuilder {
     StandardDocument* document;  // where the values and strings go, the caller's
-    StandardMember* members;     // the members of the open objects, from allocateMemory, owned
+    StandardMember* members;     // the members of the open objects: inlineMembers, or from
+                                 // allocateMemory and owned once they are too few
     size_t memberCount;          // entries in use
     size_t memberCapacity;       // entries members has room for
-    StandardValue* elements;     // the elements of the open arrays, from allocateMemory, owned
+    StandardValue* elements;     // the elements of the open arrays: inlineElements, or owned
     size_t elementCount;         // entries in use
     size_t elementCapacity;      // entries elements has room for
-    OpenLevel* open;             // the open objects and arrays, outermost first; from
-                                 // allocateMemory, owned
+    OpenLevel* open;             // the open objects and arrays, outermost first: inlineLevels,
+                                 // or owned
     size_t openCount;            // levels open
     size_t openCapacity;         // levels open has room for
     const char* name;            // the name the next value is a member under, in storage, or none
@@ -44,17 +51,30 @@ struct DocumentBuilder {
     const char* inPlaceEnd;      // none when every text is copied into the storage
     bool tooDeep;                // a level past STANDARD_DOCUMENT_MAX_DEPTH was refused
     size_t indexWork;            // slots probed and names compared while indexing objects
+    StandardMember inlineMembers[INLINE_MEMBERS];
+    StandardValue inlineElements[INLINE_ELEMENTS];
+    OpenLevel inlineLevels[INLINE_LEVELS];
 };
 
 // Room for one more item in a block of capacity items of itemSize bytes, doubling it when full;
-// false when it cannot grow, and the block is then unchanged.
-bool makeRoomForOne(void** items, size_t count, size_t* capacity, size_t itemSize)
+// false when it cannot grow, and the block is then unchanged. The block is inlineItems, which
+// is copied into the first one allocated, or from allocateMemory.
+bool makeRoomForOne(void** items, const void* inlineItems, size_t count, size_t* capacity,
+                    size_t itemSize)
 {
     if (count < *capacity) {
         return true;
     }
-    size_t grown = *capacity < 16 ? 16 : *capacity * 2;
-    void* resized = resizeMemory(*items, grown * itemSize);
+    size_t grown = *capacity * 2;
+    void* resized = nullptr;
+    if (*items == inlineItems) {
+        resized = allocateMemory(grown * itemSize);
+        if (resized != nullptr) {
+            std::memcpy(resized, inlineItems, count * itemSize);
+        }
+    } else {
+        resized = resizeMemory(*items, grown * itemSize);
+    }
     if (resized == nullptr) {
         return false;
     }
@@ -141,8 +161,8 @@ StandardValue* pushValue(DocumentBuilder* builder, StandardKind kind)
     StandardValue* entry = &builder->top;
     if (builder->openCount > 0 && builder->open[builder->openCount - 1].kind == STANDARD_OBJECT) {
         void* items = builder->members;
-        bool grown = makeRoomForOne(&items, builder->memberCount, &builder->memberCapacity,
-                                    sizeof(StandardMember));
+        bool grown = makeRoomForOne(&items, builder->inlineMembers, builder->memberCount,
+                                    &builder->memberCapacity, sizeof(StandardMember));
         builder->members = static_cast<StandardMember*>(items);
         if (!grown) {
             return nullptr;
@@ -157,8 +177,8 @@ StandardValue* pushValue(DocumentBuilder* builder, StandardKind kind)
         builder->nameHash = 0;
     } else if (builder->openCount > 0) {
         void* items = builder->elements;
-        bool grown = makeRoomForOne(&items, builder->elementCount, &builder->elementCapacity,
-                                    sizeof(StandardValue));
+        bool grown = makeRoomForOne(&items, builder->inlineElements, builder->elementCount,
+                                    &builder->elementCapacity, sizeof(StandardValue));
         builder->elements = static_cast<StandardValue*>(items);
         if (!grown) {
             return nullptr;
@@ -230,8 +250,8 @@ bool openLevel(void* userData, StandardKind kind)
         return false;
     }
     void* items = builder->open;
-    bool grown =
-        makeRoomForOne(&items, builder->openCount, &builder->openCapacity, sizeof(OpenLevel));
+    bool grown = makeRoomForOne(&items, builder->inlineLevels, builder->openCount,
+                                &builder->openCapacity, sizeof(OpenLevel));
     builder->open = static_cast<OpenLevel*>(items);
     if (!grown) {
         return false;
@@ -392,8 +412,9 @@ bool indexMembers(DocumentBuilder* builder, StandardMember* members, size_t coun
     return kept != nullptr;
 }
 
-// Closes the outermost level, whose entries are all of its stack: the stack itself becomes its
-// array in the storage, so that the largest array of a document is never copied.
+// Closes the outermost level, whose entries are all of its stack: an allocated stack itself
+// becomes its array in the storage, so that the largest array of a document is never copied;
+// the stack in the builder is copied. The stack is then the builder's again, and empty.
 bool closeOutermostLevel(DocumentBuilder* builder)
 {
     StandardValue* top = &builder->top;
@@ -405,25 +426,36 @@ bool closeOutermostLevel(DocumentBuilder* builder)
     }
     void** stack = object ? reinterpret_cast<void**>(&builder->members)
                           : reinterpret_cast<void**>(&builder->elements);
-    size_t size = object ? count * sizeof(StandardMember) + indexBytesOf(count)
-                         : count * sizeof(StandardValue);
-    void* block = resizeMemory(*stack, size);
-    if (block == nullptr) {
-        return false;
+    void* inlineItems = object ? static_cast<void*>(builder->inlineMembers)
+                               : static_cast<void*>(builder->inlineElements);
+    size_t itemSize = object ? sizeof(StandardMember) : sizeof(StandardValue);
+    size_t size = count * itemSize + (object ? indexBytesOf(count) : 0);
+    void* block = nullptr;
+    if (*stack == inlineItems) {
+        block = allocateInStorage(&builder->document->storage, size);
+        if (block == nullptr) {
+            return false;
+        }
+        std::memcpy(block, inlineItems, count * itemSize);
+    } else {
+        block = resizeMemory(*stack, size);
+        if (block == nullptr) {
+            return false;
+        }
+        *stack = block;
+        if (!adoptIntoStorage(&builder->document->storage, block)) {
+            return false;
+        }
+        *stack = inlineItems;
     }
-    *stack = block;
-    if (!adoptIntoStorage(&builder->document->storage, block)) {
-        return false;
-    }
-    *stack = nullptr;
     if (object) {
         builder->memberCount = 0;
-        builder->memberCapacity = 0;
+        builder->memberCapacity = INLINE_MEMBERS;
         top->members = static_cast<StandardMember*>(block);
         return indexSlotsOf(count) == 0 || indexMembers(builder, top->members, count, indexOf(top));
     }
     builder->elementCount = 0;
-    builder->elementCapacity = 0;
+    builder->elementCapacity = INLINE_ELEMENTS;
     top->elements = static_cast<StandardValue*>(block);
     return true;
 }
@@ -637,6 +669,20 @@ const StandardValue* findByPointer(const StandardValue* value, char* pointer)
     }
 }
 
+// Releases the stacks that outgrew the builder.
+void releaseStacks(DocumentBuilder* builder)
+{
+    if (builder->members != builder->inlineMembers) {
+        releaseMemory(builder->members);
+    }
+    if (builder->elements != builder->inlineElements) {
+        releaseMemory(builder->elements);
+    }
+    if (builder->open != builder->inlineLevels) {
+        releaseMemory(builder->open);
+    }
+}
+
 // parseStandardDocument, or in place when writable is the text.
 ReadOutcome parseDocumentWith(StandardDocument* document, const char* text, char* writable,
                               size_t length)
@@ -645,6 +691,12 @@ ReadOutcome parseDocumentWith(StandardDocument* document, const char* text, char
     document->reason[0] = '\0';
     DocumentBuilder builder{};
     builder.document = document;
+    builder.members = builder.inlineMembers;
+    builder.memberCapacity = INLINE_MEMBERS;
+    builder.elements = builder.inlineElements;
+    builder.elementCapacity = INLINE_ELEMENTS;
+    builder.open = builder.inlineLevels;
+    builder.openCapacity = INLINE_LEVELS;
     if (writable != nullptr) {
         builder.inPlaceFirst = text;
         builder.inPlaceEnd = text + length;
@@ -668,9 +720,7 @@ ReadOutcome parseDocumentWith(StandardDocument* document, const char* text, char
     if (parsed.status == STANDARD_JSON_OK) {
         document->root = builder.top;
     }
-    releaseMemory(builder.members);
-    releaseMemory(builder.elements);
-    releaseMemory(builder.open);
+    releaseStacks(&builder);
     if (parsed.status == STANDARD_JSON_OK) {
         return OUTCOME_DONE;
     }
