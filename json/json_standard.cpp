@@ -391,16 +391,22 @@ const char* skipBlanksAndComments(Parser* parser, const char* at)
 }
 
 // The first byte from at on that is no blank and in no comment, or null on an error in a
-// comment. A single space is the common case and needs no search.
+// comment. The blanks of a written file, spaces or a line end and the next line's indentation,
+// are passed a byte at a time before any search: they are short.
 inline const char* skipBlanks(Parser* parser, const char* at)
 {
     if (!BLANK_OR_COMMENT_TABLE[byteAt(at)]) {
         return at;
     }
-    if (*at == ' ' && !BLANK_OR_COMMENT_TABLE[byteAt(at + 1)]) {
-        return at + 1;
+    const char* scan = at + (*at == '\r' ? 1 : 0);
+    scan += *scan == '\n' ? 1 : 0;
+    while (*scan == ' ') {
+        ++scan;  // the NUL after the text ends it
     }
-    return skipBlanksAndComments(parser, at);
+    if (!BLANK_OR_COMMENT_TABLE[byteAt(scan)]) {
+        return scan;
+    }
+    return skipBlanksAndComments(parser, scan);
 }
 
 // ---- strings ----
