@@ -2,7 +2,8 @@
 // the sink checks the event stream as it comes (containers balanced, names only directly in
 // objects, strings valid UTF-8, numbers by the grammar), the outcome is checked against the
 // text, and an accepted input's events, written out again as JSON, must parse to the same
-// events. A parse without callbacks and one whose sink refuses an event end as they must.
+// events. A parse in place must end alike and write only the NULs it may; a parse without
+// callbacks and one whose sink refuses an event end as they must.
 #include "json_standard.h"
 
 #include <cstdint>
@@ -195,6 +196,13 @@ StandardJsonOutcome parseWatched(std::string_view text, Watch* watch)
     return parseStandardJson(text.data(), text.size(), &sink);
 }
 
+StandardJsonOutcome parseWatchedInPlace(char* text, size_t length, Watch* watch)
+{
+    StandardJsonSink sink = WATCHING_SINK;
+    sink.userData = watch;
+    return parseStandardJsonInPlace(text, length, &sink);
+}
+
 // Line and column of the byte at offset, the way an editor shows them: lines end at a line
 // feed, a CR LF or a lone CR; columns count code points; a leading byte-order mark is none.
 void expectedPlace(std::string_view text, size_t offset, size_t* line, size_t* column)
@@ -327,6 +335,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Watch watch;
     StandardJsonOutcome outcome = parseWatched(text, &watch);
     checkOutcome(text, outcome, watch);
+
+    // in place: the same outcome and events, and no byte changed but to a NUL over a closing
+    // quote or over a byte after a number that may take one
+    std::unique_ptr<char[]> copy(new char[size + 1]);
+    std::memcpy(copy.get(), buffer.get(), size + 1);
+    Watch inPlace;
+    StandardJsonOutcome inPlaceOutcome = parseWatchedInPlace(copy.get(), size, &inPlace);
+    if (inPlaceOutcome.status != outcome.status || inPlaceOutcome.offset != outcome.offset ||
+        inPlaceOutcome.error != outcome.error || inPlaceOutcome.line != outcome.line ||
+        inPlaceOutcome.column != outcome.column ||
+        std::strcmp(inPlaceOutcome.reason, outcome.reason) != 0 || inPlace.events != watch.events) {
+        stop("a parse in place ended otherwise");
+    }
+    for (size_t at = 0; at < size; ++at) {
+        if (copy[at] != text[at] &&
+            (copy[at] != '\0' || (text[at] != '"' && !numberEndsInPlace(text[at])))) {
+            stop("a parse in place wrote over a byte it may not");
+        }
+    }
 
     // the callbacks change nothing of the outcome
     StandardJsonSink silent{};
