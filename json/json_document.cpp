@@ -11,7 +11,9 @@
 #include "json_runs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 namespace {
@@ -50,7 +52,6 @@ struct DocumentBuilder {
     const char* inPlaceFirst;    // the text parsed in place, whose texts stay where they lie;
     const char* inPlaceEnd;      // none when every text is copied into the storage
     bool tooDeep;                // a level past STANDARD_DOCUMENT_MAX_DEPTH was refused
-    size_t indexWork;            // slots probed and names compared while indexing objects
     StandardMember inlineMembers[INLINE_MEMBERS];
     StandardValue inlineElements[INLINE_ELEMENTS];
     OpenLevel inlineLevels[INLINE_LEVELS];
@@ -103,14 +104,35 @@ constexpr size_t LONGEST_PROBE = 128;
 // The names that found no slot, after the slots of an index. A name is either in the slots or
 // here, with all its members: its later members probe the same slots, which stay taken.
 struct IndexOverflow {
-    const IndexSlot* slots;  // sorted by hash, name and place; in the storage, none when empty
+    const IndexSlot* slots;  // sorted by hash, name and place; none when empty
     size_t count;            // slots there
 };
 
-// The index after the members of an indexed object.
-IndexSlot* indexOf(const StandardValue* object)
+// How far the index of an object has come. It is made by the first lookup in the object, so
+// that a load pays for no index that no lookup uses.
+enum IndexState : uint32_t {
+    INDEX_NOT_MADE,    // also after an attempt that ran out of memory
+    INDEX_BEING_MADE,  // by one lookup, while the others search the members one by one
+    INDEX_MADE,
+};
+
+// What follows the members of an object of INDEXED_FROM members or more. Lookups may come from
+// several threads at once: the one that moves state from INDEX_NOT_MADE makes the index, and
+// the others read slots and overflow only once state is INDEX_MADE.
+struct MemberIndex {
+    std::atomic<uint32_t> state;  // an IndexState
+    void** owner;                 // the storage's note through which the index is released
+    const IndexSlot* slots;       // indexSlotsOf(members) slots, then the overflow's
+    IndexOverflow overflow;       // the names that found no slot
+    size_t work;                  // slots probed and names compared while it was made
+};
+
+static_assert(alignof(MemberIndex) <= alignof(StandardMember), "it follows the members");
+
+// The index record after the members of an indexed object.
+MemberIndex* indexOf(const StandardValue* object)
 {
-    return reinterpret_cast<IndexSlot*>(object->members + object->length);
+    return reinterpret_cast<MemberIndex*>(object->members + object->length);
 }
 
 }  // namespace
@@ -273,16 +295,10 @@ size_t indexSlotsOf(size_t count)
     return count < INDEXED_FROM ? 0 : count + count / 4 + 1;
 }
 
-// The bytes of the index of an object of count members: its slots and its overflow.
+// The bytes after the members of an object of count members: its index record, or none.
 size_t indexBytesOf(size_t count)
 {
-    size_t slots = indexSlotsOf(count);
-    return slots == 0 ? 0 : slots * sizeof(IndexSlot) + sizeof(IndexOverflow);
-}
-
-IndexOverflow* overflowOf(IndexSlot* index, size_t slots)
-{
-    return reinterpret_cast<IndexOverflow*>(index + slots);
+    return indexSlotsOf(count) == 0 ? 0 : sizeof(MemberIndex);
 }
 
 // Whether the name at slot left comes before the one at right among members: by hash, name,
@@ -347,69 +363,114 @@ bool slotHolds(const IndexSlot& slot, const StandardMember* members, const Stand
     return slot.nameHash == sought.nameHash && sameName(members[slot.place - 1], sought);
 }
 
-// Fills the index of an object whose count members lie before it, hashing first the names
-// read before the object was known to need one; of members with the same name only the last
-// one is entered. An overflow goes into the builder's storage; false when
-// memory runs out.
-bool indexMembers(DocumentBuilder* builder, StandardMember* members, size_t count, IndexSlot* index)
+// Makes the index of an object of count members in a block of its own, which the storage
+// note at index->owner releases; of members with the same name only the last one is entered.
+// False when memory runs out. Called by one lookup only, with index->state INDEX_BEING_MADE.
+bool makeIndex(MemberIndex* index, const StandardMember* members, size_t count)
 {
     // the slots of the members a few places on are asked for ahead of their turn
     constexpr size_t PREFETCH_DISTANCE = 16;
     size_t slots = indexSlotsOf(count);
-    std::memset(index, 0, slots * sizeof(IndexSlot));
-    for (size_t place = 0; place < INDEXED_FROM - 1; ++place) {
-        members[place].nameHash = nameHashOf(members[place].name, members[place].nameLength);
+    auto* made = static_cast<IndexSlot*>(allocateMemory(slots * sizeof(IndexSlot)));
+    if (made == nullptr) {
+        return false;
     }
+    std::memset(made, 0, slots * sizeof(IndexSlot));
     IndexSlot* overflowed = nullptr;  // room for every member, from allocateMemory once needed
     size_t overflowCount = 0;
-    size_t probes = 0;
+    size_t work = 0;
     for (size_t place = 0; place < count; ++place) {
         if (place + PREFETCH_DISTANCE < count) {
             size_t ahead = firstSlotOf(members[place + PREFETCH_DISTANCE].nameHash, slots);
-            prefetchForWrite(&index[ahead]);
+            prefetchForWrite(&made[ahead]);
         }
         const StandardMember& member = members[place];
         IndexSlot entry{member.nameHash, static_cast<uint32_t>(place + 1)};
         size_t slot = firstSlotOf(member.nameHash, slots);
         size_t step = 0;
-        while (index[slot].place != 0 && !slotHolds(index[slot], members, member) &&
+        while (made[slot].place != 0 && !slotHolds(made[slot], members, member) &&
                step < LONGEST_PROBE) {
             slot = nextSlot(slot, slots);
             ++step;
         }
-        probes += step + 1;
-        if (index[slot].place == 0 || slotHolds(index[slot], members, member)) {
-            index[slot] = entry;
+        work += step + 1;
+        if (made[slot].place == 0 || slotHolds(made[slot], members, member)) {
+            made[slot] = entry;
             continue;
         }
         if (overflowed == nullptr) {
             overflowed = static_cast<IndexSlot*>(allocateMemory(count * sizeof(IndexSlot)));
             if (overflowed == nullptr) {
+                releaseMemory(made);
                 return false;
             }
         }
         overflowed[overflowCount++] = entry;
     }
-    IndexOverflow* overflow = overflowOf(index, slots);
-    *overflow = IndexOverflow{nullptr, 0};
-    builder->indexWork += probes;
-    if (overflowed == nullptr) {
-        return true;
+    if (overflowed != nullptr) {
+        std::sort(overflowed, overflowed + overflowCount,
+                  [members, &work](const IndexSlot& left, const IndexSlot& right) {
+                      ++work;
+                      return slotComesBefore(left, right, members);
+                  });
+        auto* grown = static_cast<IndexSlot*>(
+            resizeMemory(made, (slots + overflowCount) * sizeof(IndexSlot)));
+        if (grown != nullptr) {
+            std::memcpy(grown + slots, overflowed, overflowCount * sizeof(IndexSlot));
+            made = grown;
+        }
+        releaseMemory(overflowed);
+        if (grown == nullptr) {
+            releaseMemory(made);
+            return false;
+        }
     }
-    size_t* work = &builder->indexWork;
-    std::sort(overflowed, overflowed + overflowCount,
-              [members, work](const IndexSlot& left, const IndexSlot& right) {
-                  ++*work;
-                  return slotComesBefore(left, right, members);
-              });
-    auto* kept = static_cast<IndexSlot*>(
-        allocateInStorage(&builder->document->storage, overflowCount * sizeof(IndexSlot)));
-    if (kept != nullptr) {
-        std::memcpy(kept, overflowed, overflowCount * sizeof(IndexSlot));
-        *overflow = IndexOverflow{kept, overflowCount};
+    *index->owner = made;
+    index->slots = made;
+    index->overflow = IndexOverflow{overflowCount > 0 ? made + slots : nullptr, overflowCount};
+    index->work = work;
+    return true;
+}
+
+// The index of an object of INDEXED_FROM members or more, made now by the first lookup that
+// comes to it; none while another lookup makes it, and none with *noMemory set when memory for
+// it runs out, which leaves it to a later lookup.
+const MemberIndex* madeIndexOf(const StandardValue* object, bool* noMemory)
+{
+    MemberIndex* index = indexOf(object);
+    uint32_t state = index->state.load(std::memory_order_acquire);
+    if (state == INDEX_MADE) {
+        return index;
     }
-    releaseMemory(overflowed);
-    return kept != nullptr;
+    if (state != INDEX_NOT_MADE ||
+        !index->state.compare_exchange_strong(state, INDEX_BEING_MADE, std::memory_order_acquire)) {
+        return nullptr;
+    }
+    bool made = makeIndex(index, object->members, object->length);
+    index->state.store(made ? INDEX_MADE : INDEX_NOT_MADE, std::memory_order_release);
+    if (!made) {
+        *noMemory = true;
+        return nullptr;
+    }
+    return index;
+}
+
+// Readies an object of count members, which closes now, for its lookups: the names read before
+// it was known to need an index are hashed while they are at hand, and its index record starts
+// with no index; false when the storage cannot note it.
+bool prepareIndex(DocumentBuilder* builder, StandardValue* object)
+{
+    StandardMember* members = object->members;
+    for (size_t place = 0; place < INDEXED_FROM - 1; ++place) {
+        members[place].nameHash = nameHashOf(members[place].name, members[place].nameLength);
+    }
+    void** owner = noteOwnedBlock(&builder->document->storage);
+    if (owner == nullptr) {
+        return false;
+    }
+    MemberIndex* index = new (indexOf(object)) MemberIndex{};
+    index->owner = owner;
+    return true;
 }
 
 // Closes the outermost level, whose entries are all of its stack: an allocated stack itself
@@ -452,7 +513,7 @@ bool closeOutermostLevel(DocumentBuilder* builder)
         builder->memberCount = 0;
         builder->memberCapacity = INLINE_MEMBERS;
         top->members = static_cast<StandardMember*>(block);
-        return indexSlotsOf(count) == 0 || indexMembers(builder, top->members, count, indexOf(top));
+        return indexSlotsOf(count) == 0 || prepareIndex(builder, top);
     }
     builder->elementCount = 0;
     builder->elementCapacity = INLINE_ELEMENTS;
@@ -492,8 +553,7 @@ bool closeLevel(void* userData)
         level->members = static_cast<StandardMember*>(items);
         std::memcpy(level->members, builder->members + closed.first,
                     count * sizeof(StandardMember));
-        if (indexSlotsOf(count) > 0 &&
-            !indexMembers(builder, level->members, count, indexOf(level))) {
+        if (indexSlotsOf(count) > 0 && !prepareIndex(builder, level)) {
             return false;
         }
     } else {
@@ -558,10 +618,14 @@ int32_t clampedToInt32(size_t number)
 // Paths up to this size (terminator included) are decoded in a copy on the stack.
 constexpr size_t SHORT_POINTER_SIZE = 256;
 
-// The member of object named name, or none (also when object is no object).
-const StandardValue* memberNamed(const StandardValue* object, std::string_view name)
+const StandardMember* lookUpMember(const StandardValue* object, std::string_view name,
+                                   bool* noMemory);
+
+// The member of object named name, or none (also when object is no object, and with *noMemory
+// set when memory for the object's index runs out).
+const StandardValue* memberNamed(const StandardValue* object, std::string_view name, bool* noMemory)
 {
-    const StandardMember* member = findStandardMember(object, name.data(), name.size());
+    const StandardMember* member = lookUpMember(object, name, noMemory);
     return member != nullptr ? &member->value : nullptr;
 }
 
@@ -586,8 +650,9 @@ const StandardValue* elementNumbered(const StandardValue* array, std::string_vie
     return &array->elements[index];
 }
 
-// The value that the dotted path names below value, or none.
-const StandardValue* findByDottedPath(const StandardValue* value, const char* path)
+// The value that the dotted path names below value, or none (with *noMemory set when memory
+// for an index runs out).
+const StandardValue* findByDottedPath(const StandardValue* value, const char* path, bool* noMemory)
 {
     const char* at = path;
     for (bool first = true;; first = false) {
@@ -602,7 +667,8 @@ const StandardValue* findByDottedPath(const StandardValue* value, const char* pa
             ++at;
         }
         if (at > name) {
-            value = memberNamed(value, std::string_view(name, static_cast<size_t>(at - name)));
+            value = memberNamed(value, std::string_view(name, static_cast<size_t>(at - name)),
+                                noMemory);
         } else if (!first) {
             return nullptr;  // indices alone start only the path
         }
@@ -645,8 +711,8 @@ bool decodePointerToken(char* token, size_t length, size_t* decodedLength)
 }
 
 // The value that the JSON Pointer in the writable copy pointer (after its first "/") names
-// below value, or none.
-const StandardValue* findByPointer(const StandardValue* value, char* pointer)
+// below value, or none (with *noMemory set when memory for an index runs out).
+const StandardValue* findByPointer(const StandardValue* value, char* pointer, bool* noMemory)
 {
     char* at = pointer + 1;
     for (;;) {
@@ -661,7 +727,7 @@ const StandardValue* findByPointer(const StandardValue* value, char* pointer)
         }
         std::string_view decoded(token, length);
         value = value->kind == STANDARD_ARRAY ? elementNumbered(value, decoded)
-                                              : memberNamed(value, decoded);
+                                              : memberNamed(value, decoded, noMemory);
         if (value == nullptr || last) {
             return value;
         }
@@ -716,7 +782,6 @@ ReadOutcome parseDocumentWith(StandardDocument* document, const char* text, char
     StandardJsonOutcome parsed = writable != nullptr
                                      ? parseStandardJsonInPlace(writable, length, &sink)
                                      : parseStandardJson(text, length, &sink);
-    document->indexWork = builder.indexWork;
     if (parsed.status == STANDARD_JSON_OK) {
         document->root = builder.top;
     }
@@ -770,8 +835,9 @@ ReadOutcome loadStandardJsonFile(StandardDocument* document, const char* fileNam
 ReadOutcome findStandardValue(const StandardValue* root, const char* elementPath,
                               const StandardValue** value)
 {
+    bool noMemory = false;
     if (elementPath[0] != '/') {
-        *value = findByDottedPath(root, elementPath);
+        *value = findByDottedPath(root, elementPath, &noMemory);
     } else {
         char shortPointer[SHORT_POINTER_SIZE];
         size_t size = std::strlen(elementPath) + 1;
@@ -781,10 +847,13 @@ ReadOutcome findStandardValue(const StandardValue* root, const char* elementPath
             return failedWith(OUTCOME_NO_MEMORY);
         }
         std::memcpy(pointer, elementPath, size);
-        *value = findByPointer(root, pointer);
+        *value = findByPointer(root, pointer, &noMemory);
         if (pointer != shortPointer) {
             releaseMemory(pointer);
         }
+    }
+    if (noMemory) {
+        return failedWith(OUTCOME_NO_MEMORY);
     }
     return *value != nullptr ? OUTCOME_DONE : failedWith(OUTCOME_NO_ELEMENT, elementPath);
 }
@@ -865,38 +934,63 @@ ReadOutcome findStandardTableShape(const StandardValue* root, const char* elemen
     return checkStandardRows(table, elementPath, *columns);
 }
 
-const StandardMember* findStandardMember(const StandardValue* object, const char* name,
-                                         size_t length)
+namespace {
+
+// findStandardMember, and the lookups of paths: none with *noMemory set when memory for the
+// object's index runs out.
+const StandardMember* lookUpMember(const StandardValue* object, std::string_view name,
+                                   bool* noMemory)
 {
     if (object->kind != STANDARD_OBJECT) {
         return nullptr;
     }
-    StandardMember sought{};
-    sought.name = name;
-    sought.nameLength = static_cast<uint32_t>(length);
     const StandardMember* members = object->members;
     size_t slots = indexSlotsOf(object->length);
-    if (slots == 0) {
-        std::string_view soughtName(name, length);
+    const MemberIndex* index = nullptr;
+    StandardMember sought{};
+    if (slots > 0) {
+        sought.name = name.data();
+        sought.nameLength = static_cast<uint32_t>(name.size());
+        sought.nameHash = nameHashOf(name.data(), name.size());
+        index = madeIndexOf(object, noMemory);
+    }
+    if (index == nullptr) {
         for (size_t place = object->length; place > 0; --place) {
             const StandardMember& member = members[place - 1];
-            if (std::string_view(member.name, member.nameLength) == soughtName) {
+            if (std::string_view(member.name, member.nameLength) == name) {
                 return &member;
             }
         }
         return nullptr;
     }
-    sought.nameHash = nameHashOf(name, length);
-    IndexSlot* index = indexOf(object);
     size_t slot = firstSlotOf(sought.nameHash, slots);
     for (size_t step = 0; step <= LONGEST_PROBE; ++step) {
-        if (index[slot].place == 0) {
+        const IndexSlot& entry = index->slots[slot];
+        if (entry.place == 0) {
             return nullptr;  // a name that overflowed found none of these slots free
         }
-        if (slotHolds(index[slot], members, sought)) {
-            return &members[index[slot].place - 1];
+        if (slotHolds(entry, members, sought)) {
+            return &members[entry.place - 1];
         }
         slot = nextSlot(slot, slots);
     }
-    return findInOverflow(overflowOf(index, slots), members, sought);
+    return findInOverflow(&index->overflow, members, sought);
+}
+
+}  // namespace
+
+const StandardMember* findStandardMember(const StandardValue* object, const char* name,
+                                         size_t length)
+{
+    bool noMemory = false;
+    return lookUpMember(object, std::string_view(name, length), &noMemory);
+}
+
+size_t memberIndexWork(const StandardValue* object)
+{
+    if (object->kind != STANDARD_OBJECT || indexSlotsOf(object->length) == 0) {
+        return 0;
+    }
+    const MemberIndex* index = indexOf(object);
+    return index->state.load(std::memory_order_acquire) == INDEX_MADE ? index->work : 0;
 }

@@ -50,8 +50,6 @@ struct StandardDocument {
     HandleStorage storage;                   // every record and string of the document, owned
     char reason[STANDARD_JSON_REASON_SIZE];  // why the text is no JSON document, for the
                                              // outcome's subject; empty otherwise
-    size_t indexWork;  // slots probed and names compared while the objects' names were
-                       // indexed, a measure of the load's work that tests count
 };
 
 // The hash of a member's name by which its object's index places it; tests build names that
@@ -90,9 +88,16 @@ ReadOutcome findStandardValue(const StandardValue* root, const char* elementPath
                               const StandardValue** value);
 
 // The member of object named by the length bytes at name (of members with that name the last
-// one), or none; none also when object is no object.
+// one), or none; none also when object is no object. An object of many members is searched
+// through an index of its names, which the first lookup in it makes; lookups from several
+// threads at once may come to it, and one that comes while it is being made, or when there was
+// no memory for it, searches the members one by one.
 const StandardMember* findStandardMember(const StandardValue* object, const char* name,
                                          size_t length);
+
+// The slots probed and names compared while the index of object was made, a measure of its
+// work that tests count; 0 while it has none.
+size_t memberIndexWork(const StandardValue* object);
 
 // Sets *text to the text of the value that elementPath names: a string's decoded text, a
 // number's text, or "true", "false" or "null". OUTCOME_NO_ELEMENT as findStandardValue, also

@@ -104,6 +104,14 @@ bool adoptIntoStorage(HandleStorage* storage, void* block)
     return true;
 }
 
+void** noteOwnedBlock(HandleStorage* storage)
+{
+    if (!adoptIntoStorage(storage, nullptr)) {
+        return nullptr;
+    }
+    return &storage->adopted->storage;
+}
+
 void releaseHandleStorage(HandleStorage* storage)
 {
     // the notes of adopted blocks lie in the storage's own blocks: they go first

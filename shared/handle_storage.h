@@ -69,5 +69,10 @@ void* allocateInStorage(HandleStorage* storage, size_t size);
 // when the storage cannot note it, and the block then stays the caller's.
 bool adoptIntoStorage(HandleStorage* storage, void* block);
 
+// A note, none at first, through which the storage releases a block from allocateMemory that
+// its owner writes there later, when the storage itself may no longer be written (from a lookup
+// in a document, say); none when the storage cannot make the note.
+void** noteOwnedBlock(HandleStorage* storage);
+
 // Releases every block; the storage is then empty and can be used again.
 void releaseHandleStorage(HandleStorage* storage);

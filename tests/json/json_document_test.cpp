@@ -554,9 +554,7 @@ TEST_F(StandardDocumentTest, NamesOfOneHashCostTheirLoadAFewStepsEach)
             text += "\"last\":0}";
             StandardDocument document;
             ASSERT_EQ(parseStandardDocument(&document, text.c_str(), text.size()).kind, OUTCOME_OK);
-            // at most 129 probes a member, a binary sort of those that found no free slot;
-            // ordinary names take about three probes each
-            EXPECT_LE(document.indexWork, (colliding ? 180 : 6) * count);
+            EXPECT_EQ(memberIndexWork(&document.root), 0U) << "an index before any lookup";
             for (size_t i = 0; i < count; ++i) {
                 std::string name = nameAt(i);
                 const StandardMember* member =
@@ -567,12 +565,19 @@ TEST_F(StandardDocumentTest, NamesOfOneHashCostTheirLoadAFewStepsEach)
             }
             std::string absent = nameAt(count);
             EXPECT_EQ(findStandardMember(&document.root, absent.data(), absent.size()), nullptr);
+            // the first lookup made the index: at most 129 probes a member, a binary sort of
+            // those that found no free slot; ordinary names take about three probes each
+            EXPECT_GT(memberIndexWork(&document.root), 0U);
+            EXPECT_LE(memberIndexWork(&document.root), (colliding ? 180 : 6) * count);
             releaseHandleStorage(&document.storage);
         }
     }
 }
 
-TEST_F(StandardDocumentTest, AllocationFailuresWhileIndexingNamesOfOneHashAreReported)
+// The index of a large object is made by its first lookup. Where memory for it runs out, that
+// lookup reports it, and a later one makes the index and finds what it should; the destroy
+// releases whatever the index had taken.
+TEST_F(StandardDocumentTest, AnIndexThatRunsOutOfMemoryIsReportedAndMadeLater)
 {
     // 300 names of one hash: those after the 129th go to the overflow, nested and at the top
     std::vector<std::string> flood = namesOfOneHash(0x0badcafe, 300);
@@ -582,18 +587,39 @@ TEST_F(StandardDocumentTest, AllocationFailuresWhileIndexingNamesOfOneHashAreRep
     }
     std::string path =
         writeTestFile("one-hash.json", "{" + members + "\"inner\": {" + members + "\"x\": 0}}");
-    // a late name that a pointer can hold as it is
-    size_t late = flood.size() - 1;
-    while (flood[late].find_first_of("/~") != std::string::npos) {
-        --late;
+    // the names that a pointer can hold as they are
+    std::vector<size_t> plain;
+    for (size_t i = 0; i < flood.size(); ++i) {
+        if (flood[i].find_first_of("/~") == std::string::npos) {
+            plain.push_back(i);
+        }
     }
-    std::string pointer = "/inner/" + flood[late];
-    expectAllocationFailuresReported([&] { return KV_createStandardJSON(path.c_str()); },
-                                     [&](void* handle) {
-                                         EXPECT_EQ(outcomeOf(handle, GET_INT, pointer.c_str()),
-                                                   std::to_string(late));
-                                         KV_destroyJSON(handle);
-                                     });
+    ASSERT_GT(plain.size(), 200U);
+    std::string first = "/inner/" + flood[plain.back()];
+    for (long n = 1;; ++n) {
+        SCOPED_TRACE(testing::Message() << "failing allocation " << n);
+        long before = outstandingAllocations();
+        void* handle = KV_createStandardJSON(path.c_str());
+        ASSERT_NE(handle, nullptr);
+        failAllocation(n);
+        std::string value = outcomeOf(handle, GET_INT, first.c_str());
+        bool injected = allocationFailureInjected();
+        failAllocation(0);
+        EXPECT_EQ(value, injected ? memoryError() : std::to_string(plain.back()));
+        for (const std::string& prefix : {std::string("/"), std::string("/inner/")}) {
+            for (size_t i : plain) {
+                std::string pointer = prefix + flood[i];
+                ASSERT_EQ(outcomeOf(handle, GET_INT, pointer.c_str()), std::to_string(i))
+                    << pointer;
+            }
+        }
+        KV_destroyJSON(handle);
+        EXPECT_EQ(outstandingAllocations(), before);
+        if (!injected) {
+            EXPECT_GT(n, 2) << "the index allocated less than its slots and its overflow";
+            return;
+        }
+    }
 }
 
 TEST_F(StandardDocumentTest, AHundredMegabyteDocumentOnOneLineLoads)

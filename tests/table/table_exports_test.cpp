@@ -374,6 +374,11 @@ TEST_F(TableExportsTest, AllocationFailuresOfACreationAreReported)
         SCOPED_TRACE(row.id);
         const TableFunctions& f = row.form == JSON_FILE ? JSON_TABLES : INI_TABLES;
         void* file = openFile(row.form);
+        if (row.form == JSON_FILE) {
+            // the index of the file's names, made by its first lookup, stays with the file: a
+            // lookup beforehand keeps it out of the create's counts
+            EXPECT_EQ(KV_getArraySizeFromJSON(file, "rows"), 3);
+        }
         expectAllocationFailuresReported(
             [&] { return f.create(file, row.where, row.smoothness, 1); },
             [&](void* table) {

@@ -1,5 +1,6 @@
 // One JSON handle of each form and one INI handle read by several threads at once, their first
-// lookups included: the first lookup of an array sorts it, so the threads meet exactly there. Each
+// lookups included: the first lookup of a dialect array sorts it, and the first lookup in a
+// standard object of many members makes its index, so the threads meet exactly there. Each
 // round loads fresh handles; every thread reads every value, starting at a place of its own,
 // and every value read is checked. Built with ThreadSanitizer, the suite also shows that no
 // two threads touch one record unordered.
