@@ -60,8 +60,8 @@ std::string messageOf(const ReadOutcome& outcome, const char* file);
 
 // What a getter reads from value text where that differs from the number the text writes, as
 // a sentence without its subject ("3000000000 lies beyond ..."); empty when the text reads as
-// written or is no number. locale is the "C" numeric locale of the readers' conversions.
-std::string describeNumberRange(const char* value, NumericLocale locale);
+// written or is no number.
+std::string describeNumberRange(const char* value);
 
 // Orders warnings by line; warnings on one line keep the order they were found in.
 void sortWarnings(std::vector<FileWarning>* warnings);
