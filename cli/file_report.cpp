@@ -1,6 +1,7 @@
 // Helpers that the JSON and INI reports share.
 #include "file_report.h"
 
+#include "c_numeric.h"
 #include "outcome_message.h"
 
 #include <algorithm>

@@ -2,7 +2,6 @@
 // in file order, and the warnings about what loads but is probably not what the author meant.
 #pragma once
 
-#include "c_numeric.h"
 #include "json_document.h"
 #include "read_outcome.h"
 

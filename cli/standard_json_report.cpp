@@ -5,6 +5,7 @@
 #include "file_report.h"
 
 #include "allocation.h"
+#include "c_numeric.h"
 #include "file_read.h"
 #include "json_document.h"
 #include "json_standard.h"

@@ -1,6 +1,8 @@
 // Gathering a table's numbers from a standard JSON document, row by row or column by column.
 #include "json_table.h"
 
+#include "c_numeric.h"
+
 namespace {
 
 int64_t countFrom1(uint32_t index)

@@ -4,7 +4,6 @@
 // members' names name the columns), gathered for createTable.
 #pragma once
 
-#include "c_numeric.h"
 #include "json_document.h"
 #include "table.h"
 
