@@ -1,6 +1,7 @@
 // Helpers that the JSON and INI reports share.
 #include "file_report.h"
 
+#include "c_numeric.h"
 #include "outcome_message.h"
 
 #include <algorithm>
@@ -66,17 +67,17 @@ bool writesNonZeroMantissa(const char* text)
 
 }  // namespace
 
-std::string describeNumberRange(const char* value, NumericLocale locale)
+std::string describeNumberRange(const char* value)
 {
     std::string described;
     int32_t integer = 0;
-    if (value[0] != '\0' && readInt32(value, locale, &integer) && writesIntegerBeyondRange(value)) {
+    if (value[0] != '\0' && readInt32(value, &integer) && writesIntegerBeyondRange(value)) {
         described = std::string(value) +
                     " lies beyond the 32-bit range of an Integer: getInteger reads it as " +
                     std::to_string(integer);
     }
     double real = 0.0;
-    if (value[0] == '\0' || !readDouble(value, locale, &real)) {
+    if (value[0] == '\0' || !readDouble(value, &real)) {
         return described;
     }
     const char* readAs = std::isinf(real) ? (real < 0 ? "-infinity" : "infinity")

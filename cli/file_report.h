@@ -2,7 +2,6 @@
 // in file order, and the warnings about what loads but is probably not what the author meant.
 #pragma once
 
-#include "c_numeric.h"
 #include "json_document.h"
 #include "read_outcome.h"
 
@@ -60,8 +59,8 @@ std::string messageOf(const ReadOutcome& outcome, const char* file);
 
 // What a getter reads from value text where that differs from the number the text writes, as
 // a sentence without its subject ("3000000000 lies beyond ..."); empty when the text reads as
-// written or is no number. locale is the "C" numeric locale of the readers' conversions.
-std::string describeNumberRange(const char* value, NumericLocale locale);
+// written or is no number.
+std::string describeNumberRange(const char* value);
 
 // Orders warnings by line; warnings on one line keep the order they were found in.
 void sortWarnings(std::vector<FileWarning>* warnings);

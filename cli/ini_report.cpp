@@ -296,7 +296,7 @@ bool isMostlyNotIni(const IniWalk& walk)
 // table functions refuse it as a table: one list of another length, or one place where the
 // first key's numbers decrease.
 void warnAboutNearTable(const std::vector<const EntrySeen*>& entries, IniStore* store,
-                        NumericLocale locale, std::vector<FileWarning>* warnings)
+                        std::vector<FileWarning>* warnings)
 {
     if (entries.size() < 2) {
         return;
@@ -315,7 +315,7 @@ void warnAboutNearTable(const std::vector<const EntrySeen*>& entries, IniStore* 
         while (nextIniListElement(&list, &element)) {
             double number = 0.0;
             if (element.length == 0 ||
-                !readDoubleUpTo(element.text, element.text + element.length, locale, &number)) {
+                !readDoubleUpTo(element.text, element.text + element.length, &number)) {
                 return;  // a list of texts is no table anyone meant
             }
             if (seen == entries[0]) {
@@ -353,7 +353,7 @@ void warnAboutNearTable(const std::vector<const EntrySeen*>& entries, IniStore* 
         {line, name + ": nearly a table, which the table functions refuse: " + reason.text});
 }
 
-void reportWalk(const IniWalk& walk, IniStore* store, NumericLocale locale, FileReport* report)
+void reportWalk(const IniWalk& walk, IniStore* store, FileReport* report)
 {
     std::unordered_map<const char*, size_t> entryOfValue;
     for (size_t i = 0; i < walk.entries.size(); ++i) {
@@ -395,7 +395,7 @@ void reportWalk(const IniWalk& walk, IniStore* store, NumericLocale locale, File
                 report->dump.push_back(line);
                 warnAboutCutValue(entry, describeKey(entry), &warnings);
                 warnAboutInterpolation(entry, &warnings);
-                std::string range = describeNumberRange(entry.storeValue, locale);
+                std::string range = describeNumberRange(entry.storeValue);
                 if (!range.empty()) {
                     warnings.push_back({entry.line, describeKey(entry) + ": " + range});
                 }
@@ -411,7 +411,7 @@ void reportWalk(const IniWalk& walk, IniStore* store, NumericLocale locale, File
                                    fate + "]");
             warnings.push_back({entry.line, describeKey(entry) + " is " + fate});
         }
-        warnAboutNearTable(readEntries, store, locale, &warnings);
+        warnAboutNearTable(readEntries, store, &warnings);
     }
     // a file that is mostly not INI (XML, JSON, a script) gets this one warning alone: what its
     // lines would read as, entries or ignored lines, says nothing to its author
@@ -447,14 +447,8 @@ void reportIniFile(const char* file, FileReport* report)
         outcome = loadIniFile(store, file, &inspector);
     }
     report->loaded = outcome.kind == OUTCOME_OK;
-    NumericLocale locale = report->loaded ? createNumericLocale() : nullptr;
-    if (report->loaded && locale == nullptr) {
-        report->loaded = false;
-        outcome = failedWith(OUTCOME_NO_MEMORY);
-    }
     if (report->loaded) {
-        reportWalk(walk, store, locale, report);
-        releaseNumericLocale(locale);
+        reportWalk(walk, store, report);
     } else {
         report->failure = messageOf(outcome, file);
     }

@@ -393,8 +393,7 @@ bool cutsValue(const std::string& text, const CuttingComment& comment, const Pai
            text.compare(before - quotedKey.size(), quotedKey.size(), quotedKey) == 0;
 }
 
-void reportWalk(const JsonWalk& walk, const std::string& text, NumericLocale locale,
-                FileReport* report)
+void reportWalk(const JsonWalk& walk, const std::string& text, FileReport* report)
 {
     std::map<int32_t, CuttingComment> comments = findComments(text);
     std::set<int32_t> cutLines;  // lines where a comment cuts a value
@@ -425,7 +424,7 @@ void reportWalk(const JsonWalk& walk, const std::string& text, NumericLocale loc
             if (isStringElement(walk, pair)) {
                 report->warnings.push_back({pair.line, describeStringElement(walk, pair)});
             }
-            std::string range = describeNumberRange(pair.treeValue, locale);
+            std::string range = describeNumberRange(pair.treeValue);
             if (!range.empty()) {
                 report->warnings.push_back({pair.line, "\"" + path + "\": " + range});
             }
@@ -525,13 +524,6 @@ void reportJsonFile(const char* file, FileReport* report)
         }
         return;
     }
-    NumericLocale locale = createNumericLocale();
-    if (locale == nullptr) {
-        report->loaded = false;
-        report->failure = messageOf(failedWith(OUTCOME_NO_MEMORY), file);
-    } else {
-        reportWalk(walk, text, locale, report);
-        releaseNumericLocale(locale);
-    }
+    reportWalk(walk, text, report);
     releaseHandleStorage(&walk.builder.storage);  // the tree with it
 }

@@ -5,6 +5,7 @@
 #include "file_report.h"
 
 #include "allocation.h"
+#include "c_numeric.h"
 #include "file_read.h"
 #include "json_document.h"
 #include "json_standard.h"
@@ -215,7 +216,6 @@ struct EventScan {
     const char* text;                    // the parsed text
     size_t length;                       // its bytes
     const StandardValue* root;           // the loaded document, whose values the events are
-    NumericLocale locale;                // the readers' conversions
     SharedPath path;                     // the paths of the open levels
     std::vector<EventLevel> levels;      // the open objects and arrays, innermost last
     size_t cursor;                       // the offset of the next token, or of what precedes it
@@ -369,7 +369,7 @@ void warnAboutNearTable(EventScan* scan, const EventLevel& level)
         }
         lengths.push_back(count);
         double abscissa = 0.0;
-        if (rows && count > 0 && readDouble(part.elements[0].text, scan->locale, &abscissa)) {
+        if (rows && count > 0 && readDouble(part.elements[0].text, &abscissa)) {
             abscissas.push_back(abscissa);
         }
     }
@@ -397,7 +397,7 @@ void warnAboutNearTable(EventScan* scan, const EventLevel& level)
         if (!rows) {
             for (uint32_t i = 0; i < value->members[0].value.length; ++i) {
                 double abscissa = 0.0;
-                if (readDouble(value->members[0].value.elements[i].text, scan->locale, &abscissa)) {
+                if (readDouble(value->members[0].value.elements[i].text, &abscissa)) {
                     abscissas.push_back(abscissa);
                 }
             }
@@ -476,7 +476,7 @@ bool checkNumberText(void* userData, const char* text, size_t length)
     if (!arriving.read || value.find('\0') != std::string::npos) {
         return true;  // no getter reads it
     }
-    std::string range = describeNumberRange(value.c_str(), scan->locale);
+    std::string range = describeNumberRange(value.c_str());
     if (range.empty()) {
         return true;
     }
@@ -487,11 +487,11 @@ bool checkNumberText(void* userData, const char* text, size_t length)
 // Adds a warning for every number and numeric string that a getter reads otherwise than it
 // is written, and for every name given again in its object. False when memory runs out.
 bool warnAboutValues(const char* text, size_t length, const StandardValue* root,
-                     NumericLocale locale, std::vector<FileWarning>* warnings)
+                     std::vector<FileWarning>* warnings)
 {
     // the parser passes over a byte-order mark at the start
     size_t start = length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
-    EventScan scan{text, length, root, locale, {}, {}, start, 1, warnings};
+    EventScan scan{text, length, root, {}, {}, start, 1, warnings};
     StandardJsonSink sink{};
     sink.userData = &scan;
     sink.onObjectBegin = beginLevel;
@@ -545,16 +545,13 @@ void reportStandardJsonFile(const char* file, const StandardReportRequest& reque
         releaseHandleStorage(&document.storage);
         return;
     }
-    NumericLocale locale = createNumericLocale();
-    if (locale == nullptr ||
-        !warnAboutValues(text, length, &document.root, locale, &report->warnings) ||
+    if (!warnAboutValues(text, length, &document.root, &report->warnings) ||
         (request.compareDialect &&
          !compareWithDialect(text, length, file, &document.root, &report->warnings))) {
         report->loaded = false;
         report->failure = messageOf(failedWith(OUTCOME_NO_MEMORY), file);
     }
     sortWarnings(&report->warnings);
-    releaseNumericLocale(locale);
     releaseMemory(text);
     releaseHandleStorage(&document.storage);
 }

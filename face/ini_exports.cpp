@@ -22,7 +22,6 @@ void releaseHandle(IniHandle* ini)
 {
     releaseIniStore(ini->store);
     releaseMemory(ini->fileName);
-    releaseNumericLocale(ini->numericLocale);
     releaseMemory(ini);
 }
 
@@ -35,20 +34,13 @@ void* createIniHandle(const char* path, const ModelicaFunctions& host)
     if (handle == nullptr) {
         reportOutOfMemory(host);
     }
-    *handle = IniHandle{createIniStore(), nullptr, nullptr, host};
+    *handle = IniHandle{createIniStore(), nullptr, host};
     handle->fileName = handle->store != nullptr ? duplicateText(path) : nullptr;
     if (handle->fileName == nullptr) {
         releaseHandle(handle);
         reportOutOfMemory(host);
     }
     ReadOutcome outcome = loadIniFile(handle->store, path, nullptr);
-    // the locale object is made only once the file has been read
-    if (outcome.kind == OUTCOME_OK) {
-        handle->numericLocale = createNumericLocale();
-        if (handle->numericLocale == nullptr) {
-            outcome = failedWith(OUTCOME_NO_MEMORY);
-        }
-    }
     if (outcome.kind != OUTCOME_OK) {
         releaseHandle(handle);
         reportOutcome(host, outcome, path);
@@ -78,8 +70,7 @@ double KV_getDoubleFromINI(void* handle, const char* key, const char* section)
 {
     double value = 0.0;
     if (auto* ini = static_cast<IniHandle*>(handle)) {
-        reportFailure(ini, readIniReal(ini->store, textOrEmpty(key), textOrEmpty(section),
-                                       ini->numericLocale, &value));
+        reportFailure(ini, readIniReal(ini->store, textOrEmpty(key), textOrEmpty(section), &value));
     }
     return value;
 }
@@ -88,8 +79,8 @@ int KV_getIntFromINI(void* handle, const char* key, const char* section)
 {
     int value = 0;
     if (auto* ini = static_cast<IniHandle*>(handle)) {
-        reportFailure(ini, readIniInteger(ini->store, textOrEmpty(key), textOrEmpty(section),
-                                          ini->numericLocale, &value));
+        reportFailure(ini,
+                      readIniInteger(ini->store, textOrEmpty(key), textOrEmpty(section), &value));
     }
     return value;
 }
@@ -151,9 +142,8 @@ void KV_getDoubleArrayFromINI(void* handle, const char* key, const char* section
         reportFailure(ini, checkStorage(values, n, textOrEmpty(key)));
         MessageTextRoom room;
         room.host = &ini->host;
-        reportFailure(ini,
-                      readIniRealList(ini->store, textOrEmpty(key), textOrEmpty(section),
-                                      ini->numericLocale, values, n, messageTextAllocator(&room)));
+        reportFailure(ini, readIniRealList(ini->store, textOrEmpty(key), textOrEmpty(section),
+                                           values, n, messageTextAllocator(&room)));
     }
 }
 
@@ -163,9 +153,8 @@ void KV_getIntArrayFromINI(void* handle, const char* key, const char* section, i
         reportFailure(ini, checkStorage(values, n, textOrEmpty(key)));
         MessageTextRoom room;
         room.host = &ini->host;
-        reportFailure(
-            ini, readIniIntegerList(ini->store, textOrEmpty(key), textOrEmpty(section),
-                                    ini->numericLocale, values, n, messageTextAllocator(&room)));
+        reportFailure(ini, readIniIntegerList(ini->store, textOrEmpty(key), textOrEmpty(section),
+                                              values, n, messageTextAllocator(&room)));
     }
 }
 

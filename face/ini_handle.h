@@ -1,16 +1,14 @@
-// The handle KV_IniReader hands to the host: the store of one file, with what the messages and
-// conversions of that handle need.
+// The handle KV_IniReader hands to the host: the store of one file, with the name and the host
+// functions that the handle's messages and strings need.
 #pragma once
 
-#include "c_numeric.h"
 #include "ini_reader.h"
 #include "modelica_functions.h"
 
 struct IniHandle {
-    IniStore* store;              // the file's sections and entries, owned
-    char* fileName;               // copy of the path given to create; names the file in messages
-    NumericLocale numericLocale;  // "C" numeric conventions for every conversion, owned
-    ModelicaFunctions host;       // what the handle reports and allocates through
+    IniStore* store;         // the file's sections and entries, owned
+    char* fileName;          // copy of the path given to create; names the file in messages
+    ModelicaFunctions host;  // what the handle reports and allocates through
 };
 
 // A handle of the file at path (null: the empty path), reporting through host, which it

@@ -22,7 +22,7 @@ void* createTableOf(void* handle, const char* section, TableKind kind, int smoot
     GatheredTable gathered{};
     ReadOutcome outcome = lookUpIniSection(ini->store, name, &found);
     if (outcome.kind == OUTCOME_OK) {
-        outcome = gatherIniTable(ini->store, found, ini->numericLocale, &gathered, &reason);
+        outcome = gatherIniTable(ini->store, found, &gathered, &reason);
     }
     if (outcome.kind != OUTCOME_OK) {
         reportTableFailure(ini->host, outcome, name, ini->fileName);

@@ -30,8 +30,7 @@ void* handleOf(const ModelicaFunctions& host, const char* fileName, const JsonSt
     handle->store = store;
     handle->host = host;
     handle->fileName = duplicateText(fileName);
-    handle->numericLocale = handle->fileName != nullptr ? createNumericLocale() : nullptr;
-    if (handle->numericLocale == nullptr) {
+    if (handle->fileName == nullptr) {
         KV_destroyJSON(handle);
         reportOutOfMemory(host);
     }
@@ -91,7 +90,6 @@ void KV_destroyJSON(void* handle)
     auto* json = static_cast<JsonHandle*>(handle);
     releaseMemory(json->fileName);
     releaseHandleStorage(&json->store.storage);  // the tree or the document with it
-    releaseNumericLocale(json->numericLocale);
     releaseMemory(json);
 }
 
@@ -99,8 +97,7 @@ double KV_getDoubleFromJSON(void* handle, const char* elementPath)
 {
     double value = 0.0;
     if (auto* json = static_cast<JsonHandle*>(handle)) {
-        reportFailure(json, readJsonReal(&json->store, textOrEmpty(elementPath),
-                                         json->numericLocale, &value));
+        reportFailure(json, readJsonReal(&json->store, textOrEmpty(elementPath), &value));
     }
     return value;
 }
@@ -109,8 +106,7 @@ int KV_getIntFromJSON(void* handle, const char* elementPath)
 {
     int value = 0;
     if (auto* json = static_cast<JsonHandle*>(handle)) {
-        reportFailure(json, readJsonInteger(&json->store, textOrEmpty(elementPath),
-                                            json->numericLocale, &value));
+        reportFailure(json, readJsonInteger(&json->store, textOrEmpty(elementPath), &value));
     }
     return value;
 }
@@ -157,8 +153,7 @@ void KV_getDoubleArrayFromJSON(void* handle, const char* path, double* values, i
 {
     if (auto* json = static_cast<JsonHandle*>(handle)) {
         reportFailure(json, checkStorage(values, n, textOrEmpty(path)));
-        reportFailure(json, readJsonRealArray(&json->store, textOrEmpty(path), json->numericLocale,
-                                              values, n));
+        reportFailure(json, readJsonRealArray(&json->store, textOrEmpty(path), values, n));
     }
 }
 
@@ -166,8 +161,7 @@ void KV_getIntArrayFromJSON(void* handle, const char* path, int* values, int n)
 {
     if (auto* json = static_cast<JsonHandle*>(handle)) {
         reportFailure(json, checkStorage(values, n, textOrEmpty(path)));
-        reportFailure(json, readJsonIntegerArray(&json->store, textOrEmpty(path),
-                                                 json->numericLocale, values, n));
+        reportFailure(json, readJsonIntegerArray(&json->store, textOrEmpty(path), values, n));
     }
 }
 
@@ -213,8 +207,8 @@ void KV_getDoubleMatrixFromJSON(void* handle, const char* path, double* values, 
         if (rows > 0 && columns > 0) {
             reportFailure(json, checkStorage(values, 1LL * rows * columns, textOrEmpty(path)));
         }
-        reportFailure(json, readJsonRealTable(&json->store, textOrEmpty(path), json->numericLocale,
-                                              values, rows, columns));
+        reportFailure(json,
+                      readJsonRealTable(&json->store, textOrEmpty(path), values, rows, columns));
     }
 }
 
@@ -224,8 +218,8 @@ void KV_getIntMatrixFromJSON(void* handle, const char* path, int* values, int ro
         if (rows > 0 && columns > 0) {
             reportFailure(json, checkStorage(values, 1LL * rows * columns, textOrEmpty(path)));
         }
-        reportFailure(json, readJsonIntegerTable(&json->store, textOrEmpty(path),
-                                                 json->numericLocale, values, rows, columns));
+        reportFailure(json,
+                      readJsonIntegerTable(&json->store, textOrEmpty(path), values, rows, columns));
     }
 }
 

@@ -26,7 +26,7 @@ void* createTableOf(void* handle, const char* path, TableKind kind, int smoothne
     ReadOutcome outcome = findStandardValue(&json->store.document, tablePath, &value);
     GatheredTable gathered{};
     if (outcome.kind == OUTCOME_OK) {
-        outcome = gatherStandardTable(value, json->numericLocale, &gathered, &reason);
+        outcome = gatherStandardTable(value, &gathered, &reason);
     }
     if (outcome.kind != OUTCOME_OK) {
         reportTableFailure(json->host, outcome, tablePath, json->fileName);

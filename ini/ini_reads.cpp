@@ -86,21 +86,18 @@ ReadOutcome readIniText(IniStore* store, const char* key, const char* section, c
     return findIniValue(store, key, section, text);
 }
 
-ReadOutcome readIniReal(IniStore* store, const char* key, const char* section, NumericLocale locale,
-                        double* value)
+ReadOutcome readIniReal(IniStore* store, const char* key, const char* section, double* value)
 {
-    return readConverted(
-        store, key, section, value, OUTCOME_NOT_DOUBLE,
-        [locale](const char* text, double* real) { return readDouble(text, locale, real); });
+    return readConverted(store, key, section, value, OUTCOME_NOT_DOUBLE,
+                         [](const char* text, double* real) { return readDouble(text, real); });
 }
 
-ReadOutcome readIniInteger(IniStore* store, const char* key, const char* section,
-                           NumericLocale locale, int* value)
+ReadOutcome readIniInteger(IniStore* store, const char* key, const char* section, int* value)
 {
     return readConverted(store, key, section, value, OUTCOME_NOT_INT,
-                         [locale](const char* text, int* integer) {
+                         [](const char* text, int* integer) {
                              int32_t number = 0;
-                             bool converts = readInt32(text, locale, &number);
+                             bool converts = readInt32(text, &number);
                              *integer = number;
                              return converts;
                          });
@@ -127,24 +124,22 @@ ReadOutcome readIniListSize(IniStore* store, const char* key, const char* sectio
     return outcome;
 }
 
-ReadOutcome readIniRealList(IniStore* store, const char* key, const char* section,
-                            NumericLocale locale, double* values, int n,
-                            const TextAllocator& allocator)
+ReadOutcome readIniRealList(IniStore* store, const char* key, const char* section, double* values,
+                            int n, const TextAllocator& allocator)
 {
     return convertList(store, key, section, values, n, OUTCOME_NOT_DOUBLE, allocator,
-                       [locale](const char* text, const char* end, double* value) {
-                           return readDoubleUpTo(text, end, locale, value);
+                       [](const char* text, const char* end, double* value) {
+                           return readDoubleUpTo(text, end, value);
                        });
 }
 
-ReadOutcome readIniIntegerList(IniStore* store, const char* key, const char* section,
-                               NumericLocale locale, int* values, int n,
-                               const TextAllocator& allocator)
+ReadOutcome readIniIntegerList(IniStore* store, const char* key, const char* section, int* values,
+                               int n, const TextAllocator& allocator)
 {
     return convertList(store, key, section, values, n, OUTCOME_NOT_INT, allocator,
-                       [locale](const char* text, const char* end, int* value) {
+                       [](const char* text, const char* end, int* value) {
                            int32_t number = 0;
-                           bool converts = readInt32UpTo(text, end, locale, &number);
+                           bool converts = readInt32UpTo(text, end, &number);
                            *value = number;
                            return converts;
                        });

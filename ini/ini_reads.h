@@ -17,10 +17,8 @@ ReadOutcome readIniText(IniStore* store, const char* key, const char* section, c
 // The value wholly as a real number or a 32-bit integer (see c_numeric.h), or as a boolean
 // (parseIniBooleanWord): 1 or 0. The lookup's failures, and OUTCOME_NOT_DOUBLE, OUTCOME_NOT_INT
 // or OUTCOME_NOT_BOOLEAN naming the value's text where it is not one.
-ReadOutcome readIniReal(IniStore* store, const char* key, const char* section, NumericLocale locale,
-                        double* value);
-ReadOutcome readIniInteger(IniStore* store, const char* key, const char* section,
-                           NumericLocale locale, int* value);
+ReadOutcome readIniReal(IniStore* store, const char* key, const char* section, double* value);
+ReadOutcome readIniInteger(IniStore* store, const char* key, const char* section, int* value);
 ReadOutcome readIniBoolean(IniStore* store, const char* key, const char* section, int* value);
 
 // Lists (see IniListWalk). Where a call fails, the values before the element that failed may
@@ -33,12 +31,10 @@ ReadOutcome readIniListSize(IniStore* store, const char* key, const char* sectio
 // value. OUTCOME_ARRAY_LENGTH naming the key where the list has another length; an element
 // that does not convert fails with the value's message and the element's text, unquoted and
 // terminated in storage from allocator, which the outcome's subject points to.
-ReadOutcome readIniRealList(IniStore* store, const char* key, const char* section,
-                            NumericLocale locale, double* values, int n,
-                            const TextAllocator& allocator);
-ReadOutcome readIniIntegerList(IniStore* store, const char* key, const char* section,
-                               NumericLocale locale, int* values, int n,
-                               const TextAllocator& allocator);
+ReadOutcome readIniRealList(IniStore* store, const char* key, const char* section, double* values,
+                            int n, const TextAllocator& allocator);
+ReadOutcome readIniIntegerList(IniStore* store, const char* key, const char* section, int* values,
+                               int n, const TextAllocator& allocator);
 ReadOutcome readIniBooleanList(IniStore* store, const char* key, const char* section, int* values,
                                int n, const TextAllocator& allocator);
 

@@ -15,8 +15,7 @@ int compareFileOrder(const void* left, const void* right)
 }
 
 // Converts entry's list, of gathered->rowCount elements, into column `column` of gathered.
-bool convertColumn(const IniEntry* entry, NumericLocale locale, GatheredTable* gathered,
-                   int32_t column)
+bool convertColumn(const IniEntry* entry, GatheredTable* gathered, int32_t column)
 {
     double* numbers =
         gathered->values + static_cast<size_t>(column) * static_cast<size_t>(gathered->rowCount);
@@ -25,7 +24,7 @@ bool convertColumn(const IniEntry* entry, NumericLocale locale, GatheredTable* g
     // an element is converted where it lies: the byte after it is a separator, a quote or the
     // value's end, which no number takes in
     for (int32_t row = 0; row < gathered->rowCount && nextIniListElement(&walk, &element); ++row) {
-        if (!readDoubleUpTo(element.text, element.text + element.length, locale, &numbers[row])) {
+        if (!readDoubleUpTo(element.text, element.text + element.length, &numbers[row])) {
             return false;
         }
     }
@@ -34,8 +33,8 @@ bool convertColumn(const IniEntry* entry, NumericLocale locale, GatheredTable* g
 
 }  // namespace
 
-ReadOutcome gatherIniTable(IniStore* store, IniSection* section, NumericLocale locale,
-                           GatheredTable* gathered, TableReason* reason)
+ReadOutcome gatherIniTable(IniStore* store, IniSection* section, GatheredTable* gathered,
+                           TableReason* reason)
 {
     int32_t columnCount = section->entryCount;
     if (columnCount < 2) {
@@ -73,7 +72,7 @@ ReadOutcome gatherIniTable(IniStore* store, IniSection* section, NumericLocale l
     }
     for (int32_t i = 0; i < columnCount && outcome.kind == OUTCOME_OK; ++i) {
         gathered->names[i] = columns[i]->key;
-        if (!convertColumn(columns[i], locale, gathered, i)) {
+        if (!convertColumn(columns[i], gathered, i)) {
             releaseGatheredTable(gathered);
             outcome = refuseTableNamed(reason, REASON_COLUMN_TEXT, columns[i]->key);
         }

@@ -6,10 +6,10 @@
 #include "ini_reader.h"
 #include "table.h"
 
-// Gathers the table that section of the loaded store holds into *gathered, converting in
-// locale; the names are the store's keys. A key given twice is two columns.
+// Gathers the table that section of the loaded store holds into *gathered, converting its
+// numbers; the names are the store's keys. A key given twice is two columns.
 // OUTCOME_TABLE_REFUSED with the reason naming the key that is not of the table's shape;
 // OUTCOME_NO_MEMORY. On failure nothing is left allocated; on success the caller releases
 // *gathered (releaseGatheredTable). Safe beside lookups in other threads.
-ReadOutcome gatherIniTable(IniStore* store, IniSection* section, NumericLocale locale,
-                           GatheredTable* gathered, TableReason* reason);
+ReadOutcome gatherIniTable(IniStore* store, IniSection* section, GatheredTable* gathered,
+                           TableReason* reason);

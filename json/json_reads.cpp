@@ -9,19 +9,16 @@
 namespace {
 
 // The conversions of a value text, as the scalar reads and the array elements share them:
-// whether text is wholly a value of the kind.
-bool realOf(const char* text, NumericLocale locale, double* value)
-{
-    return readDouble(text, locale, value);
-}
+// whether text is wholly a value of the kind. Objects of their own types, so that every read
+// that takes one has the conversion called directly, not through a pointer.
+constexpr auto realOf = [](const char* text, double* value) { return readDouble(text, value); };
 
-bool integerOf(const char* text, NumericLocale locale, int* value)
-{
+constexpr auto integerOf = [](const char* text, int* value) {
     int32_t number = 0;
-    bool converts = readInt32(text, locale, &number);
+    bool converts = readInt32(text, &number);
     *value = number;
     return converts;
-}
+};
 
 // The array at path; on a dialect store, whose tree keeps no array elements, the array
 // failure for path.
@@ -140,20 +137,14 @@ ReadOutcome readJsonText(const JsonStore* store, const char* path, const char** 
                                              : findElementValue(store->root, path, text);
 }
 
-ReadOutcome readJsonReal(const JsonStore* store, const char* path, NumericLocale locale,
-                         double* value)
+ReadOutcome readJsonReal(const JsonStore* store, const char* path, double* value)
 {
-    return readConverted(
-        store, path, value, OUTCOME_NOT_DOUBLE,
-        [locale](const char* text, double* real) { return realOf(text, locale, real); });
+    return readConverted(store, path, value, OUTCOME_NOT_DOUBLE, realOf);
 }
 
-ReadOutcome readJsonInteger(const JsonStore* store, const char* path, NumericLocale locale,
-                            int* value)
+ReadOutcome readJsonInteger(const JsonStore* store, const char* path, int* value)
 {
-    return readConverted(
-        store, path, value, OUTCOME_NOT_INT,
-        [locale](const char* text, int* integer) { return integerOf(text, locale, integer); });
+    return readConverted(store, path, value, OUTCOME_NOT_INT, integerOf);
 }
 
 ReadOutcome readJsonBoolean(const JsonStore* store, const char* path, int* value)
@@ -182,20 +173,14 @@ ReadOutcome readJsonArraySize(const JsonStore* store, const char* path, int32_t*
     return outcome;
 }
 
-ReadOutcome readJsonRealArray(const JsonStore* store, const char* path, NumericLocale locale,
-                              double* values, int n)
+ReadOutcome readJsonRealArray(const JsonStore* store, const char* path, double* values, int n)
 {
-    return fillFromArray(
-        store, path, values, n, OUTCOME_NOT_DOUBLE,
-        [locale](const char* text, double* value) { return realOf(text, locale, value); });
+    return fillFromArray(store, path, values, n, OUTCOME_NOT_DOUBLE, realOf);
 }
 
-ReadOutcome readJsonIntegerArray(const JsonStore* store, const char* path, NumericLocale locale,
-                                 int* values, int n)
+ReadOutcome readJsonIntegerArray(const JsonStore* store, const char* path, int* values, int n)
 {
-    return fillFromArray(
-        store, path, values, n, OUTCOME_NOT_INT,
-        [locale](const char* text, int* value) { return integerOf(text, locale, value); });
+    return fillFromArray(store, path, values, n, OUTCOME_NOT_INT, integerOf);
 }
 
 ReadOutcome readJsonBooleanArray(const JsonStore* store, const char* path, int* values, int n)
@@ -240,18 +225,14 @@ ReadOutcome readJsonTableShape(const JsonStore* store, const char* path, int32_t
     return findStandardTableShape(&store->document, path, rows, columns);
 }
 
-ReadOutcome readJsonRealTable(const JsonStore* store, const char* path, NumericLocale locale,
-                              double* values, int rows, int columns)
+ReadOutcome readJsonRealTable(const JsonStore* store, const char* path, double* values, int rows,
+                              int columns)
 {
-    return fillFromTable(
-        store, path, values, rows, columns, OUTCOME_NOT_DOUBLE,
-        [locale](const char* text, double* value) { return realOf(text, locale, value); });
+    return fillFromTable(store, path, values, rows, columns, OUTCOME_NOT_DOUBLE, realOf);
 }
 
-ReadOutcome readJsonIntegerTable(const JsonStore* store, const char* path, NumericLocale locale,
-                                 int* values, int rows, int columns)
+ReadOutcome readJsonIntegerTable(const JsonStore* store, const char* path, int* values, int rows,
+                                 int columns)
 {
-    return fillFromTable(
-        store, path, values, rows, columns, OUTCOME_NOT_INT,
-        [locale](const char* text, int* value) { return integerOf(text, locale, value); });
+    return fillFromTable(store, path, values, rows, columns, OUTCOME_NOT_INT, integerOf);
 }

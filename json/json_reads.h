@@ -33,10 +33,8 @@ ReadOutcome readJsonText(const JsonStore* store, const char* path, const char** 
 // The value at path wholly as a real number or a 32-bit integer (see c_numeric.h), or as a
 // boolean: 1 for the word true, 0 for false. The lookup's failures, and OUTCOME_NOT_DOUBLE,
 // OUTCOME_NOT_INT or OUTCOME_NOT_BOOLEAN naming the value's text where it is not one.
-ReadOutcome readJsonReal(const JsonStore* store, const char* path, NumericLocale locale,
-                         double* value);
-ReadOutcome readJsonInteger(const JsonStore* store, const char* path, NumericLocale locale,
-                            int* value);
+ReadOutcome readJsonReal(const JsonStore* store, const char* path, double* value);
+ReadOutcome readJsonInteger(const JsonStore* store, const char* path, int* value);
 ReadOutcome readJsonBoolean(const JsonStore* store, const char* path, int* value);
 
 // Sets *found to whether path names a value (null among them), an object or an array; fails
@@ -54,10 +52,8 @@ ReadOutcome readJsonArraySize(const JsonStore* store, const char* path, int32_t*
 // OUTCOME_ARRAY_LENGTH where the array has another length; an element that is an object, an
 // array or a string holding U+0000 fails with the element's path, one that does not convert
 // with the value's message.
-ReadOutcome readJsonRealArray(const JsonStore* store, const char* path, NumericLocale locale,
-                              double* values, int n);
-ReadOutcome readJsonIntegerArray(const JsonStore* store, const char* path, NumericLocale locale,
-                                 int* values, int n);
+ReadOutcome readJsonRealArray(const JsonStore* store, const char* path, double* values, int n);
+ReadOutcome readJsonIntegerArray(const JsonStore* store, const char* path, int* values, int n);
 ReadOutcome readJsonBooleanArray(const JsonStore* store, const char* path, int* values, int n);
 
 // The n element texts of the array at path, each copied into storage from allocator once every
@@ -73,7 +69,7 @@ ReadOutcome readJsonTableShape(const JsonStore* store, const char* path, int32_t
 
 // The table at path, rows arrays of columns numbers each, row after row into values.
 // OUTCOME_ARRAY_LENGTH naming the table or a row of another length.
-ReadOutcome readJsonRealTable(const JsonStore* store, const char* path, NumericLocale locale,
-                              double* values, int rows, int columns);
-ReadOutcome readJsonIntegerTable(const JsonStore* store, const char* path, NumericLocale locale,
-                                 int* values, int rows, int columns);
+ReadOutcome readJsonRealTable(const JsonStore* store, const char* path, double* values, int rows,
+                              int columns);
+ReadOutcome readJsonIntegerTable(const JsonStore* store, const char* path, int* values, int rows,
+                                 int columns);

@@ -1,6 +1,8 @@
 // Gathering a table's numbers from a standard JSON document, row by row or column by column.
 #include "json_table.h"
 
+#include "c_numeric.h"
+
 namespace {
 
 int64_t countFrom1(uint32_t index)
@@ -9,13 +11,12 @@ int64_t countFrom1(uint32_t index)
 }
 
 // The number that element is, or false for any other kind.
-bool numberOf(const StandardValue& element, NumericLocale locale, double* number)
+bool numberOf(const StandardValue& element, double* number)
 {
-    return element.kind == STANDARD_NUMBER && readDouble(element.text, locale, number);
+    return element.kind == STANDARD_NUMBER && readDouble(element.text, number);
 }
 
-ReadOutcome gatherRows(const StandardValue& rows, NumericLocale locale, GatheredTable* gathered,
-                       TableReason* reason)
+ReadOutcome gatherRows(const StandardValue& rows, GatheredTable* gathered, TableReason* reason)
 {
     if (rows.length == 0) {
         return refuseTable(reason, REASON_NO_ROWS);
@@ -46,7 +47,7 @@ ReadOutcome gatherRows(const StandardValue& rows, NumericLocale locale, Gathered
         const StandardValue* elements = rows.elements[row].elements;
         for (uint32_t column = 0; column < first.length; ++column) {
             double* number = &gathered->values[size_t{column} * rows.length + row];
-            if (!numberOf(elements[column], locale, number)) {
+            if (!numberOf(elements[column], number)) {
                 releaseGatheredTable(gathered);
                 return refuseTable(
                     reason,
@@ -58,8 +59,8 @@ ReadOutcome gatherRows(const StandardValue& rows, NumericLocale locale, Gathered
     return OUTCOME_DONE;
 }
 
-ReadOutcome gatherColumns(const StandardValue& columns, NumericLocale locale,
-                          GatheredTable* gathered, TableReason* reason)
+ReadOutcome gatherColumns(const StandardValue& columns, GatheredTable* gathered,
+                          TableReason* reason)
 {
     if (columns.length < 2) {
         return refuseTable(reason, REASON_FEW_COLUMNS);
@@ -89,7 +90,7 @@ ReadOutcome gatherColumns(const StandardValue& columns, NumericLocale locale,
         gathered->names[column] = members[column].name;
         const StandardValue* elements = members[column].value.elements;
         for (uint32_t row = 0; row < rows; ++row) {
-            if (!numberOf(elements[row], locale, &gathered->values[size_t{column} * rows + row])) {
+            if (!numberOf(elements[row], &gathered->values[size_t{column} * rows + row])) {
                 releaseGatheredTable(gathered);
                 return refuseTableNamed(reason,
                                         elements[row].kind == STANDARD_STRING
@@ -104,12 +105,12 @@ ReadOutcome gatherColumns(const StandardValue& columns, NumericLocale locale,
 
 }  // namespace
 
-ReadOutcome gatherStandardTable(const StandardValue* value, NumericLocale locale,
-                                GatheredTable* gathered, TableReason* reason)
+ReadOutcome gatherStandardTable(const StandardValue* value, GatheredTable* gathered,
+                                TableReason* reason)
 {
     switch (value->kind) {
-    case STANDARD_ARRAY: return gatherRows(*value, locale, gathered, reason);
-    case STANDARD_OBJECT: return gatherColumns(*value, locale, gathered, reason);
+    case STANDARD_ARRAY: return gatherRows(*value, gathered, reason);
+    case STANDARD_OBJECT: return gatherColumns(*value, gathered, reason);
     case STANDARD_STRING:
     case STANDARD_NUMBER:
     case STANDARD_TRUE:

@@ -4,13 +4,12 @@
 // members' names name the columns), gathered for createTable.
 #pragma once
 
-#include "c_numeric.h"
 #include "json_document.h"
 #include "table.h"
 
-// Gathers the table that value is into *gathered, converting the numbers' texts in locale;
-// the names are the document's. OUTCOME_TABLE_REFUSED with the reason naming the row or column
-// (from 1) that is not of the table's shape; OUTCOME_NO_MEMORY. On failure nothing is left
-// allocated; on success the caller releases *gathered (releaseGatheredTable).
-ReadOutcome gatherStandardTable(const StandardValue* value, NumericLocale locale,
-                                GatheredTable* gathered, TableReason* reason);
+// Gathers the table that value is into *gathered, converting the numbers' texts; the names are
+// the document's. OUTCOME_TABLE_REFUSED with the reason naming the row or column (from 1) that
+// is not of the table's shape; OUTCOME_NO_MEMORY. On failure nothing is left allocated; on
+// success the caller releases *gathered (releaseGatheredTable).
+ReadOutcome gatherStandardTable(const StandardValue* value, GatheredTable* gathered,
+                                TableReason* reason);

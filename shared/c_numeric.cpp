@@ -1,5 +1,5 @@
-// The "C" numeric locale object in each platform's form, and the conversions, which read the
-// "C" forms themselves and need it no longer.
+// The conversions of decimal texts with the "C" numeric conventions, which read the "C" forms
+// themselves.
 #include "c_numeric.h"
 
 #include <fast_float/fast_float.h>
@@ -7,27 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
-
-NumericLocale createNumericLocale()
-{
-#if defined(_WIN32)
-    return _create_locale(LC_NUMERIC, "C");
-#else
-    return newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
-#endif
-}
-
-void releaseNumericLocale(NumericLocale locale)
-{
-    if (locale == nullptr) {
-        return;
-    }
-#if defined(_WIN32)
-    _free_locale(locale);
-#else
-    freelocale(locale);
-#endif
-}
 
 namespace {
 
@@ -108,19 +87,19 @@ const char* convertInt32(const char* text, int32_t* number)
 }  // namespace
 
 // An empty text reads as 0, as strtod reads "": a NUL stops the conversion where it starts.
-bool readDouble(const char* text, NumericLocale /*locale*/, double* number)
+bool readDouble(const char* text, double* number)
 {
     return *convertDouble(text, nullptr, number) == '\0';
 }
 
-bool readInt32(const char* text, NumericLocale /*locale*/, int32_t* number)
+bool readInt32(const char* text, int32_t* number)
 {
     return *convertInt32(text, number) == '\0';
 }
 
 // The conversions stop at the first byte that no number takes in; they succeed when that is at
 // end, and an empty text reads as 0.
-bool readDoubleUpTo(const char* text, const char* end, NumericLocale /*locale*/, double* number)
+bool readDoubleUpTo(const char* text, const char* end, double* number)
 {
     if (text == end) {
         *number = 0.0;
@@ -129,7 +108,7 @@ bool readDoubleUpTo(const char* text, const char* end, NumericLocale /*locale*/,
     return convertDouble(text, end, number) == end;
 }
 
-bool readInt32UpTo(const char* text, const char* end, NumericLocale /*locale*/, int32_t* number)
+bool readInt32UpTo(const char* text, const char* end, int32_t* number)
 {
     if (text == end) {
         *number = 0;

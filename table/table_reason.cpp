@@ -73,7 +73,7 @@ NumberText shortestTextOf(double value)
     for (int precision = 1; precision <= 17; ++precision) {
         number = writtenWith(value, precision);
         double readBack = 0.0;
-        if (readDouble(number.text, nullptr, &readBack) && readBack == value) {
+        if (readDouble(number.text, &readBack) && readBack == value) {
             break;
         }
     }

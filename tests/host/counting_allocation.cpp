@@ -1,15 +1,11 @@
 // The allocation seam of the test build: counts blocks and fails the N-th request on demand.
-// The numeric locale object is counted too, through the linker's --wrap of its create and free
-// (on Windows of the DLL import pointers through which the readers call them).
 #include "fault_injection.h"
 
 #include "allocation.h"
 
 #include <atomic>
-#include <clocale>
 #include <cstdlib>
 
-#include <locale.h>
 #include <malloc.h>
 
 namespace {
@@ -122,75 +118,3 @@ void releaseMemory(void* block)
         std::free(block);
     }
 }
-
-#if defined(_WIN32)
-
-// The readers call the C runtime's DLL through its import pointers __imp_<name>, so those are
-// wrapped: a call through __wrap___imp__create_locale lands in the counting function.
-using CreateLocale = _locale_t (*)(int category, const char* name);
-using FreeLocale = void (*)(_locale_t locale);
-
-extern "C" {
-extern CreateLocale __real___imp__create_locale;
-extern FreeLocale __real___imp__free_locale;
-}
-
-namespace {
-
-_locale_t createCountedLocale(int category, const char* name)
-{
-    if (!admitAllocation()) {
-        return nullptr;
-    }
-    _locale_t locale = __real___imp__create_locale(category, name);
-    if (locale != nullptr) {
-        ++outstanding;
-    }
-    return locale;
-}
-
-void freeCountedLocale(_locale_t locale)
-{
-    if (locale != nullptr) {
-        --outstanding;
-    }
-    __real___imp__free_locale(locale);
-}
-
-}  // namespace
-
-extern "C" {
-CreateLocale __wrap___imp__create_locale = createCountedLocale;
-FreeLocale __wrap___imp__free_locale = freeCountedLocale;
-}
-
-#else
-
-extern "C" {
-
-locale_t __real_newlocale(int categoryMask, const char* name, locale_t base);
-void __real_freelocale(locale_t locale);
-
-locale_t __wrap_newlocale(int categoryMask, const char* name, locale_t base)
-{
-    if (!admitAllocation()) {
-        return nullptr;
-    }
-    locale_t locale = __real_newlocale(categoryMask, name, base);
-    if (locale != nullptr) {
-        ++outstanding;
-    }
-    return locale;
-}
-
-void __wrap_freelocale(locale_t locale)
-{
-    if (locale != nullptr) {
-        --outstanding;
-    }
-    __real_freelocale(locale);
-}
-
-}  // extern "C"
-
-#endif

@@ -1,5 +1,5 @@
-// The counting allocation seam of the test build: every heap block and numeric locale object
-// the readers obtain is counted, and the N-th one can be made to fail; so can an open.
+// The counting allocation seam of the test build: every heap block the readers obtain is
+// counted, and the N-th one can be made to fail; so can an open.
 #pragma once
 
 #include "modelica_host.h"
@@ -17,7 +17,7 @@ void failAllocation(long n);
 // Whether the failure set by failAllocation has happened.
 bool allocationFailureInjected();
 
-// Blocks and locale objects obtained and not yet released.
+// Blocks obtained and not yet released.
 long outstandingAllocations();
 
 // The heap bytes the readers hold now, and the most they held at once since the last reset

@@ -42,8 +42,7 @@ std::string gathered(const std::string& text, const char* section, const char* l
     EXPECT_NE(found, nullptr);
     GatheredTable table{};
     TableReason reason{};
-    ReadOutcome outcome =
-        gatherIniTable(ini.handle->store, found, ini.handle->numericLocale, &table, &reason);
+    ReadOutcome outcome = gatherIniTable(ini.handle->store, found, &table, &reason);
     if (outcome.kind != OUTCOME_OK) {
         EXPECT_EQ(outcome.kind, OUTCOME_TABLE_REFUSED);
         return reason.text;
@@ -108,8 +107,7 @@ TEST(IniTable, AllocationFailureLeavesNothingAllocated)
         GatheredTable table{};
         TableReason reason{};
         failAllocation(n);
-        ReadOutcome outcome =
-            gatherIniTable(ini.handle->store, section, ini.handle->numericLocale, &table, &reason);
+        ReadOutcome outcome = gatherIniTable(ini.handle->store, section, &table, &reason);
         bool injected = allocationFailureInjected();
         failAllocation(0);
         if (!injected) {

@@ -123,7 +123,7 @@ std::string withCarriageReturns(std::string_view text)
     return result;
 }
 
-// Every test ends with no handle, tree, text or locale object left allocated.
+// Every test ends with no handle, tree or text left allocated.
 using JsonReaderTest = NothingLeftAllocatedTest;
 
 TEST_F(JsonReaderTest, CreateReportsFilesThatCannotBeRead)

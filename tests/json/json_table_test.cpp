@@ -13,7 +13,6 @@ namespace {
 
 struct Document {
     StandardDocument document{};
-    NumericLocale locale = createNumericLocale();
 
     explicit Document(const std::string& text)
     {
@@ -23,7 +22,6 @@ struct Document {
     ~Document()
     {
         releaseHandleStorage(&document.storage);
-        releaseNumericLocale(locale);
     }
 };
 
@@ -34,7 +32,7 @@ std::string gathered(const std::string& text)
     Document json(text);
     GatheredTable table{};
     TableReason reason{};
-    ReadOutcome outcome = gatherStandardTable(&json.document.root, json.locale, &table, &reason);
+    ReadOutcome outcome = gatherStandardTable(&json.document.root, &table, &reason);
     if (outcome.kind != OUTCOME_OK) {
         EXPECT_EQ(outcome.kind, OUTCOME_TABLE_REFUSED);
         return reason.text;
@@ -99,8 +97,7 @@ TEST(JsonTable, NamedColumnsFindTheirColumn)
     Document json(R"({"opening": [0, 0.5, 1], "kv": [0, 4, 10], "dp": [1, 1, 1]})");
     GatheredTable gatheredTable{};
     TableReason reason{};
-    ASSERT_EQ(gatherStandardTable(&json.document.root, json.locale, &gatheredTable, &reason).kind,
-              OUTCOME_OK);
+    ASSERT_EQ(gatherStandardTable(&json.document.root, &gatheredTable, &reason).kind, OUTCOME_OK);
     Table* table = nullptr;
     ASSERT_EQ(
         createTable(tableNumbersOf(gatheredTable), TABLE_ONE_DIMENSIONAL, 1, 1, &table, &reason)
@@ -127,8 +124,7 @@ TEST(JsonTable, AllocationFailureLeavesNothingAllocated)
             GatheredTable table{};
             TableReason reason{};
             failAllocation(n);
-            ReadOutcome outcome =
-                gatherStandardTable(&json.document.root, json.locale, &table, &reason);
+            ReadOutcome outcome = gatherStandardTable(&json.document.root, &table, &reason);
             bool injected = allocationFailureInjected();
             failAllocation(0);
             if (!injected) {

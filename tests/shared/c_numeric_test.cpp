@@ -1,9 +1,8 @@
 // The "C" numeric layer on each platform's C runtime: the number forms both platforms convert
-// alike, whole-text conversion, saturation, independence from the process locale, and that the
-// locale object goes through the counting seam (so allocation failures reach it).
+// alike, whole-text conversion, saturation, agreement with the runtime's own conversions, and
+// independence from the process locale.
 #include "c_numeric.h"
 
-#include "fault_injection.h"
 #include "test_locale.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +17,9 @@
 #include <random>
 #include <string>
 
-namespace {
+#include <locale.h>
 
-// A locale object for one test, released at its end.
-struct CLocale {
-    NumericLocale locale = createNumericLocale();
-    ~CLocale()
-    {
-        releaseNumericLocale(locale);
-    }
-};
+namespace {
 
 struct DoubleRow {
     const char* id;
@@ -72,35 +64,50 @@ const DoubleRow DOUBLE_ROWS[] = {
 
 TEST(ReadDouble, ConvertsTheCommonFormsAlikeOnEveryPlatform)
 {
-    CLocale c;
-    ASSERT_NE(c.locale, nullptr);
     for (const DoubleRow& row : DOUBLE_ROWS) {
         SCOPED_TRACE(row.id);
         double number = -99.0;
-        EXPECT_EQ(readDouble(row.text, c.locale, &number), row.whole);
+        EXPECT_EQ(readDouble(row.text, &number), row.whole);
         EXPECT_EQ(number, row.value);
     }
 }
 
-// The C runtime's own conversions, which the readers' conversions must equal on every decimal
-// text, where the number ends as well as in every bit of the value.
-double runtimeStrtod(const char* text, char** stop, NumericLocale locale)
-{
+// The C runtime's own conversions in the "C" locale, which the readers' conversions must equal
+// on every decimal text, where the number ends as well as in every bit of the value. The locale
+// object lives as long as the test program.
 #if defined(_WIN32)
-    return _strtod_l(text, stop, locale);
-#else
-    return strtod_l(text, stop, locale);
-#endif
+_locale_t runtimeLocale()
+{
+    static const _locale_t locale = _create_locale(LC_NUMERIC, "C");
+    return locale;
 }
 
-long runtimeStrtol(const char* text, char** stop, NumericLocale locale)
+double runtimeStrtod(const char* text, char** stop)
 {
-#if defined(_WIN32)
-    return _strtol_l(text, stop, 10, locale);
-#else
-    return strtol_l(text, stop, 10, locale);
-#endif
+    return _strtod_l(text, stop, runtimeLocale());
 }
+
+long runtimeStrtol(const char* text, char** stop)
+{
+    return _strtol_l(text, stop, 10, runtimeLocale());
+}
+#else
+locale_t runtimeLocale()
+{
+    static const locale_t locale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+double runtimeStrtod(const char* text, char** stop)
+{
+    return strtod_l(text, stop, runtimeLocale());
+}
+
+long runtimeStrtol(const char* text, char** stop)
+{
+    return strtol_l(text, stop, 10, runtimeLocale());
+}
+#endif
 
 // Decimal texts of every shape a number can take, and some that end early: blanks and signs,
 // up to 21 digits on either side of the point, leading zeros, exponents of 0 to 4 digits
@@ -152,27 +159,26 @@ int64_t bitsOf(int32_t number)
 }
 
 // Checks read, and readUpTo on the same text as one element of a list with more digits after
-// it, against the runtime's conversion (runtime(text, &stop, locale)) on generated texts.
+// it, against the runtime's conversion (runtime(text, &stop)) on generated texts.
 template <typename Number, typename Runtime>
 void expectAgreementOnTexts(uint64_t seed, std::string (*generate)(std::mt19937_64&),
-                            Runtime runtime, bool (*read)(const char*, NumericLocale, Number*),
-                            bool (*readUpTo)(const char*, const char*, NumericLocale, Number*))
+                            Runtime runtime, bool (*read)(const char*, Number*),
+                            bool (*readUpTo)(const char*, const char*, Number*))
 {
-    CLocale c;
-    ASSERT_NE(c.locale, nullptr);
+    ASSERT_NE(runtimeLocale(), nullptr);
     std::mt19937_64 random(seed);
     for (int i = 0; i < 300000; ++i) {
         std::string text = generate(random);
         SCOPED_TRACE("\"" + text + "\"");
         char* stop = nullptr;
-        Number expected = runtime(text.c_str(), &stop, c.locale);
+        Number expected = runtime(text.c_str(), &stop);
         bool expectedWhole = *stop == '\0';
         Number number = -99;
-        ASSERT_EQ(read(text.c_str(), c.locale, &number), expectedWhole);
+        ASSERT_EQ(read(text.c_str(), &number), expectedWhole);
         ASSERT_EQ(bitsOf(number), bitsOf(expected)) << number << " against " << expected;
         std::string list = text + ",9";
         number = -99;
-        ASSERT_EQ(readUpTo(list.c_str(), list.c_str() + text.size(), c.locale, &number),
+        ASSERT_EQ(readUpTo(list.c_str(), list.c_str() + text.size(), &number),
                   expectedWhole || text.empty());
         if (!text.empty()) {
             ASSERT_EQ(bitsOf(number), bitsOf(expected));
@@ -188,8 +194,8 @@ TEST(ReadDouble, EqualsTheRuntimeConversionOnEveryDecimalText)
 
 TEST(ReadInt32, EqualsTheRuntimeConversionSaturatedOnEveryDecimalText)
 {
-    auto saturated = [](const char* text, char** stop, NumericLocale locale) {
-        long converted = runtimeStrtol(text, stop, locale);
+    auto saturated = [](const char* text, char** stop) {
+        long converted = runtimeStrtol(text, stop);
         return static_cast<int32_t>(
             converted > INT32_MAX ? INT32_MAX : (converted < INT32_MIN ? INT32_MIN : converted));
     };
@@ -262,8 +268,6 @@ bool exactHalfway(double below, std::string* digits, int* exponent)
 // normal numbers and subnormals. The answer is known from the construction, on every platform.
 TEST(ReadDouble, RoundsHalfwayTextsToEvenAndTheirNeighboursCorrectly)
 {
-    CLocale c;
-    ASSERT_NE(c.locale, nullptr);
     std::mt19937_64 random(20270104);
     for (int i = 0; i < 20000; ++i) {
         uint64_t bits = random() & ~(uint64_t{1} << 63);
@@ -292,13 +296,12 @@ TEST(ReadDouble, RoundsHalfwayTextsToEvenAndTheirNeighboursCorrectly)
         for (const Case& row : cases) {
             SCOPED_TRACE(row.text);
             double number = -99.0;
-            ASSERT_TRUE(readDouble(row.text.c_str(), c.locale, &number));
+            ASSERT_TRUE(readDouble(row.text.c_str(), &number));
             ASSERT_EQ(bitsOf(number), bitsOf(row.expected))
                 << number << " against " << row.expected;
 #if !defined(_WIN32)
             // the runtime agrees, which checks the construction itself
-            ASSERT_EQ(bitsOf(runtimeStrtod(row.text.c_str(), nullptr, c.locale)),
-                      bitsOf(row.expected));
+            ASSERT_EQ(bitsOf(runtimeStrtod(row.text.c_str(), nullptr)), bitsOf(row.expected));
 #endif
         }
     }
@@ -336,17 +339,16 @@ const IntegerRow INTEGER_ROWS[] = {
 
 TEST(ReadInt32, ConvertsBase10AndSaturatesAlikeOnEveryPlatform)
 {
-    CLocale c;
-    ASSERT_NE(c.locale, nullptr);
     for (const IntegerRow& row : INTEGER_ROWS) {
         SCOPED_TRACE(row.id);
         int32_t number = -99;
-        EXPECT_EQ(readInt32(row.text, c.locale, &number), row.whole);
+        EXPECT_EQ(readInt32(row.text, &number), row.whole);
         EXPECT_EQ(number, row.value);
     }
 }
 
-TEST(NumericLocale, ConversionsIgnoreTheProcessLocale)
+// The readers convert with a point and never a comma whatever LC_NUMERIC the process has set.
+TEST(ProcessLocale, ConversionsIgnoreIt)
 {
     struct RestoreLocale {
         ~RestoreLocale()
@@ -354,37 +356,16 @@ TEST(NumericLocale, ConversionsIgnoreTheProcessLocale)
             std::setlocale(LC_ALL, "C");
         }
     } restore;
-    CLocale before;
     ASSERT_NE(std::setlocale(LC_ALL, DECIMAL_COMMA_LOCALE), nullptr)
         << "locale " << DECIMAL_COMMA_LOCALE << " missing";
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
-    CLocale after;
-    for (NumericLocale locale : {before.locale, after.locale}) {
-        SCOPED_TRACE(locale == before.locale ? "made before the switch" : "made after");
-        double number = 0.0;
-        EXPECT_TRUE(readDouble("1.5", locale, &number));
-        EXPECT_EQ(number, 1.5);
-        EXPECT_FALSE(readDouble("1,5", locale, &number));
-    }
-}
-
-// Without this the allocation-failure tests would never fail the locale object.
-TEST(NumericLocale, TheLocaleObjectIsCountedAndItsFailureInjected)
-{
-    long before = outstandingAllocations();
-    NumericLocale locale = createNumericLocale();
-    ASSERT_NE(locale, nullptr);
-    EXPECT_EQ(outstandingAllocations(), before + 1);
-    releaseNumericLocale(locale);
-    EXPECT_EQ(outstandingAllocations(), before);
-
-    failAllocation(1);
-    locale = createNumericLocale();
-    EXPECT_TRUE(allocationFailureInjected());
-    failAllocation(0);
-    EXPECT_EQ(locale, nullptr);
-    releaseNumericLocale(locale);
-    EXPECT_EQ(outstandingAllocations(), before);
+    double number = 0.0;
+    EXPECT_TRUE(readDouble("1.5", &number));
+    EXPECT_EQ(number, 1.5);
+    EXPECT_FALSE(readDouble("1,5", &number));
+    const char list[] = "2.5,7";
+    EXPECT_TRUE(readDoubleUpTo(list, list + 3, &number));
+    EXPECT_EQ(number, 2.5);
 }
 
 }  // namespace

@@ -419,7 +419,7 @@ TEST(OpenParameterFile, AllocatesNothingForANameOfUsualLength)
     closeParameterFile(&file);
 }
 
-// Every test ends with no handle, text or locale object left and no host string.
+// Every test ends with no handle or text left and no host string.
 class FileBytesTest : public testing::Test {
 protected:
     void SetUp() override

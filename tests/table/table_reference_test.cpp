@@ -160,12 +160,11 @@ std::string columnsTextOf(const StandardValue& rows, bool ini)
 }
 
 // The table gathered from the JSON value form.
-GatheredTable gatheredFromJson(const StandardValue& form, NumericLocale locale)
+GatheredTable gatheredFromJson(const StandardValue& form)
 {
     GatheredTable gathered{};
     TableReason reason{};
-    EXPECT_EQ(gatherStandardTable(&form, locale, &gathered, &reason).kind, OUTCOME_OK)
-        << reason.text;
+    EXPECT_EQ(gatherStandardTable(&form, &gathered, &reason).kind, OUTCOME_OK) << reason.text;
     return gathered;
 }
 
@@ -178,10 +177,9 @@ GatheredTable gatheredFromIni(const std::string& text)
     EXPECT_FALSE(endsWithReport([&] { handle = KV_createINI(file.c_str()); })) << lastHostReport();
     auto* ini = static_cast<IniHandle*>(handle);
     TableReason reason{};
-    EXPECT_EQ(gatherIniTable(ini->store, findIniSection(ini->store, "table"), ini->numericLocale,
-                             &gathered, &reason)
-                  .kind,
-              OUTCOME_OK)
+    EXPECT_EQ(
+        gatherIniTable(ini->store, findIniSection(ini->store, "table"), &gathered, &reason).kind,
+        OUTCOME_OK)
         << reason.text;
     // the gathered names are the handle's; the numbers are the table's own copy
     releaseMemory(gathered.names);
@@ -259,7 +257,6 @@ TEST(TableReference, EveryLineAgreesWithTheTableBlocks)
 {
     std::ifstream file("table/reference_tables.jsonl");
     ASSERT_TRUE(file.is_open()) << "run from tests/";
-    NumericLocale locale = createNumericLocale();
     std::string text;
     int line = 0;
     int compared = 0;
@@ -274,7 +271,7 @@ TEST(TableReference, EveryLineAgreesWithTheTableBlocks)
         seen[reference.kind][reference.smoothness][reference.extrapolation] = true;
         {
             SCOPED_TRACE("JSON: an array of rows");
-            GatheredTable gathered = gatheredFromJson(*reference.rows, locale);
+            GatheredTable gathered = gatheredFromJson(*reference.rows);
             checkReferenceLine(reference, &gathered, &compared);
         }
         std::string columnsText = columnsTextOf(*reference.rows, false);
@@ -283,7 +280,7 @@ TEST(TableReference, EveryLineAgreesWithTheTableBlocks)
                   OUTCOME_OK);
         {
             SCOPED_TRACE("JSON: an object of named columns");
-            GatheredTable gathered = gatheredFromJson(columns.root, locale);
+            GatheredTable gathered = gatheredFromJson(columns.root);
             checkReferenceLine(reference, &gathered, &compared);
         }
         releaseHandleStorage(&columns.storage);
@@ -294,7 +291,6 @@ TEST(TableReference, EveryLineAgreesWithTheTableBlocks)
         }
         releaseHandleStorage(&document.storage);
     }
-    releaseNumericLocale(locale);
     for (int smoothness = 1; smoothness <= 6; ++smoothness) {
         for (int extrapolation = 1; extrapolation <= 4; ++extrapolation) {
             EXPECT_TRUE(seen[TABLE_ONE_DIMENSIONAL][smoothness][extrapolation]);
