@@ -7,6 +7,8 @@
 #include "ini_handle.h"
 #include "null_arguments.h"
 
+#include <cstring>
+
 namespace {
 
 // Reports outcome through the handle where it failed.
@@ -21,7 +23,6 @@ void reportFailure(const IniHandle* ini, const ReadOutcome& outcome)
 void releaseHandle(IniHandle* ini)
 {
     releaseIniStore(ini->store);
-    releaseMemory(ini->fileName);
     releaseMemory(ini);
 }
 
@@ -30,13 +31,15 @@ void releaseHandle(IniHandle* ini)
 void* createIniHandle(const char* path, const ModelicaFunctions& host)
 {
     path = textOrEmpty(path);
-    auto* handle = static_cast<IniHandle*>(allocateMemory(sizeof(IniHandle)));
+    // the copy of the file name lies in the handle's own block, after the record
+    size_t nameSize = std::strlen(path) + 1;
+    auto* handle = static_cast<IniHandle*>(allocateMemory(sizeof(IniHandle) + nameSize));
     if (handle == nullptr) {
         reportOutOfMemory(host);
     }
-    *handle = IniHandle{createIniStore(), nullptr, host};
-    handle->fileName = handle->store != nullptr ? duplicateText(path) : nullptr;
-    if (handle->fileName == nullptr) {
+    *handle = IniHandle{createIniStore(), reinterpret_cast<char*>(handle + 1), host};
+    std::memcpy(handle->fileName, path, nameSize);
+    if (handle->store == nullptr) {
         releaseHandle(handle);
         reportOutOfMemory(host);
     }

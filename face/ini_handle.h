@@ -7,7 +7,8 @@
 
 struct IniHandle {
     IniStore* store;         // the file's sections and entries, owned
-    char* fileName;          // copy of the path given to create; names the file in messages
+    char* fileName;          // copy of the path given to create, after the record in its block;
+                             // names the file in messages
     ModelicaFunctions host;  // what the handle reports and allocates through
 };
 

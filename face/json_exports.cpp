@@ -7,6 +7,8 @@
 #include "json_handle.h"
 #include "null_arguments.h"
 
+#include <cstring>
+
 namespace {
 
 // Reports outcome through the handle where it failed.
@@ -18,10 +20,12 @@ void reportFailure(const JsonHandle* json, const ReadOutcome& outcome)
 }
 
 // A new handle of the store given, which takes over the store's storage; reports through
-// host, releasing the storage first, when memory runs out.
+// host, releasing the storage first, when memory runs out. The copy of the file name lies in
+// the handle's own block, after the record.
 void* handleOf(const ModelicaFunctions& host, const char* fileName, const JsonStore& store)
 {
-    auto* handle = static_cast<JsonHandle*>(allocateMemory(sizeof(JsonHandle)));
+    size_t nameSize = std::strlen(fileName) + 1;
+    auto* handle = static_cast<JsonHandle*>(allocateMemory(sizeof(JsonHandle) + nameSize));
     if (handle == nullptr) {
         HandleStorage storage = store.storage;
         releaseHandleStorage(&storage);
@@ -29,11 +33,8 @@ void* handleOf(const ModelicaFunctions& host, const char* fileName, const JsonSt
     }
     handle->store = store;
     handle->host = host;
-    handle->fileName = duplicateText(fileName);
-    if (handle->fileName == nullptr) {
-        KV_destroyJSON(handle);
-        reportOutOfMemory(host);
-    }
+    handle->fileName = reinterpret_cast<char*>(handle + 1);
+    std::memcpy(handle->fileName, fileName, nameSize);
     return handle;
 }
 
@@ -88,7 +89,6 @@ void KV_destroyJSON(void* handle)
         return;
     }
     auto* json = static_cast<JsonHandle*>(handle);
-    releaseMemory(json->fileName);
     releaseHandleStorage(&json->store.storage);  // the tree or the document with it
     releaseMemory(json);
 }

@@ -7,7 +7,8 @@
 
 struct JsonHandle {
     JsonStore store;         // the file in the form it was read in, owned
-    char* fileName;          // copy of the name given to create; names the file in messages
+    char* fileName;          // copy of the name given to create, after the record in its block;
+                             // names the file in messages
     ModelicaFunctions host;  // what the handle reports and allocates through
 };
 

@@ -8,6 +8,3 @@
 void* allocateMemory(size_t size);
 void* resizeMemory(void* block, size_t size);
 void releaseMemory(void* block);
-
-// A private copy of text from allocateMemory, or none.
-char* duplicateText(const char* text);
