@@ -9,6 +9,7 @@
 #include "allocation.h"
 #include "file_read.h"
 #include "json_runs.h"
+#include "json_standard_loop.h"
 
 #include <algorithm>
 #include <atomic>
@@ -171,11 +172,6 @@ uint32_t nameHashOf(const char* text, size_t length)
 
 namespace {
 
-DocumentBuilder* builderOf(void* userData)
-{
-    return static_cast<DocumentBuilder*>(userData);
-}
-
 // A new pending entry of kind: the top without an open level, else a member under the name
 // received last or an element; none when its stack cannot grow.
 StandardValue* pushValue(DocumentBuilder* builder, StandardKind kind)
@@ -238,9 +234,9 @@ const char* keptText(DocumentBuilder* builder, const char* text, size_t length, 
     return inPlace ? text : copyToStorage(&builder->document->storage, text, length);
 }
 
-bool pushText(void* userData, StandardKind kind, const char* text, size_t length, bool terminated)
+bool pushText(DocumentBuilder* builder, StandardKind kind, const char* text, size_t length,
+              bool terminated)
 {
-    DocumentBuilder* builder = builderOf(userData);
     const char* kept = keptText(builder, text, length, terminated);
     StandardValue* value = kept != nullptr ? pushValue(builder, kind) : nullptr;
     if (value == nullptr) {
@@ -251,14 +247,8 @@ bool pushText(void* userData, StandardKind kind, const char* text, size_t length
     return true;
 }
 
-bool pushWord(void* userData, StandardKind kind)
+bool openLevel(DocumentBuilder* builder, StandardKind kind)
 {
-    return pushValue(builderOf(userData), kind);
-}
-
-bool openLevel(void* userData, StandardKind kind)
-{
-    DocumentBuilder* builder = builderOf(userData);
     if (builder->openCount == STANDARD_DOCUMENT_MAX_DEPTH) {
         // an open level costs tens of bytes, and a text of one byte a level could ask for
         // tens of times its size
@@ -521,9 +511,8 @@ bool closeOutermostLevel(DocumentBuilder* builder)
     return true;
 }
 
-bool closeLevel(void* userData)
+bool closeLevel(DocumentBuilder* builder)
 {
-    DocumentBuilder* builder = builderOf(userData);
     size_t depth = builder->openCount - 1;
     builder->openCount = depth;
     if (depth == 0) {
@@ -564,50 +553,59 @@ bool closeLevel(void* userData)
     return true;
 }
 
-bool onObjectBegin(void* userData)
+// The hooks through which the parser's loop hands its events to the builder.
+
+bool takeObjectBegin(DocumentBuilder* builder)
 {
-    return openLevel(userData, STANDARD_OBJECT);
+    return openLevel(builder, STANDARD_OBJECT);
 }
-bool onArrayBegin(void* userData)
+bool takeArrayBegin(DocumentBuilder* builder)
 {
-    return openLevel(userData, STANDARD_ARRAY);
+    return openLevel(builder, STANDARD_ARRAY);
+}
+bool takeObjectEnd(DocumentBuilder* builder)
+{
+    return closeLevel(builder);
+}
+bool takeArrayEnd(DocumentBuilder* builder)
+{
+    return closeLevel(builder);
 }
 
-bool onMemberName(void* userData, const char* text, size_t length)
+bool takeMemberName(DocumentBuilder* builder, const char* text, size_t length)
 {
-    DocumentBuilder* builder = builderOf(userData);
     builder->name = keptText(builder, text, length, true);
     builder->nameLength = static_cast<uint32_t>(length);
     // an object with a member at this place will be indexed, and its names are hashed while
-    // they are at hand; the names before it are hashed by the index, and never in a small
-    // object, which is searched by its names alone
+    // they are at hand; the names before it are hashed when the object closes, and never in a
+    // small object, which is searched by its names alone
     const OpenLevel& object = builder->open[builder->openCount - 1];
     builder->nameHash =
         builder->memberCount - object.first >= INDEXED_FROM - 1 ? nameHashOf(text, length) : 0;
     return builder->name != nullptr;
 }
 
-bool onString(void* userData, const char* text, size_t length)
+bool takeString(DocumentBuilder* builder, const char* text, size_t length)
 {
-    return pushText(userData, STANDARD_STRING, text, length, true);
+    return pushText(builder, STANDARD_STRING, text, length, true);
 }
 
-bool onNumber(void* userData, const char* text, size_t length)
+bool takeNumber(DocumentBuilder* builder, const char* text, size_t length)
 {
-    return pushText(userData, STANDARD_NUMBER, text, length, numberEndsInPlace(text[length]));
+    return pushText(builder, STANDARD_NUMBER, text, length, numberEndsInPlace(text[length]));
 }
 
-bool onTrue(void* userData)
+bool takeTrue(DocumentBuilder* builder)
 {
-    return pushWord(userData, STANDARD_TRUE);
+    return pushValue(builder, STANDARD_TRUE) != nullptr;
 }
-bool onFalse(void* userData)
+bool takeFalse(DocumentBuilder* builder)
 {
-    return pushWord(userData, STANDARD_FALSE);
+    return pushValue(builder, STANDARD_FALSE) != nullptr;
 }
-bool onNull(void* userData)
+bool takeNull(DocumentBuilder* builder)
 {
-    return pushWord(userData, STANDARD_NULL);
+    return pushValue(builder, STANDARD_NULL) != nullptr;
 }
 
 int32_t clampedToInt32(size_t number)
@@ -767,21 +765,8 @@ ReadOutcome parseDocumentWith(StandardDocument* document, const char* text, char
         builder.inPlaceFirst = text;
         builder.inPlaceEnd = text + length;
     }
-    StandardJsonSink sink{};
-    sink.userData = &builder;
-    sink.onObjectBegin = onObjectBegin;
-    sink.onObjectEnd = closeLevel;
-    sink.onArrayBegin = onArrayBegin;
-    sink.onArrayEnd = closeLevel;
-    sink.onMemberName = onMemberName;
-    sink.onString = onString;
-    sink.onNumber = onNumber;
-    sink.onTrue = onTrue;
-    sink.onFalse = onFalse;
-    sink.onNull = onNull;
-    StandardJsonOutcome parsed = writable != nullptr
-                                     ? parseStandardJsonInPlace(writable, length, &sink)
-                                     : parseStandardJson(text, length, &sink);
+    StandardJsonOutcome parsed =
+        standard_loop::parseStandardJsonTo(&builder, text, writable, length);
     if (parsed.status == STANDARD_JSON_OK) {
         document->root = builder.top;
     }
