@@ -12,6 +12,7 @@
 #include "json_standard_loop.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -648,6 +649,17 @@ const StandardValue* elementNumbered(const StandardValue* array, std::string_vie
     return &array->elements[index];
 }
 
+// The bytes that end a name in a dotted path: the path's end, a dot and an index's bracket.
+constexpr std::array<bool, 256> makePathNameEndTable()
+{
+    std::array<bool, 256> table{};
+    table['\0'] = true;
+    table['.'] = true;
+    table['['] = true;
+    return table;
+}
+constexpr std::array<bool, 256> ENDS_PATH_NAME = makePathNameEndTable();
+
 // The value that the dotted path names below value, or none (with *noMemory set when memory
 // for an index runs out).
 const StandardValue* findByDottedPath(const StandardValue* value, const char* path, bool* noMemory)
@@ -661,7 +673,7 @@ const StandardValue* findByDottedPath(const StandardValue* value, const char* pa
             return value;
         }
         const char* name = at;
-        while (*at != '\0' && *at != '.' && *at != '[') {
+        while (!ENDS_PATH_NAME[static_cast<unsigned char>(*at)]) {
             ++at;
         }
         if (at > name) {
@@ -940,9 +952,11 @@ const StandardMember* lookUpMember(const StandardValue* object, std::string_view
         index = madeIndexOf(object, noMemory);
     }
     if (index == nullptr) {
+        // the first bytes are compared before the rest: names of one length mostly differ there
         for (size_t place = object->length; place > 0; --place) {
             const StandardMember& member = members[place - 1];
-            if (std::string_view(member.name, member.nameLength) == name) {
+            if (member.nameLength == name.size() && (name.empty() || member.name[0] == name[0]) &&
+                std::memcmp(member.name, name.data(), name.size()) == 0) {
                 return &member;
             }
         }
