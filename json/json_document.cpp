@@ -9,7 +9,6 @@
 #include "allocation.h"
 #include "file_read.h"
 #include "json_runs.h"
-#include "json_standard_loop.h"
 
 #include <algorithm>
 #include <array>
@@ -173,6 +172,11 @@ uint32_t nameHashOf(const char* text, size_t length)
 
 namespace {
 
+DocumentBuilder* builderOf(void* userData)
+{
+    return static_cast<DocumentBuilder*>(userData);
+}
+
 // A new pending entry of kind: the top without an open level, else a member under the name
 // received last or an element; none when its stack cannot grow.
 StandardValue* pushValue(DocumentBuilder* builder, StandardKind kind)
@@ -235,9 +239,9 @@ const char* keptText(DocumentBuilder* builder, const char* text, size_t length, 
     return inPlace ? text : copyToStorage(&builder->document->storage, text, length);
 }
 
-bool pushText(DocumentBuilder* builder, StandardKind kind, const char* text, size_t length,
-              bool terminated)
+bool pushText(void* userData, StandardKind kind, const char* text, size_t length, bool terminated)
 {
+    DocumentBuilder* builder = builderOf(userData);
     const char* kept = keptText(builder, text, length, terminated);
     StandardValue* value = kept != nullptr ? pushValue(builder, kind) : nullptr;
     if (value == nullptr) {
@@ -248,8 +252,14 @@ bool pushText(DocumentBuilder* builder, StandardKind kind, const char* text, siz
     return true;
 }
 
-bool openLevel(DocumentBuilder* builder, StandardKind kind)
+bool pushWord(void* userData, StandardKind kind)
 {
+    return pushValue(builderOf(userData), kind);
+}
+
+bool openLevel(void* userData, StandardKind kind)
+{
+    DocumentBuilder* builder = builderOf(userData);
     if (builder->openCount == STANDARD_DOCUMENT_MAX_DEPTH) {
         // an open level costs tens of bytes, and a text of one byte a level could ask for
         // tens of times its size
@@ -512,8 +522,9 @@ bool closeOutermostLevel(DocumentBuilder* builder)
     return true;
 }
 
-bool closeLevel(DocumentBuilder* builder)
+bool closeLevel(void* userData)
 {
+    DocumentBuilder* builder = builderOf(userData);
     size_t depth = builder->openCount - 1;
     builder->openCount = depth;
     if (depth == 0) {
@@ -554,59 +565,50 @@ bool closeLevel(DocumentBuilder* builder)
     return true;
 }
 
-// The hooks through which the parser's loop hands its events to the builder.
-
-bool takeObjectBegin(DocumentBuilder* builder)
+bool onObjectBegin(void* userData)
 {
-    return openLevel(builder, STANDARD_OBJECT);
+    return openLevel(userData, STANDARD_OBJECT);
 }
-bool takeArrayBegin(DocumentBuilder* builder)
+bool onArrayBegin(void* userData)
 {
-    return openLevel(builder, STANDARD_ARRAY);
-}
-bool takeObjectEnd(DocumentBuilder* builder)
-{
-    return closeLevel(builder);
-}
-bool takeArrayEnd(DocumentBuilder* builder)
-{
-    return closeLevel(builder);
+    return openLevel(userData, STANDARD_ARRAY);
 }
 
-bool takeMemberName(DocumentBuilder* builder, const char* text, size_t length)
+bool onMemberName(void* userData, const char* text, size_t length)
 {
+    DocumentBuilder* builder = builderOf(userData);
     builder->name = keptText(builder, text, length, true);
     builder->nameLength = static_cast<uint32_t>(length);
     // an object with a member at this place will be indexed, and its names are hashed while
-    // they are at hand; the names before it are hashed when the object closes, and never in a
-    // small object, which is searched by its names alone
+    // they are at hand; the names before it are hashed by the index, and never in a small
+    // object, which is searched by its names alone
     const OpenLevel& object = builder->open[builder->openCount - 1];
     builder->nameHash =
         builder->memberCount - object.first >= INDEXED_FROM - 1 ? nameHashOf(text, length) : 0;
     return builder->name != nullptr;
 }
 
-bool takeString(DocumentBuilder* builder, const char* text, size_t length)
+bool onString(void* userData, const char* text, size_t length)
 {
-    return pushText(builder, STANDARD_STRING, text, length, true);
+    return pushText(userData, STANDARD_STRING, text, length, true);
 }
 
-bool takeNumber(DocumentBuilder* builder, const char* text, size_t length)
+bool onNumber(void* userData, const char* text, size_t length)
 {
-    return pushText(builder, STANDARD_NUMBER, text, length, numberEndsInPlace(text[length]));
+    return pushText(userData, STANDARD_NUMBER, text, length, numberEndsInPlace(text[length]));
 }
 
-bool takeTrue(DocumentBuilder* builder)
+bool onTrue(void* userData)
 {
-    return pushValue(builder, STANDARD_TRUE) != nullptr;
+    return pushWord(userData, STANDARD_TRUE);
 }
-bool takeFalse(DocumentBuilder* builder)
+bool onFalse(void* userData)
 {
-    return pushValue(builder, STANDARD_FALSE) != nullptr;
+    return pushWord(userData, STANDARD_FALSE);
 }
-bool takeNull(DocumentBuilder* builder)
+bool onNull(void* userData)
 {
-    return pushValue(builder, STANDARD_NULL) != nullptr;
+    return pushWord(userData, STANDARD_NULL);
 }
 
 int32_t clampedToInt32(size_t number)
@@ -777,8 +779,21 @@ ReadOutcome parseDocumentWith(StandardDocument* document, const char* text, char
         builder.inPlaceFirst = text;
         builder.inPlaceEnd = text + length;
     }
-    StandardJsonOutcome parsed =
-        standard_loop::parseStandardJsonTo(&builder, text, writable, length);
+    StandardJsonSink sink{};
+    sink.userData = &builder;
+    sink.onObjectBegin = onObjectBegin;
+    sink.onObjectEnd = closeLevel;
+    sink.onArrayBegin = onArrayBegin;
+    sink.onArrayEnd = closeLevel;
+    sink.onMemberName = onMemberName;
+    sink.onString = onString;
+    sink.onNumber = onNumber;
+    sink.onTrue = onTrue;
+    sink.onFalse = onFalse;
+    sink.onNull = onNull;
+    StandardJsonOutcome parsed = writable != nullptr
+                                     ? parseStandardJsonInPlace(writable, length, &sink)
+                                     : parseStandardJson(text, length, &sink);
     if (parsed.status == STANDARD_JSON_OK) {
         document->root = builder.top;
     }

@@ -1,11 +1,10 @@
-// The standard JSON parser: the rarer work of its loop (json_standard_loop.h), compiled once:
-// failures and their place, worked out only once there is one; the stack of levels; strings
-// with escapes, decoded into scratch storage; comments; and the sink of callbacks.
+// The standard JSON parser: a loop over the values of the text with the open objects and
+// arrays on a stack of bits, strings decoded only when they hold an escape, and the place of an
+// error worked out only once there is one.
 #include "json_standard.h"
 
-#include "json_standard_loop.h"
-
 #include "allocation.h"
+#include "json_runs.h"
 #include "text_encoding.h"
 
 #include <array>
@@ -13,12 +12,47 @@
 #include <cstdio>
 #include <cstring>
 
-namespace standard_loop {
 namespace {
 
 constexpr size_t BITS_PER_WORD = 64;
+constexpr size_t INLINE_LEVEL_WORDS = 16;  // 1024 levels open before the stack is allocated
 constexpr size_t FIRST_SCRATCH_SIZE = 256;
 constexpr size_t LONGEST_ESCAPE_OUTPUT = 4;  // a surrogate pair gives four bytes
+
+struct Parser {
+    const char* text;              // the text as given, where lines are counted from
+    const char* start;             // its first byte after a byte-order mark
+    const char* end;               // after its last byte, where a NUL stands
+    char* writable;                // the text, when the parse writes its NULs into it; else none
+    const StandardJsonSink* sink;  // the caller's
+    uint64_t* levels;              // a bit per open container, set for an object:
+                                   // inlineLevels, or owned storage once they are too few
+    size_t levelWords;             // words at levels
+    size_t depth;                  // containers open
+    char* scratch;                 // decoded texts, owned; none before the first escape
+    size_t scratchSize;            // bytes at scratch
+    StandardJsonOutcome* outcome;  // the caller's, filled in on failure
+    uint64_t inlineLevels[INLINE_LEVEL_WORDS];  // the first levels, without an allocation
+};
+
+// The comments taken outside strings: each mark's opening, and whether the comment runs to
+// the line's end or else to "*/". The one place a comment mark is named.
+struct CommentMark {
+    const char* opening;  // one or two bytes
+    bool toLineEnd;       // a line comment; else a block comment, closed by "*/"
+};
+constexpr CommentMark COMMENT_MARKS[] = {{"#", true}, {"//", true}, {"/*", false}};
+
+// Bytes after which a text may go on with blanks or a comment, looked at before any search.
+constexpr std::array<bool, 256> makeBlankOrCommentTable()
+{
+    std::array<bool, 256> table = standard_detail::BLANK_TABLE;
+    for (const CommentMark& mark : COMMENT_MARKS) {
+        table[static_cast<unsigned char>(mark.opening[0])] = true;
+    }
+    return table;
+}
+constexpr std::array<bool, 256> BLANK_OR_COMMENT_TABLE = makeBlankOrCommentTable();
 
 constexpr std::array<int8_t, 256> makeHexDigitTable()
 {
@@ -34,6 +68,11 @@ constexpr std::array<int8_t, 256> makeHexDigitTable()
     return table;
 }
 constexpr std::array<int8_t, 256> HEX_DIGIT_TABLE = makeHexDigitTable();
+
+inline unsigned char byteAt(const char* at)
+{
+    return static_cast<unsigned char>(*at);
+}
 
 inline bool isDigit(char byte)
 {
@@ -70,10 +109,9 @@ const char* reasonText(StandardJsonError error)
     return "";
 }
 
-}  // namespace
-
-// A value or token that the end of the text cuts off is an unexpected end there, and one that
-// a NUL byte cuts off is that NUL's error.
+// Records the error at the byte at; returns null, for the caller to hand back. A value or
+// token that the end of the text cuts off is an unexpected end there, and one that a NUL
+// byte cuts off is that NUL's error.
 const char* failAt(Parser* parser, const char* at, StandardJsonError error)
 {
     bool placedAtItsStart = error == JSON_ERR_EMPTY_DOCUMENT ||
@@ -92,8 +130,6 @@ const char* failAt(Parser* parser, const char* at, StandardJsonError error)
     std::snprintf(outcome->reason, sizeof outcome->reason, "%s", reasonText(error));
     return nullptr;
 }
-
-namespace {
 
 // The same with the reason's detail: "invalid escape \q", "lone surrogate \ud800 ...".
 const char* failWithDetail(Parser* parser, const char* at, StandardJsonError error,
@@ -125,15 +161,11 @@ const char* failOnControl(Parser* parser, const char* at)
     return nullptr;
 }
 
-}  // namespace
-
 const char* failOnMemory(Parser* parser)
 {
     parser->outcome->status = STANDARD_JSON_NO_MEMORY;
     return nullptr;
 }
-
-namespace {
 
 // Line and column of the byte at offset, counted only now that an error needs them.
 void locateError(const Parser* parser, StandardJsonOutcome* outcome)
@@ -161,9 +193,26 @@ void locateError(const Parser* parser, StandardJsonOutcome* outcome)
 
 // ---- events and storage ----
 
-}  // namespace
+// In place, a NUL over the byte at at, which the parse has passed.
+inline void terminateInPlace(Parser* parser, const char* at)
+{
+    if (parser->writable != nullptr) {
+        parser->writable[at - parser->text] = '\0';
+    }
+}
 
-// The stack grows by doubling.
+inline bool deliver(bool (*callback)(void*), void* userData)
+{
+    return callback == nullptr || callback(userData);
+}
+
+inline bool deliverText(bool (*callback)(void*, const char*, size_t), void* userData,
+                        const char* text, size_t length)
+{
+    return callback == nullptr || callback(userData, text, length);
+}
+
+// Opens a container on the stack of levels, which grows by doubling.
 bool pushLevel(Parser* parser, bool object)
 {
     if (parser->depth == parser->levelWords * BITS_PER_WORD) {
@@ -191,7 +240,16 @@ bool pushLevel(Parser* parser, bool object)
     return true;
 }
 
-namespace {
+// Closes the innermost container; tells whether the one around it is an object.
+bool popLevel(Parser* parser)
+{
+    size_t depth = --parser->depth;
+    if (depth == 0) {
+        return false;
+    }
+    return ((parser->levels[(depth - 1) / BITS_PER_WORD] >> ((depth - 1) % BITS_PER_WORD)) & 1U) !=
+           0;
+}
 
 // Makes the scratch storage hold at least size bytes; its bytes are kept.
 bool reserveScratch(Parser* parser, size_t size)
@@ -317,8 +375,6 @@ const CommentMark* commentMarkAt(const char* at)
     return nullptr;
 }
 
-}  // namespace
-
 const char* skipBlanksAndComments(Parser* parser, const char* at)
 {
     for (;;) {
@@ -334,9 +390,26 @@ const char* skipBlanksAndComments(Parser* parser, const char* at)
     }
 }
 
-// ---- strings ----
+// The first byte from at on that is no blank and in no comment, or null on an error in a
+// comment. The blanks of a written file, spaces or a line end and the next line's indentation,
+// are passed a byte at a time before any search: they are short.
+inline const char* skipBlanks(Parser* parser, const char* at)
+{
+    if (!BLANK_OR_COMMENT_TABLE[byteAt(at)]) {
+        return at;
+    }
+    const char* scan = at + (*at == '\r' ? 1 : 0);
+    scan += *scan == '\n' ? 1 : 0;
+    while (*scan == ' ') {
+        ++scan;  // the NUL after the text ends it
+    }
+    if (!BLANK_OR_COMMENT_TABLE[byteAt(scan)]) {
+        return scan;
+    }
+    return skipBlanksAndComments(parser, scan);
+}
 
-namespace {
+// ---- strings ----
 
 // The four hexadecimal digits after the "\u" at at; false when they are not there, with the
 // error recorded (the text or a NUL ending among them, or the escape itself).
@@ -429,12 +502,11 @@ const char* decodeEscape(Parser* parser, const char* at, const char* quote, size
     return at + 2;
 }
 
-}  // namespace
-
-// Escapes are decoded into the scratch storage once the first one comes; a text without them
-// is handed on where it lies.
-const char* finishString(Parser* parser, const char* quote, const char* stop, const char** text,
-                         size_t* length)
+// The string from its opening quote on, past the plain run that ends at stop: checks UTF-8,
+// decodes escapes into the scratch storage once the first one comes, and hands the text to
+// callback. Returns the byte after the closing quote, or null on an error.
+const char* parseStringFurther(Parser* parser, const char* quote, const char* stop,
+                               bool (*callback)(void*, const char*, size_t))
 {
     const char* end = parser->end;
     const char* first = quote + 1;
@@ -448,11 +520,11 @@ const char* finishString(Parser* parser, const char* quote, const char* stop, co
             break;
         }
         if (byte >= 0x80) {
-            size_t sequence = lengthOfUtf8Sequence(at);
-            if (sequence == 0) {
+            size_t length = lengthOfUtf8Sequence(at);
+            if (length == 0) {
                 return failAt(parser, at, JSON_ERR_INVALID_UTF8);
             }
-            at = endOfStringRun(at + sequence, end);
+            at = endOfStringRun(at + length, end);
         } else if (byte == '\\') {
             auto run = static_cast<size_t>(at - uncopied);
             if (!reserveScratch(parser, used + run + LONGEST_ESCAPE_OUTPUT)) {
@@ -475,8 +547,8 @@ const char* finishString(Parser* parser, const char* quote, const char* stop, co
             return failOnControl(parser, at);
         }
     }
-    *text = first;
-    *length = static_cast<size_t>(at - first);
+    const char* text = first;
+    auto length = static_cast<size_t>(at - first);
     if (decoding) {
         auto run = static_cast<size_t>(at - uncopied);
         if (run > 0) {
@@ -485,20 +557,41 @@ const char* finishString(Parser* parser, const char* quote, const char* stop, co
             }
             std::memcpy(parser->scratch + used, uncopied, run);
         }
-        *text = parser->scratch;
-        *length = used + run;
+        text = parser->scratch;
+        length = used + run;
     } else {
         terminateInPlace(parser, at);
+    }
+    if (!deliverText(callback, parser->sink->userData, text, length)) {
+        return failOnMemory(parser);
     }
     return at + 1;
 }
 
+// The string whose opening quote is at quote; returns the byte after its closing quote, or
+// null on an error. A string of plain bytes alone is handed on where it lies.
+inline const char* parseString(Parser* parser, const char* quote,
+                               bool (*callback)(void*, const char*, size_t))
+{
+    const char* first = quote + 1;
+    const char* stop = endOfStringRun(first, parser->end);
+    if (*stop != '"') {
+        return parseStringFurther(parser, quote, stop, callback);
+    }
+    terminateInPlace(parser, stop);
+    if (!deliverText(callback, parser->sink->userData, first, static_cast<size_t>(stop - first))) {
+        return failOnMemory(parser);
+    }
+    return stop + 1;
+}
+
 // ---- numbers and words ----
 
-// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
-const char* endOfNumber(Parser* parser, const char* at)
+// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?  handed on as written.
+const char* parseNumber(Parser* parser, const char* at)
 {
     const char* end = parser->end;
+    const char* first = at;
     if (*at == '-') {
         ++at;
     }
@@ -529,13 +622,22 @@ const char* endOfNumber(Parser* parser, const char* at)
         }
         at = endOfDigits(at + 1, end);
     }
+    if (!deliverText(parser->sink->onNumber, parser->sink->userData, first,
+                     static_cast<size_t>(at - first))) {
+        return failOnMemory(parser);
+    }
     return at;
 }
 
-const char* endOfWord(Parser* parser, const char* at, const char* word, size_t length)
+// true, false or null at at, spelt out as word.
+const char* parseWord(Parser* parser, const char* at, const char* word, size_t length,
+                      bool (*callback)(void*))
 {
     auto left = static_cast<size_t>(parser->end - at);
     if (left >= length && std::memcmp(at, word, length) == 0) {
+        if (!deliver(callback, parser->sink->userData)) {
+            return failOnMemory(parser);
+        }
         return at + length;
     }
     if (left < length && std::memcmp(at, word, left) == 0) {
@@ -544,111 +646,174 @@ const char* endOfWord(Parser* parser, const char* at, const char* word, size_t l
     return failAt(parser, at, JSON_ERR_EXPECTED_VALUE);
 }
 
-// ---- a parse ----
+// ---- structure ----
 
-bool beginParse(Parser* parser, const char* text, char* writable, size_t length,
-                StandardJsonOutcome* outcome)
+// A member's name and its colon, from the byte where the name should start; returns the first
+// byte of the member's value, or null on an error.
+const char* parseMemberName(Parser* parser, const char* at)
 {
-    *parser = Parser{};
-    parser->text = text;
-    parser->writable = writable;
-    parser->start = text;
-    parser->end = text + length;
-    parser->levels = parser->inlineLevels;
-    parser->levelWords = INLINE_LEVEL_WORDS;
-    parser->outcome = outcome;
+    if (*at != '"') {
+        return failAt(parser, at, JSON_ERR_EXPECTED_NAME);
+    }
+    at = parseString(parser, at, parser->sink->onMemberName);
+    if (at == nullptr) {
+        return nullptr;
+    }
+    at = skipBlanks(parser, at);
+    if (at == nullptr) {
+        return nullptr;
+    }
+    if (*at != ':') {
+        return failAt(parser, at, JSON_ERR_EXPECTED_COLON);
+    }
+    return skipBlanks(parser, at + 1);
+}
+
+// Delivers an event to the sink and goes on at next; none, with the outcome filled in, when the
+// sink runs out of memory.
+const char* deliverOrFail(Parser* parser, bool (*callback)(void*), const char* next)
+{
+    return deliver(callback, parser->sink->userData) ? next : failOnMemory(parser);
+}
+
+// After a complete value at at: closes the containers it completes and passes the comma
+// before the next value. Returns where the next value starts, or, with *finished set, the end
+// of the text once the top value is complete; none on a failure.
+const char* afterValue(Parser* parser, const char* at, bool* inObject, bool* finished)
+{
+    const StandardJsonSink& sink = *parser->sink;
+    for (;;) {
+        at = skipBlanks(parser, at);
+        if (at == nullptr) {
+            return nullptr;
+        }
+        if (parser->depth == 0) {
+            *finished = true;
+            return at == parser->end ? at : failAt(parser, at, JSON_ERR_TEXT_AFTER_END);
+        }
+        if (*at == ',') {
+            at = skipBlanks(parser, at + 1);
+            return at != nullptr && *inObject ? parseMemberName(parser, at) : at;
+        }
+        if (*at != (*inObject ? '}' : ']')) {
+            return failAt(parser, at, *inObject ? JSON_ERR_AFTER_MEMBER : JSON_ERR_AFTER_ELEMENT);
+        }
+        if (deliverOrFail(parser, *inObject ? sink.onObjectEnd : sink.onArrayEnd, at) == nullptr) {
+            return nullptr;
+        }
+        *inObject = popLevel(parser);
+        ++at;
+    }
+}
+
+// The whole text: a value at a time, each followed by the closings it completes and the comma
+// before the next. Returns false with the outcome filled in on a failure.
+bool parseText(Parser* parser)
+{
+    const StandardJsonSink& sink = *parser->sink;
+    const char* at = skipBlanks(parser, parser->start);
+    if (at == parser->end) {
+        at = failAt(parser, at, JSON_ERR_EMPTY_DOCUMENT);
+    }
+    bool inObject = false;  // the innermost open container is an object
+    bool finished = false;  // the top value is complete
+    while (at != nullptr && !finished) {
+        // at is where a value must start
+        switch (*at) {
+        case '{':
+        case '[': {
+            bool object = *at == '{';
+            char closing = object ? '}' : ']';
+            at = deliverOrFail(parser, object ? sink.onObjectBegin : sink.onArrayBegin, at + 1);
+            at = at != nullptr ? skipBlanks(parser, at) : nullptr;
+            if (at != nullptr && *at == closing) {
+                // an empty container is a complete value
+                at = deliverOrFail(parser, object ? sink.onObjectEnd : sink.onArrayEnd, at + 1);
+                break;
+            }
+            if (at != nullptr && !pushLevel(parser, object)) {
+                at = nullptr;
+            }
+            inObject = object;
+            if (at != nullptr && object) {
+                at = parseMemberName(parser, at);
+            }
+            continue;
+        }
+        case '"': at = parseString(parser, at, sink.onString); break;
+        case '-':
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5':
+        case '6':
+        case '7':
+        case '8':
+        case '9': {
+            const char* numberEnd = parseNumber(parser, at);
+            at = numberEnd != nullptr ? afterValue(parser, numberEnd, &inObject, &finished)
+                                      : nullptr;
+            // the byte after the number is read by now, and a failure needs it as it was
+            if (at != nullptr && numberEndsInPlace(*numberEnd)) {
+                terminateInPlace(parser, numberEnd);
+            }
+            continue;
+        }
+        case 't': at = parseWord(parser, at, "true", 4, sink.onTrue); break;
+        case 'f': at = parseWord(parser, at, "false", 5, sink.onFalse); break;
+        case 'n': at = parseWord(parser, at, "null", 4, sink.onNull); break;
+        default: at = failAt(parser, at, JSON_ERR_EXPECTED_VALUE); continue;
+        }
+        if (at != nullptr) {
+            at = afterValue(parser, at, &inObject, &finished);
+        }
+    }
+    return at != nullptr;
+}
+
+StandardJsonOutcome parseWith(const char* text, char* writable, size_t length,
+                              const StandardJsonSink* sink)
+{
+    StandardJsonOutcome outcome{STANDARD_JSON_OK, JSON_ERR_NONE, 0, 0, 0, {}};
+    Parser parser{};
+    parser.text = text;
+    parser.writable = writable;
+    parser.start = text;
+    parser.end = text + length;
+    parser.sink = sink;
+    parser.levels = parser.inlineLevels;
+    parser.levelWords = INLINE_LEVEL_WORDS;
+    parser.outcome = &outcome;
     if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) {
-        parser->start = text + 3;
+        parser.start = text + 3;
     }
     // such a text would fail at its first bytes anyway, but for a reason that hides the cause
     ForeignEncoding foreign = foreignEncodingOf(text, length);
     if (foreign != ENCODING_NONE_FOUND) {
-        failAt(parser, text,
+        failAt(&parser, text,
                foreign == ENCODING_UTF16 ? JSON_ERR_SAVED_AS_UTF16 : JSON_ERR_SAVED_AS_UTF32);
-        return false;
+        locateError(&parser, &outcome);
+    } else if (!parseText(&parser) && outcome.status == STANDARD_JSON_INVALID) {
+        locateError(&parser, &outcome);
     }
-    return true;
-}
-
-void endParse(Parser* parser, bool parsed)
-{
-    if (!parsed && parser->outcome->status == STANDARD_JSON_INVALID) {
-        locateError(parser, parser->outcome);
+    if (parser.levels != parser.inlineLevels) {
+        releaseMemory(parser.levels);
     }
-    if (parser->levels != parser->inlineLevels) {
-        releaseMemory(parser->levels);
-    }
-    releaseMemory(parser->scratch);
-}
-
-}  // namespace standard_loop
-
-// ---- the sink of callbacks ----
-
-namespace {
-
-bool deliver(bool (*callback)(void*), void* userData)
-{
-    return callback == nullptr || callback(userData);
-}
-
-bool deliverText(bool (*callback)(void*, const char*, size_t), void* userData, const char* text,
-                 size_t length)
-{
-    return callback == nullptr || callback(userData, text, length);
+    releaseMemory(parser.scratch);
+    return outcome;
 }
 
 }  // namespace
 
-// The loop's hooks for StandardJsonSink, found beside its type; a callback left null is skipped.
-static bool takeObjectBegin(const StandardJsonSink* sink)
-{
-    return deliver(sink->onObjectBegin, sink->userData);
-}
-static bool takeObjectEnd(const StandardJsonSink* sink)
-{
-    return deliver(sink->onObjectEnd, sink->userData);
-}
-static bool takeArrayBegin(const StandardJsonSink* sink)
-{
-    return deliver(sink->onArrayBegin, sink->userData);
-}
-static bool takeArrayEnd(const StandardJsonSink* sink)
-{
-    return deliver(sink->onArrayEnd, sink->userData);
-}
-static bool takeMemberName(const StandardJsonSink* sink, const char* text, size_t length)
-{
-    return deliverText(sink->onMemberName, sink->userData, text, length);
-}
-static bool takeString(const StandardJsonSink* sink, const char* text, size_t length)
-{
-    return deliverText(sink->onString, sink->userData, text, length);
-}
-static bool takeNumber(const StandardJsonSink* sink, const char* text, size_t length)
-{
-    return deliverText(sink->onNumber, sink->userData, text, length);
-}
-static bool takeTrue(const StandardJsonSink* sink)
-{
-    return deliver(sink->onTrue, sink->userData);
-}
-static bool takeFalse(const StandardJsonSink* sink)
-{
-    return deliver(sink->onFalse, sink->userData);
-}
-static bool takeNull(const StandardJsonSink* sink)
-{
-    return deliver(sink->onNull, sink->userData);
-}
-
 StandardJsonOutcome parseStandardJson(const char* text, size_t length, const StandardJsonSink* sink)
 {
-    return standard_loop::parseStandardJsonTo(sink, text, nullptr, length);
+    return parseWith(text, nullptr, length, sink);
 }
 
 StandardJsonOutcome parseStandardJsonInPlace(char* text, size_t length,
                                              const StandardJsonSink* sink)
 {
-    return standard_loop::parseStandardJsonTo(sink, text, text, length);
+    return parseWith(text, text, length, sink);
 }
