@@ -456,7 +456,7 @@ const MemberIndex* madeIndexOf(const StandardValue* object, bool* noMemory)
     return index;
 }
 
-// Readies an object of count members, which closes now, for its lookups: the names read before
+// Readies an object of many members, which closes now, for its lookups: the names read before
 // it was known to need an index are hashed while they are at hand, and its index record starts
 // with no index; false when the storage cannot note it.
 bool prepareIndex(DocumentBuilder* builder, StandardValue* object)
@@ -580,8 +580,8 @@ bool onMemberName(void* userData, const char* text, size_t length)
     builder->name = keptText(builder, text, length, true);
     builder->nameLength = static_cast<uint32_t>(length);
     // an object with a member at this place will be indexed, and its names are hashed while
-    // they are at hand; the names before it are hashed by the index, and never in a small
-    // object, which is searched by its names alone
+    // they are at hand; the names before it are hashed when the object closes, and never in a
+    // small object, which is searched by its names alone
     const OpenLevel& object = builder->open[builder->openCount - 1];
     builder->nameHash =
         builder->memberCount - object.first >= INDEXED_FROM - 1 ? nameHashOf(text, length) : 0;
