@@ -137,3 +137,10 @@ bool readInt32UpTo(const char* text, const char* end, NumericLocale /*locale*/, 
     }
     return convertInt32(text, number) == end;
 }
+
+double readJsonNumber(const char* text, uint32_t /*length*/)
+{
+    double number = 0.0;
+    convertDouble(text, nullptr, &number);
+    return number;
+}
