@@ -9,9 +9,13 @@ int64_t countFrom1(uint32_t index)
 }
 
 // The number that element is, or false for any other kind.
-bool numberOf(const StandardValue& element, NumericLocale locale, double* number)
+bool numberOf(const StandardValue& element, NumericLocale /*locale*/, double* number)
 {
-    return element.kind == STANDARD_NUMBER && readDouble(element.text, locale, number);
+    if (element.kind != STANDARD_NUMBER) {
+        return false;
+    }
+    *number = readJsonNumber(element.text, element.length);
+    return true;
 }
 
 ReadOutcome gatherRows(const StandardValue& rows, NumericLocale locale, GatheredTable* gathered,

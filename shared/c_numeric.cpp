@@ -4,6 +4,7 @@
 
 #include <fast_float/fast_float.h>
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
@@ -79,6 +80,265 @@ const char* convertDouble(const char* text, const char* end, double* number)
     return converted.ptr;
 }
 
+// ---- the word scan: a decimal number whose end is known, read eight bytes at a time ----
+
+using DoubleFormat = fast_float::binary_format<double>;
+
+constexpr uint64_t EVERY_BYTE = 0x0101010101010101;
+
+template <typename Word>
+Word byteSwapped(Word word)
+{
+    Word swapped = 0;
+    for (size_t i = 0; i < sizeof(Word); ++i) {
+        swapped = static_cast<Word>((swapped << 8) | (word & 0xff));
+        word = static_cast<Word>(word >> 8);
+    }
+    return swapped;
+}
+
+// The bytes at bytes as a number whose lowest byte is the first, on either byte order.
+template <typename Word>
+uint64_t littleWordAt(const char* bytes)
+{
+    Word word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) {
+        word = byteSwapped(word);
+    }
+    return word;
+}
+
+// The high bit of every byte of word that is no ASCII digit, exactly for each byte: no carry
+// crosses from one byte into the next.
+uint64_t nonDigitBytes(uint64_t word)
+{
+    uint64_t offset = word ^ (EVERY_BYTE * '0');
+    return (((offset & (EVERY_BYTE * 0x7f)) + EVERY_BYTE * 0x76) | offset) & (EVERY_BYTE * 0x80);
+}
+
+// The high bits of the eight bytes as the eight low bits of a number, byte 0 lowest.
+uint64_t packedHighBits(uint64_t highBits)
+{
+    return ((highBits >> 7) * 0x0102040810204080) >> 56;
+}
+
+// The value of count digits (0 to 8) at the low bytes of word, the first one the most
+// significant: shifted to the top, so that zero digits lead, and combined in pairs, fours and
+// the eight by three multiplications.
+uint64_t valueOfDigits(uint64_t word, size_t count)
+{
+    uint64_t digits = word - EVERY_BYTE * '0';  // a borrow goes only upward, past the digits
+    digits = count == 0 ? 0 : digits << (8 * (8 - count));
+    digits = digits * 10 + (digits >> 8);
+    constexpr uint64_t MASK = 0x000000FF000000FF;
+    constexpr uint64_t HUNDREDS = 100 + (1000000ULL << 32);
+    constexpr uint64_t TENS_OF_THOUSANDS = 1 + (10000ULL << 32);
+    return (((digits & MASK) * HUNDREDS) + (((digits >> 16) & MASK) * TENS_OF_THOUSANDS)) >> 32;
+}
+
+constexpr uint64_t POWERS_OF_TEN[] = {1,
+                                      10,
+                                      100,
+                                      1000,
+                                      10000,
+                                      100000,
+                                      1000000,
+                                      10000000,
+                                      100000000,
+                                      1000000000,
+                                      10000000000,
+                                      100000000000,
+                                      1000000000000,
+                                      10000000000000,
+                                      100000000000000,
+                                      1000000000000000,
+                                      10000000000000000,
+                                      100000000000000000,
+                                      1000000000000000000,
+                                      10000000000000000000u};
+
+size_t atMost(size_t value, size_t limit)
+{
+    return value < limit ? value : limit;
+}
+
+// The bytes of a text from a start on, up to WORDS * 8 of them, each word's byte 0 lowest;
+// words past the text hold zero bytes.
+template <size_t WORDS>
+struct TextWords {
+    uint64_t words[WORDS + 4];  // the last four stay 0: the reads past the digits land there
+
+    // The eight bytes from offset on, which may lie across two words.
+    uint64_t at(size_t offset) const
+    {
+        size_t index = offset / 8;
+        size_t shift = 8 * (offset % 8);
+        return (words[index] >> shift) | ((words[index + 1] << (63 - shift)) << 1);
+    }
+
+    uint64_t byteAt(size_t offset) const
+    {
+        return (words[offset / 8] >> (8 * (offset % 8))) & 0xff;
+    }
+};
+
+// Reads the readable bytes from body: eight bytes at a time where there are eight, each word
+// read wholly inside them and shifted down to its place; else from two overlapping reads of
+// four or two bytes.
+template <size_t WORDS>
+void gatherWords(const char* body, size_t readable, TextWords<WORDS>* text)
+{
+    for (uint64_t& word : text->words) {
+        word = 0;
+    }
+    if (readable >= 8) {
+        for (size_t k = 0; k < WORDS; ++k) {
+            size_t from = atMost(8 * k, readable - 8);
+            size_t shift = 8 * (8 * k - from);
+            uint64_t word = littleWordAt<uint64_t>(body + from);
+            text->words[k] = shift < 64 ? word >> shift : 0;
+        }
+    } else if (readable >= 4) {
+        text->words[0] = littleWordAt<uint32_t>(body) | littleWordAt<uint32_t>(body + readable - 4)
+                                                            << (8 * (readable - 4));
+    } else {
+        text->words[0] = littleWordAt<uint16_t>(body) | littleWordAt<uint16_t>(body + readable - 2)
+                                                            << (8 * (readable - 2));
+    }
+}
+
+// Splits the count bytes at body (after any sign; body[count] is readable) as fast_float's
+// own scan would into digits, a power of ten and the digit runs it keeps for the rare exact
+// comparison; false when they are no decimal number whole (digits with a point among or
+// around them, and an exponent of 1 to 8 digits); count is below 8 * WORDS.
+template <size_t WORDS>
+bool scanDigits(const char* body, size_t count, fast_float::parsed_number_string* number)
+{
+    TextWords<WORDS> text;
+    gatherWords(body, count + 1, &text);
+    uint64_t nonDigits = ~uint64_t{0} << count;  // the text ends at count whatever follows it
+    for (size_t k = 0; k < WORDS; ++k) {
+        nonDigits |= packedHighBits(nonDigitBytes(text.words[k])) << (8 * k);
+    }
+    size_t integerDigits = static_cast<size_t>(std::countr_zero(nonDigits));
+    bool point = integerDigits < count && text.byteAt(integerDigits) == '.';
+    uint64_t afterInteger = nonDigits & (~uint64_t{0} << integerDigits);
+    size_t digitsEnd = static_cast<size_t>(
+        std::countr_zero(point ? afterInteger & (afterInteger - 1) : afterInteger));
+    size_t fractionDigits = point ? digitsEnd - integerDigits - 1 : 0;
+    size_t digits = integerDigits + fractionDigits;
+
+    // an exponent: e or E, a sign or none, and digits to the end
+    bool exponent = digitsEnd < count;
+    uint64_t exponentSign = text.byteAt(digitsEnd + 1);
+    bool exponentSigned = exponentSign == '-' || exponentSign == '+';
+    size_t exponentStart = digitsEnd + 1 + (exponentSigned ? 1 : 0);
+    size_t exponentDigits = count - exponentStart;
+    bool wellFormed = digits > 0;
+    if (exponent) {
+        wellFormed =
+            wellFormed && (text.byteAt(digitsEnd) | 0x20) == 'e' && exponentStart < count &&
+            exponentDigits <= 8 &&
+            std::countr_zero(nonDigits >> exponentStart) == static_cast<int>(exponentDigits);
+    }
+    if (!wellFormed) {
+        return false;
+    }
+    int64_t power =
+        static_cast<int64_t>(exponent ? valueOfDigits(text.at(exponentStart), exponentDigits) : 0);
+    power = exponentSign == '-' && exponent ? -power : power;
+
+    // fast_float keeps up to 19 significant digits, the rest only counted
+    size_t first = 0;
+    if (digits > 19) {
+        while (first < digits && text.byteAt(first < integerDigits ? first : first + 1) == '0') {
+            ++first;
+        }
+    }
+    size_t kept = atMost(digits - first, 19);
+    uint64_t mantissa = 0;
+    for (size_t offset = first; offset < first + kept; offset += 8) {
+        // the eight digits from offset, the point left out: those before it, then those after
+        size_t before = integerDigits > offset ? atMost(integerDigits - offset, 8) : 0;
+        uint64_t beforeMask = before == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * before)) - 1;
+        uint64_t eight = (text.at(offset) & beforeMask) | (text.at(offset + 1) & ~beforeMask);
+        size_t taken = atMost(first + kept - offset, 8);
+        mantissa = mantissa * POWERS_OF_TEN[taken] + valueOfDigits(eight, taken);
+    }
+    number->mantissa = mantissa;
+    number->exponent =
+        power - static_cast<int64_t>(fractionDigits) + static_cast<int64_t>(digits - first - kept);
+    number->too_many_digits = digits - first > 19;
+    number->integer = fast_float::byte_span(body, integerDigits);
+    if (point) {
+        number->fraction = fast_float::byte_span(body + integerDigits + 1, fractionDigits);
+    }
+    number->lastmatch = body + count;
+    number->valid = true;
+    return true;
+}
+
+// scanDigits with as few words as the count bytes need; false also beyond 63 bytes.
+bool scanDecimal(const char* body, size_t count, fast_float::parsed_number_string* number)
+{
+    if (count < 16) {
+        return scanDigits<2>(body, count, number);
+    }
+    if (count < 32) {
+        return scanDigits<4>(body, count, number);
+    }
+    if (count < 64) {
+        return scanDigits<8>(body, count, number);
+    }
+    return false;
+}
+
+// The double nearest to the scanned number, as fast_float's from_chars decides it: an exact
+// product or quotient where the digits and the power allow it, else the nearest double to the
+// first 19 digits, checked against the next one up when more followed, and the digits compared
+// exactly where that leaves it open. false where only the rounding mode of the thread, not the
+// usual round-to-nearest, would leave the product inexact.
+bool valueOfScan(fast_float::parsed_number_string& number, double* value)
+{
+    if (number.exponent >= DoubleFormat::min_exponent_fast_path() &&
+        number.exponent <= DoubleFormat::max_exponent_fast_path() && !number.too_many_digits &&
+        number.mantissa <= DoubleFormat::max_mantissa_fast_path()) {
+        if (!fast_float::detail::rounds_to_nearest()) {
+            return false;
+        }
+        double product = static_cast<double>(number.mantissa);
+        product = number.exponent < 0 ? product / DoubleFormat::exact_power_of_ten(-number.exponent)
+                                      : product * DoubleFormat::exact_power_of_ten(number.exponent);
+        *value = number.negative ? -product : product;
+        return true;
+    }
+    fast_float::adjusted_mantissa nearest =
+        fast_float::compute_float<DoubleFormat>(number.exponent, number.mantissa);
+    if (number.too_many_digits && nearest.power2 >= 0 &&
+        nearest != fast_float::compute_float<DoubleFormat>(number.exponent, number.mantissa + 1)) {
+        nearest = fast_float::compute_error<DoubleFormat>(number.exponent, number.mantissa);
+    }
+    if (nearest.power2 < 0) {
+        nearest = fast_float::digit_comp<double>(number, nearest);
+    }
+    fast_float::to_float(number.negative, nearest, *value);
+    return true;
+}
+
+// The value of the count bytes at body, a decimal number without blanks and signs
+// (body[count] readable), for a number of the given sign; false when the word scan does not
+// take them, and the full conversion must.
+bool convertKnownEnd(const char* body, size_t count, bool negative, double* value)
+{
+    fast_float::parsed_number_string number;
+    if (count == 0 || !scanDecimal(body, count, &number)) {
+        return false;
+    }
+    number.negative = negative;
+    return valueOfScan(number, value);
+}
+
 // A base-10 integer as strtol reads it, saturated at the 32-bit limits.
 const char* convertInt32(const char* text, int32_t* number)
 {
@@ -110,6 +370,12 @@ const char* convertInt32(const char* text, int32_t* number)
 // An empty text reads as 0, as strtod reads "": a NUL stops the conversion where it starts.
 bool readDouble(const char* text, NumericLocale /*locale*/, double* number)
 {
+    const char* body = afterBlanks(text);
+    bool negative = *body == '-';
+    body += *body == '+' || negative ? 1 : 0;
+    if (convertKnownEnd(body, std::strlen(body), negative, number)) {
+        return true;
+    }
     return *convertDouble(text, nullptr, number) == '\0';
 }
 
@@ -126,6 +392,12 @@ bool readDoubleUpTo(const char* text, const char* end, NumericLocale /*locale*/,
         *number = 0.0;
         return true;
     }
+    const char* body = afterBlanks(text);
+    bool negative = body < end && *body == '-';
+    body += body < end && (*body == '+' || negative) ? 1 : 0;
+    if (body < end && convertKnownEnd(body, static_cast<size_t>(end - body), negative, number)) {
+        return true;
+    }
     return convertDouble(text, end, number) == end;
 }
 
@@ -138,9 +410,13 @@ bool readInt32UpTo(const char* text, const char* end, NumericLocale /*locale*/, 
     return convertInt32(text, number) == end;
 }
 
-double readJsonNumber(const char* text, uint32_t /*length*/)
+double readJsonNumber(const char* text, uint32_t length)
 {
+    bool negative = text[0] == '-';
     double number = 0.0;
-    convertDouble(text, nullptr, &number);
+    if (!convertKnownEnd(text + (negative ? 1 : 0), length - (negative ? 1 : 0), negative,
+                         &number)) {
+        fast_float::from_chars(text, text + length, number);
+    }
     return number;
 }
