@@ -126,7 +126,7 @@ uint64_t packedHighBits(uint64_t highBits)
 // The value of count digits (0 to 8) at the low bytes of word, the first one the most
 // significant: shifted to the top, so that zero digits lead, and combined in pairs, fours and
 // the eight by three multiplications.
-uint64_t valueOfDigits(uint64_t word, size_t count)
+[[gnu::always_inline]] inline uint64_t valueOfDigits(uint64_t word, size_t count)
 {
     uint64_t digits = word - EVERY_BYTE * '0';  // a borrow goes only upward, past the digits
     digits = count == 0 ? 0 : digits << (8 * (8 - count));
@@ -163,109 +163,84 @@ size_t atMost(size_t value, size_t limit)
     return value < limit ? value : limit;
 }
 
-// The bytes of a text from a start on, up to WORDS * 8 of them, each word's byte 0 lowest;
-// words past the text hold zero bytes.
-template <size_t WORDS>
-struct TextWords {
-    uint64_t words[WORDS + 4];  // the last four stay 0: the reads past the digits land there
+// The readable bytes of a text from body on, eight at a time: each word is read wholly inside
+// them and shifted down to its place, and bytes past them read as zero.
+struct WordReader {
+    const char* body;  // the first byte
+    size_t readable;   // bytes from body that may be read, 8 or more
 
-    // The eight bytes from offset on, which may lie across two words.
-    uint64_t at(size_t offset) const
+    [[gnu::always_inline]] uint64_t at(size_t offset) const
     {
-        size_t index = offset / 8;
-        size_t shift = 8 * (offset % 8);
-        return (words[index] >> shift) | ((words[index + 1] << (63 - shift)) << 1);
-    }
-
-    uint64_t byteAt(size_t offset) const
-    {
-        return (words[offset / 8] >> (8 * (offset % 8))) & 0xff;
+        size_t from = atMost(offset, readable - 8);
+        size_t shift = 8 * (offset - from);
+        uint64_t word = littleWordAt<uint64_t>(body + from);
+        return shift < 64 ? word >> shift : 0;
     }
 };
 
-// Reads the readable bytes from body: eight bytes at a time where there are eight, each word
-// read wholly inside them and shifted down to its place; else from two overlapping reads of
-// four or two bytes.
-template <size_t WORDS>
-void gatherWords(const char* body, size_t readable, TextWords<WORDS>* text)
+// The eight digits from offset on with the point, which follows integerDigits digits, left
+// out: those before it, then those after it.
+[[gnu::always_inline]] inline uint64_t digitsFrom(const WordReader& text, size_t offset,
+                                                  size_t integerDigits)
 {
-    for (uint64_t& word : text->words) {
-        word = 0;
-    }
-    if (readable >= 8) {
-        for (size_t k = 0; k < WORDS; ++k) {
-            size_t from = atMost(8 * k, readable - 8);
-            size_t shift = 8 * (8 * k - from);
-            uint64_t word = littleWordAt<uint64_t>(body + from);
-            text->words[k] = shift < 64 ? word >> shift : 0;
-        }
-    } else if (readable >= 4) {
-        text->words[0] = littleWordAt<uint32_t>(body) | littleWordAt<uint32_t>(body + readable - 4)
-                                                            << (8 * (readable - 4));
-    } else {
-        text->words[0] = littleWordAt<uint16_t>(body) | littleWordAt<uint16_t>(body + readable - 2)
-                                                            << (8 * (readable - 2));
-    }
+    size_t before = integerDigits > offset ? atMost(integerDigits - offset, 8) : 0;
+    uint64_t beforeMask = before == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * before)) - 1;
+    return (text.at(offset) & beforeMask) | (text.at(offset + 1) & ~beforeMask);
 }
 
-// Splits the count bytes at body (after any sign; body[count] is readable) as fast_float's
-// own scan would into digits, a power of ten and the digit runs it keeps for the rare exact
-// comparison; false when they are no decimal number whole (digits with a point among or
-// around them, and an exponent of 1 to 8 digits); count is below 8 * WORDS.
-template <size_t WORDS>
-bool scanDigits(const char* body, size_t count, fast_float::parsed_number_string* number)
+// Splits the count bytes at body (after any sign) as fast_float's own scan would into digits,
+// a power of ten and the digit runs it keeps for the rare exact comparison; false when they
+// are no decimal number whole (digits with a point among or around them, and an exponent of 1
+// to 8 digits). count is below 64.
+bool scanDigits(const WordReader& text, const char* body, size_t count,
+                fast_float::parsed_number_string* number)
 {
-    TextWords<WORDS> text;
-    gatherWords(body, count + 1, &text);
     uint64_t nonDigits = ~uint64_t{0} << count;  // the text ends at count whatever follows it
-    for (size_t k = 0; k < WORDS; ++k) {
-        nonDigits |= packedHighBits(nonDigitBytes(text.words[k])) << (8 * k);
+    for (size_t k = 0; k < 8; ++k) {
+        nonDigits |= packedHighBits(nonDigitBytes(text.at(8 * k))) << (8 * k);
     }
     size_t integerDigits = static_cast<size_t>(std::countr_zero(nonDigits));
-    bool point = integerDigits < count && text.byteAt(integerDigits) == '.';
+    bool point = integerDigits < count && body[integerDigits] == '.';
     uint64_t afterInteger = nonDigits & (~uint64_t{0} << integerDigits);
     size_t digitsEnd = static_cast<size_t>(
         std::countr_zero(point ? afterInteger & (afterInteger - 1) : afterInteger));
     size_t fractionDigits = point ? digitsEnd - integerDigits - 1 : 0;
     size_t digits = integerDigits + fractionDigits;
 
-    // an exponent: e or E, a sign or none, and digits to the end
+    // an exponent: e or E, a sign or none, and 1 to 8 digits to the end
     bool exponent = digitsEnd < count;
-    uint64_t exponentSign = text.byteAt(digitsEnd + 1);
-    bool exponentSigned = exponentSign == '-' || exponentSign == '+';
-    size_t exponentStart = digitsEnd + 1 + (exponentSigned ? 1 : 0);
-    size_t exponentDigits = count - exponentStart;
+    char exponentSign = exponent ? body[digitsEnd + 1] : '\0';
+    size_t exponentStart = digitsEnd + 1 + (exponentSign == '-' || exponentSign == '+' ? 1 : 0);
+    size_t exponentDigits = exponent ? count - exponentStart : 0;
     bool wellFormed = digits > 0;
     if (exponent) {
         wellFormed =
-            wellFormed && (text.byteAt(digitsEnd) | 0x20) == 'e' && exponentStart < count &&
+            wellFormed && (body[digitsEnd] | 0x20) == 'e' && exponentStart < count &&
             exponentDigits <= 8 &&
             std::countr_zero(nonDigits >> exponentStart) == static_cast<int>(exponentDigits);
     }
     if (!wellFormed) {
         return false;
     }
-    int64_t power =
-        static_cast<int64_t>(exponent ? valueOfDigits(text.at(exponentStart), exponentDigits) : 0);
-    power = exponentSign == '-' && exponent ? -power : power;
+    int64_t power = static_cast<int64_t>(valueOfDigits(text.at(exponentStart), exponentDigits));
+    power = exponentSign == '-' ? -power : power;
 
     // fast_float keeps up to 19 significant digits, the rest only counted
     size_t first = 0;
     if (digits > 19) {
-        while (first < digits && text.byteAt(first < integerDigits ? first : first + 1) == '0') {
+        while (first < digits && body[first < integerDigits ? first : first + 1] == '0') {
             ++first;
         }
     }
     size_t kept = atMost(digits - first, 19);
-    uint64_t mantissa = 0;
-    for (size_t offset = first; offset < first + kept; offset += 8) {
-        // the eight digits from offset, the point left out: those before it, then those after
-        size_t before = integerDigits > offset ? atMost(integerDigits - offset, 8) : 0;
-        uint64_t beforeMask = before == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * before)) - 1;
-        uint64_t eight = (text.at(offset) & beforeMask) | (text.at(offset + 1) & ~beforeMask);
-        size_t taken = atMost(first + kept - offset, 8);
-        mantissa = mantissa * POWERS_OF_TEN[taken] + valueOfDigits(eight, taken);
-    }
+    size_t kept0 = atMost(kept, 8);
+    size_t kept1 = atMost(kept - kept0, 8);
+    size_t kept2 = kept - kept0 - kept1;
+    uint64_t mantissa =
+        valueOfDigits(digitsFrom(text, first, integerDigits), kept0) *
+            POWERS_OF_TEN[kept1 + kept2] +
+        valueOfDigits(digitsFrom(text, first + 8, integerDigits), kept1) * POWERS_OF_TEN[kept2];
+    mantissa += valueOfDigits(digitsFrom(text, first + 16, integerDigits), kept2);
     number->mantissa = mantissa;
     number->exponent =
         power - static_cast<int64_t>(fractionDigits) + static_cast<int64_t>(digits - first - kept);
@@ -277,21 +252,6 @@ bool scanDigits(const char* body, size_t count, fast_float::parsed_number_string
     number->lastmatch = body + count;
     number->valid = true;
     return true;
-}
-
-// scanDigits with as few words as the count bytes need; false also beyond 63 bytes.
-bool scanDecimal(const char* body, size_t count, fast_float::parsed_number_string* number)
-{
-    if (count < 16) {
-        return scanDigits<2>(body, count, number);
-    }
-    if (count < 32) {
-        return scanDigits<4>(body, count, number);
-    }
-    if (count < 64) {
-        return scanDigits<8>(body, count, number);
-    }
-    return false;
 }
 
 // The double nearest to the scanned number, as fast_float's from_chars decides it: an exact
@@ -326,13 +286,20 @@ bool valueOfScan(fast_float::parsed_number_string& number, double* value)
     return true;
 }
 
+// Texts of this many bytes and more, up to LONG_TEXT_END, convert faster through the word scan
+// than through fast_float's own scan, whose steps over one digit at a time then outweigh the
+// scan's fixed cost; shorter texts the other way round.
+constexpr size_t LONG_TEXT = 32;
+constexpr size_t LONG_TEXT_END = 64;
+
 // The value of the count bytes at body, a decimal number without blanks and signs
 // (body[count] readable), for a number of the given sign; false when the word scan does not
 // take them, and the full conversion must.
-bool convertKnownEnd(const char* body, size_t count, bool negative, double* value)
+bool convertLongText(const char* body, size_t count, bool negative, double* value)
 {
     fast_float::parsed_number_string number;
-    if (count == 0 || !scanDecimal(body, count, &number)) {
+    if (count < LONG_TEXT || count >= LONG_TEXT_END ||
+        !scanDigits(WordReader{body, count + 1}, body, count, &number)) {
         return false;
     }
     number.negative = negative;
@@ -373,10 +340,11 @@ bool readDouble(const char* text, NumericLocale /*locale*/, double* number)
     const char* body = afterBlanks(text);
     bool negative = *body == '-';
     body += *body == '+' || negative ? 1 : 0;
-    if (convertKnownEnd(body, std::strlen(body), negative, number)) {
+    const char* end = body + std::strlen(body);
+    if (convertLongText(body, static_cast<size_t>(end - body), negative, number)) {
         return true;
     }
-    return *convertDouble(text, nullptr, number) == '\0';
+    return *convertDouble(text, end, number) == '\0';
 }
 
 bool readInt32(const char* text, NumericLocale /*locale*/, int32_t* number)
@@ -395,7 +363,7 @@ bool readDoubleUpTo(const char* text, const char* end, NumericLocale /*locale*/,
     const char* body = afterBlanks(text);
     bool negative = body < end && *body == '-';
     body += body < end && (*body == '+' || negative) ? 1 : 0;
-    if (body < end && convertKnownEnd(body, static_cast<size_t>(end - body), negative, number)) {
+    if (body < end && convertLongText(body, static_cast<size_t>(end - body), negative, number)) {
         return true;
     }
     return convertDouble(text, end, number) == end;
@@ -412,10 +380,10 @@ bool readInt32UpTo(const char* text, const char* end, NumericLocale /*locale*/, 
 
 double readJsonNumber(const char* text, uint32_t length)
 {
-    bool negative = text[0] == '-';
     double number = 0.0;
-    if (!convertKnownEnd(text + (negative ? 1 : 0), length - (negative ? 1 : 0), negative,
-                         &number)) {
+    bool negative = text[0] == '-';
+    if (length < LONG_TEXT || !convertLongText(text + (negative ? 1 : 0),
+                                               length - (negative ? 1 : 0), negative, &number)) {
         fast_float::from_chars(text, text + length, number);
     }
     return number;
