@@ -46,11 +46,20 @@ const char* afterBlanks(const char* text)
     return text;
 }
 
+// Texts of this many bytes and more, up to LONG_TEXT_END, convert faster through the word scan
+// than through fast_float's own scan, whose steps over one digit at a time then outweigh the
+// scan's fixed cost; shorter texts the other way round.
+constexpr size_t LONG_TEXT = 32;
+constexpr size_t LONG_TEXT_END = 64;
+
+bool convertLongText(const char* body, size_t count, bool negative, double* value);
+
 // Converts the number that starts text, which ends at end or before it, and returns where the
 // conversion stopped: text itself for a text that does not start like a decimal number, which
 // then reads as 0. Correctly rounded, as strtod in the "C" locale, by a conversion that needs
 // neither a locale nor an allocation: an exact product where the digits and the power of ten
-// allow it, else the nearest double to the digits, decided exactly where it is close.
+// allow it, else the nearest double to the digits, decided exactly where it is close. A long
+// text that is a number whole goes through the word scan.
 const char* convertDouble(const char* text, const char* end, double* number)
 {
     const char* at = afterBlanks(text);
@@ -69,6 +78,10 @@ const char* convertDouble(const char* text, const char* end, double* number)
     const char* first = *sign == '-' ? sign : at;
     if (end == nullptr) {
         end = at + std::strlen(at);
+    }
+    size_t count = static_cast<size_t>(end - at);
+    if (count >= LONG_TEXT && convertLongText(at, count, *sign == '-', number)) {
+        return end;
     }
     double value = 0.0;
     fast_float::from_chars_result converted = fast_float::from_chars(first, end, value);
@@ -286,12 +299,6 @@ bool valueOfScan(fast_float::parsed_number_string& number, double* value)
     return true;
 }
 
-// Texts of this many bytes and more, up to LONG_TEXT_END, convert faster through the word scan
-// than through fast_float's own scan, whose steps over one digit at a time then outweigh the
-// scan's fixed cost; shorter texts the other way round.
-constexpr size_t LONG_TEXT = 32;
-constexpr size_t LONG_TEXT_END = 64;
-
 // The value of the count bytes at body, a decimal number without blanks and signs
 // (body[count] readable), for a number of the given sign; false when the word scan does not
 // take them, and the full conversion must.
@@ -337,14 +344,7 @@ const char* convertInt32(const char* text, int32_t* number)
 // An empty text reads as 0, as strtod reads "": a NUL stops the conversion where it starts.
 bool readDouble(const char* text, NumericLocale /*locale*/, double* number)
 {
-    const char* body = afterBlanks(text);
-    bool negative = *body == '-';
-    body += *body == '+' || negative ? 1 : 0;
-    const char* end = body + std::strlen(body);
-    if (convertLongText(body, static_cast<size_t>(end - body), negative, number)) {
-        return true;
-    }
-    return *convertDouble(text, end, number) == '\0';
+    return *convertDouble(text, nullptr, number) == '\0';
 }
 
 bool readInt32(const char* text, NumericLocale /*locale*/, int32_t* number)
@@ -358,12 +358,6 @@ bool readDoubleUpTo(const char* text, const char* end, NumericLocale /*locale*/,
 {
     if (text == end) {
         *number = 0.0;
-        return true;
-    }
-    const char* body = afterBlanks(text);
-    bool negative = body < end && *body == '-';
-    body += body < end && (*body == '+' || negative) ? 1 : 0;
-    if (body < end && convertLongText(body, static_cast<size_t>(end - body), negative, number)) {
         return true;
     }
     return convertDouble(text, end, number) == end;
