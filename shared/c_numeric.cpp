@@ -1,5 +1,6 @@
 // The "C" numeric locale object in each platform's form, and the conversions, which read the
-// "C" forms themselves and need it no longer.
+// "C" forms themselves and need it no longer: through fast_float, and for long texts through a
+// word scan of their own that hands fast_float's decimal-to-binary steps the digits.
 #include "c_numeric.h"
 
 #include <fast_float/fast_float.h>
