@@ -4,6 +4,7 @@
 #include "KV_IniReader.h"
 #include "KV_JsonReader.h"
 #include "bench_inputs.h"
+#include "c_numeric.h"
 #include "child_runs.h"
 #include "event_parsers.h"
 #include "modelica_host.h"
@@ -1040,6 +1041,129 @@ void addNumberFigures()
     }
 }
 
+// ---- numbers: the conversion alone, by the count of significant digits ----
+
+// count JSON number texts of exactly digits significant digits, 1 in 3 with an exponent, a
+// minus sign on 1 in 4, the point after one to six digits; one buffer, each text NUL-ended.
+struct ConversionInput {
+    std::string name;              // names the benchmark cases
+    std::string texts;             // the texts, each followed by a NUL
+    std::vector<uint32_t> starts;  // where each text begins in texts
+    std::vector<uint32_t> lengths;
+    Checksum every;  // of each text as strtod_l reads it
+};
+
+ConversionInput makeConversionInput(size_t count, int digits)
+{
+    ConversionInput input;
+    input.name = "convert-" + std::to_string(digits) + "digits";
+    SeededRandom random = seedFor(input.name);
+    std::vector<double> values;
+    for (size_t i = 0; i < count; ++i) {
+        std::string text = random.below(4) == 0 ? "-" : "";
+        int point =
+            1 + static_cast<int>(random.below(static_cast<uint64_t>(std::min(digits - 1, 6))));
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) {
+                text += '.';
+            }
+            text += static_cast<char>((d == 0 ? '1' : '0') + random.below(d == 0 ? 9 : 10));
+        }
+        if (random.below(3) == 0) {
+            text += random.below(2) == 0 ? "e-" : "e";
+            text += std::to_string(random.below(40));
+        }
+        input.starts.push_back(static_cast<uint32_t>(input.texts.size()));
+        input.lengths.push_back(static_cast<uint32_t>(text.size()));
+        input.texts += text;
+        input.texts += '\0';
+        values.push_back(readCNumber(text.c_str()));
+    }
+    input.every = sumValues(values, values.size());
+    return input;
+}
+
+std::deque<ConversionInput> conversionInputs;  // addresses stay put for the benchmark lambdas
+
+// A case whose iteration converts every text of input with convert(text, length) in each of
+// several passes and counts the fastest pass, so that a pass the machine disturbed drops out.
+std::string registerConversion(const std::string& name, const ConversionInput* input,
+                               double (*convert)(const ConversionInput*, size_t))
+{
+    CaseCheck* check = addCheck(name, input->every);
+    if (check == nullptr) {
+        return name;
+    }
+    size_t count = input->lengths.size();
+    auto values = std::make_shared<std::vector<double>>(count);
+    auto* benchmark = benchmark::RegisterBenchmark(
+        name.c_str(), [check, values, input, convert, count](benchmark::State& state) {
+            constexpr int PASSES = 5;
+            for (auto _ : state) {
+                double fastest = 1e9;
+                for (int pass = 0; pass < PASSES; ++pass) {
+                    auto start = std::chrono::steady_clock::now();
+                    for (size_t i = 0; i < count; ++i) {
+                        (*values)[i] = convert(input, i);
+                    }
+                    benchmark::ClobberMemory();
+                    fastest = std::min(fastest, secondsSince(start));
+                }
+                state.SetIterationTime(fastest);
+            }
+            noteRound(check, sumValues(*values, values->size()));
+            state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
+        });
+    benchmark->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Repetitions(options.rounds)
+        ->DisplayAggregatesOnly();
+    if (options.smoke) {
+        benchmark->Iterations(1);
+    }
+    callsPerRound[name] = count;
+    return name;
+}
+
+double convertWithStrtod(const ConversionInput* input, size_t i)
+{
+    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr));
+    return strtod_l(input->texts.data() + input->starts[i], nullptr, cLocale);
+}
+
+double convertWithReadDouble(const ConversionInput* input, size_t i)
+{
+    double value = 0.0;
+    readDouble(input->texts.data() + input->starts[i], &value);
+    return value;
+}
+
+double convertJsonNumber(const ConversionInput* input, size_t i)
+{
+    return readJsonNumber(input->texts.data() + input->starts[i], input->lengths[i]);
+}
+
+// The library's conversions alone (linked in statically, as the readers hold them): the JSON
+// number entry the array getters take and readDouble, against strtod_l on the same texts.
+void addConversionFigures()
+{
+    size_t count = options.smoke ? 10000 : 100000;
+    for (int digits : {6, 15, 16, 17, 19, 25, 40}) {
+        conversionInputs.push_back(makeConversionInput(count, digits));
+        const ConversionInput* input = &conversionInputs.back();
+        std::string group = "numbers/" + input->name + "/";
+        std::string floor = registerConversion(group + "strtod_l", input, convertWithStrtod);
+        std::string json = registerConversion(group + "json_number", input, convertJsonNumber);
+        std::string general =
+            registerConversion(group + "readDouble", input, convertWithReadDouble);
+        std::string label = "conversion alone of " + std::to_string(digits) + " significant digits";
+        numberFigures.push_back(
+            Figure{label + ", the JSON number entry vs strtod_l", json, floor, 0, "number"});
+        numberFigures.push_back(
+            Figure{label + ", readDouble vs strtod_l", general, floor, 0, "number"});
+    }
+}
+
 // ---- results ----
 
 // Keeps the median of every benchmark as it is reported, and shows the usual table.
@@ -1685,6 +1809,7 @@ int main(int argc, char** argv)
     addJsonArrayFigures(&arrays);
     addIniArrayFigures(&arrays);
     addNumberFigures();
+    addConversionFigures();
     std::vector<Figure> tableFigures;
     size_t tableRows = options.smoke ? 10000 : 1000000;
     for (const TableFigure& table :

@@ -20,6 +20,23 @@ constexpr auto integerOf = [](const char* text, int* value) {
     return converts;
 };
 
+// A number element as a real: its text and length are those of a checked JSON number, which
+// always converts.
+bool realOfNumber(const StandardValue& element, double* value)
+{
+    *value = readJsonNumber(element.text, element.length);
+    return true;
+}
+
+// A number element through the conversion of its text, as any other element.
+template <typename Convert>
+auto numberThrough(Convert convert)
+{
+    return [convert](const StandardValue& element, auto* value) {
+        return convert(element.text, value);
+    };
+}
+
 // The array at path; on a dialect store, whose tree keeps no array elements, the array
 // failure for path.
 ReadOutcome findArray(const JsonStore* store, const char* path, const StandardValue** array)
@@ -49,12 +66,34 @@ ReadOutcome elementFailure(OutcomeKind kind, const char* path, uint32_t index, i
     return outcome;
 }
 
-// Fills the n values with the elements of the array at path, each text converted by
-// convert(text, &value), which tells whether it converts; notConverted names the text of one
-// that does not.
-template <typename Value, typename Convert>
+// The value of one element of an array: a number by convertNumber(element, &value), which
+// takes its text and length, any other element's text by convert(text, &value); each tells
+// whether it converts. The failure naming the element otherwise, at index (and innerIndex
+// within it, when 0 or more).
+template <typename Value, typename Convert, typename ConvertNumber>
+ReadOutcome convertElement(const StandardValue& element, Value* value, OutcomeKind notConverted,
+                           Convert convert, ConvertNumber convertNumber, const char* path,
+                           uint32_t index, int32_t innerIndex)
+{
+    if (element.kind == STANDARD_NUMBER && convertNumber(element, value)) {
+        return OUTCOME_DONE;
+    }
+    const char* text = nullptr;
+    OutcomeKind kind = standardTextOf(&element, &text);
+    if (kind != OUTCOME_OK) {
+        return elementFailure(kind, path, index, innerIndex);
+    }
+    if (element.kind == STANDARD_NUMBER || !convert(text, value)) {
+        return failedAtValue(notConverted, text, path, static_cast<int32_t>(index), innerIndex);
+    }
+    return OUTCOME_DONE;
+}
+
+// Fills the n values with the elements of the array at path, each converted as
+// convertElement does; notConverted names the text of one that does not convert.
+template <typename Value, typename Convert, typename ConvertNumber>
 ReadOutcome fillFromArray(const JsonStore* store, const char* path, Value* values, int n,
-                          OutcomeKind notConverted, Convert convert)
+                          OutcomeKind notConverted, Convert convert, ConvertNumber convertNumber)
 {
     const StandardValue* array = nullptr;
     ReadOutcome outcome = findArray(store, path, &array);
@@ -65,14 +104,11 @@ ReadOutcome fillFromArray(const JsonStore* store, const char* path, Value* value
         return outcome;
     }
     for (uint32_t index = 0; index < array->length; ++index) {
-        const char* text = nullptr;
-        OutcomeKind kind = standardTextOf(&array->elements[index], &text);
-        if (kind != OUTCOME_OK) {
-            return elementFailure(kind, path, index, -1);
-        }
         Value value{};
-        if (!convert(text, &value)) {
-            return failedAtValue(notConverted, text, path, static_cast<int32_t>(index), -1);
+        outcome = convertElement(array->elements[index], &value, notConverted, convert,
+                                 convertNumber, path, index, -1);
+        if (outcome.kind != OUTCOME_OK) {
+            return outcome;
         }
         values[index] = value;
     }
@@ -80,9 +116,10 @@ ReadOutcome fillFromArray(const JsonStore* store, const char* path, Value* value
 }
 
 // Fills rows times columns values, row after row, with the numbers of the table at path.
-template <typename Value, typename Convert>
+template <typename Value, typename Convert, typename ConvertNumber>
 ReadOutcome fillFromTable(const JsonStore* store, const char* path, Value* values, int rows,
-                          int columns, OutcomeKind notConverted, Convert convert)
+                          int columns, OutcomeKind notConverted, Convert convert,
+                          ConvertNumber convertNumber)
 {
     const StandardValue* table = nullptr;
     ReadOutcome outcome = findArray(store, path, &table);
@@ -99,15 +136,11 @@ ReadOutcome fillFromTable(const JsonStore* store, const char* path, Value* value
     for (uint32_t row = 0; row < table->length; ++row) {
         const StandardValue& elements = table->elements[row];
         for (uint32_t column = 0; column < elements.length; ++column) {
-            const char* text = nullptr;
-            OutcomeKind kind = standardTextOf(&elements.elements[column], &text);
-            if (kind != OUTCOME_OK) {
-                return elementFailure(kind, path, row, static_cast<int32_t>(column));
-            }
             Value value{};
-            if (!convert(text, &value)) {
-                return failedAtValue(notConverted, text, path, static_cast<int32_t>(row),
-                                     static_cast<int32_t>(column));
+            outcome = convertElement(elements.elements[column], &value, notConverted, convert,
+                                     convertNumber, path, row, static_cast<int32_t>(column));
+            if (outcome.kind != OUTCOME_OK) {
+                return outcome;
             }
             *into++ = value;
         }
@@ -175,17 +208,19 @@ ReadOutcome readJsonArraySize(const JsonStore* store, const char* path, int32_t*
 
 ReadOutcome readJsonRealArray(const JsonStore* store, const char* path, double* values, int n)
 {
-    return fillFromArray(store, path, values, n, OUTCOME_NOT_DOUBLE, realOf);
+    return fillFromArray(store, path, values, n, OUTCOME_NOT_DOUBLE, realOf, realOfNumber);
 }
 
 ReadOutcome readJsonIntegerArray(const JsonStore* store, const char* path, int* values, int n)
 {
-    return fillFromArray(store, path, values, n, OUTCOME_NOT_INT, integerOf);
+    return fillFromArray(store, path, values, n, OUTCOME_NOT_INT, integerOf,
+                         numberThrough(integerOf));
 }
 
 ReadOutcome readJsonBooleanArray(const JsonStore* store, const char* path, int* values, int n)
 {
-    return fillFromArray(store, path, values, n, OUTCOME_NOT_BOOLEAN, parseJsonBooleanWord);
+    return fillFromArray(store, path, values, n, OUTCOME_NOT_BOOLEAN, parseJsonBooleanWord,
+                         numberThrough(parseJsonBooleanWord));
 }
 
 ReadOutcome readJsonTextArray(const JsonStore* store, const char* path, const char** values, int n,
@@ -228,11 +263,13 @@ ReadOutcome readJsonTableShape(const JsonStore* store, const char* path, int32_t
 ReadOutcome readJsonRealTable(const JsonStore* store, const char* path, double* values, int rows,
                               int columns)
 {
-    return fillFromTable(store, path, values, rows, columns, OUTCOME_NOT_DOUBLE, realOf);
+    return fillFromTable(store, path, values, rows, columns, OUTCOME_NOT_DOUBLE, realOf,
+                         realOfNumber);
 }
 
 ReadOutcome readJsonIntegerTable(const JsonStore* store, const char* path, int* values, int rows,
                                  int columns)
 {
-    return fillFromTable(store, path, values, rows, columns, OUTCOME_NOT_INT, integerOf);
+    return fillFromTable(store, path, values, rows, columns, OUTCOME_NOT_INT, integerOf,
+                         numberThrough(integerOf));
 }

@@ -13,7 +13,11 @@ int64_t countFrom1(uint32_t index)
 // The number that element is, or false for any other kind.
 bool numberOf(const StandardValue& element, double* number)
 {
-    return element.kind == STANDARD_NUMBER && readDouble(element.text, number);
+    if (element.kind != STANDARD_NUMBER) {
+        return false;
+    }
+    *number = readJsonNumber(element.text, element.length);
+    return true;
 }
 
 ReadOutcome gatherRows(const StandardValue& rows, GatheredTable* gathered, TableReason* reason)

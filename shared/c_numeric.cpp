@@ -116,3 +116,12 @@ bool readInt32UpTo(const char* text, const char* end, int32_t* number)
     }
     return convertInt32(text, number) == end;
 }
+
+// The parser has checked the text against the grammar, which fast_float takes whole: no blanks,
+// signs or words to look at, and no length to measure.
+double readJsonNumber(const char* text, uint32_t length)
+{
+    double number = 0.0;
+    fast_float::from_chars(text, text + length, number);
+    return number;
+}

@@ -19,3 +19,8 @@ bool readInt32(const char* text, int32_t* number);
 // a comma, a quote). For the elements of a list, converted where they lie.
 bool readDoubleUpTo(const char* text, const char* end, double* number);
 bool readInt32UpTo(const char* text, const char* end, int32_t* number);
+
+// The value of the length bytes at text, a JSON number (-?(0|[1-9][0-9]*)(\.[0-9]+)?
+// ([eE][+-]?[0-9]+)?) that its parser has checked, followed by a NUL at text[length], which is
+// the last byte it reads. As readDouble converts the same text, bit for bit.
+double readJsonNumber(const char* text, uint32_t length);

@@ -307,6 +307,150 @@ TEST(ReadDouble, RoundsHalfwayTextsToEvenAndTheirNeighboursCorrectly)
     }
 }
 
+// A JSON number's text of every shape its grammar allows: a minus sign or none, 0 or up to 45
+// digits without a leading zero, a fraction of up to 45 digits, an exponent of 1 to 10 digits
+// (leading zeros among them) with or without a sign. Seeded, so a failure repeats.
+std::string jsonNumberText(std::mt19937_64& random)
+{
+    auto pick = [&](int count) {
+        return static_cast<int>(random() % static_cast<uint64_t>(count));
+    };
+    auto digits = [&](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) {
+            int kind = pick(4);
+            text += kind == 0 ? '0' : (kind == 1 ? '9' : static_cast<char>('0' + pick(10)));
+        }
+        return text;
+    };
+    auto length = [&] { return 1 + (pick(3) == 0 ? pick(45) : pick(19)); };
+    std::string text = pick(4) == 0 ? "-" : "";
+    if (pick(6) == 0) {
+        text += "0";
+    } else {
+        text += static_cast<char>('1' + pick(9));
+        text += digits(length() - 1);
+    }
+    if (pick(2) == 0) {
+        text += "." + digits(length());
+    }
+    if (pick(3) == 0) {
+        static const char* const MARKS[] = {"e", "E", "e-", "e+", "E-"};
+        text += MARKS[pick(5)];
+        std::string power = std::to_string(pick(5) == 0 ? pick(400) : pick(30));
+        text += std::string(static_cast<size_t>(pick(6) == 0 ? pick(9) : 0), '0') + power;
+    }
+    return text;
+}
+
+// text in a heap block of exactly its bytes and the NUL, so that the sanitizers catch a read
+// past the terminator.
+struct ExactText {
+    char* bytes;
+    explicit ExactText(const std::string& text)
+        : bytes(static_cast<char*>(std::malloc(text.size() + 1)))
+    {
+        std::memcpy(bytes, text.c_str(), text.size() + 1);
+    }
+    ~ExactText()
+    {
+        std::free(bytes);
+    }
+    ExactText(const ExactText&) = delete;
+    ExactText& operator=(const ExactText&) = delete;
+};
+
+// The entry for checked JSON numbers, its end known, against the runtime's conversion, and
+// readDoubleUpTo on the same bytes with a comma after them where the block ends.
+void expectJsonNumberAgrees(const std::string& text)
+{
+    ExactText exact(text);
+    double expected = runtimeStrtod(exact.bytes, nullptr);
+    ASSERT_EQ(bitsOf(readJsonNumber(exact.bytes, static_cast<uint32_t>(text.size()))),
+              bitsOf(expected));
+    exact.bytes[text.size()] = ',';
+    double number = -99.0;
+    ASSERT_TRUE(readDoubleUpTo(exact.bytes, exact.bytes + text.size(), &number));
+    ASSERT_EQ(bitsOf(number), bitsOf(expected));
+}
+
+TEST(ReadJsonNumber, EqualsTheRuntimeConversionOnEveryJsonNumber)
+{
+    std::mt19937_64 random(20270105);
+    for (int i = 0; i < 300000; ++i) {
+        std::string text = jsonNumberText(random);
+        SCOPED_TRACE("\"" + text + "\"");
+        expectJsonNumberAgrees(text);
+    }
+}
+
+// The edges of a conversion: texts shorter than a word, zeros and their signs, the limits of
+// the range, 19 and 20 digits about 2^64, halfway points at 2^53 and 2^63, exponents of 8 and 9
+// digits, texts of 31, 32, 63 and 64 bytes.
+TEST(ReadJsonNumber, ConvertsTheEdgesAsTheRuntime)
+{
+    static const char* const TEXTS[] = {
+        "0",
+        "-0",
+        "0.0",
+        "-0.0e5",
+        "7",
+        "-7",
+        "42",
+        "1e5",
+        "-1E-5",
+        "123456",
+        "-12345",
+        "1.5",
+        "12345678",
+        "1e-400",
+        "-1e-400",
+        "1e400",
+        "-1e400",
+        "1.7976931348623157e308",
+        "1.7976931348623159e308",
+        "2.2250738585072011e-308",
+        "4.9406564584124654e-324",
+        "2.4703282292062327e-324",
+        "2.4703282292062328e-324",
+        "9999999999999999999",
+        "18446744073709551615",
+        "18446744073709551616",
+        "12345678901234567890",
+        "1234567890123456789.5",
+        "0.00000000000000000000001234567890123456789",
+        "9007199254740993",
+        "9007199254740995",
+        "9007199254740993.000000000000000000001",
+        "4503599627370496.5",
+        "4503599627370497.5",
+        "1e22",
+        "1e23",
+        "123456789012345678e-22",
+        "1e00000005",
+        "1e-99999999",
+        "1e999999999",
+        "1e+000000001",
+        "1.23456789012345678901234567e-5",
+        "1.234567890123456789012345678e-5",
+        "-1.234567890123456789012345678e-5",
+        "0.000000000000000000000000000001",
+        // 19 significant digits after leading zeros: all of them count, none only counted
+        "0.0000000000009223372036854776833e31",  // 2^63 + 1025: the last digit rounds up
+        "-0.0000000000009223372036854776832e31",
+        "12345678901234567890123456789012",
+        "1234567890123456789012345678.5e5",
+        "1234567890123456789012345678.5e-123456789",
+        "1.0000000000000000000000000000000000000000000000000000000000001",
+        "1.00000000000000000000000000000000000000000000000000000000000001",
+        "-1.0000000000000000000000000000000000000000000000000000000000001",
+    };
+    for (const char* text : TEXTS) {
+        SCOPED_TRACE(text);
+        expectJsonNumberAgrees(text);
+    }
+}
+
 struct IntegerRow {
     const char* id;
     const char* text;
