@@ -172,6 +172,22 @@ uint32_t nameHashOf(const char* text, size_t length)
 
 namespace {
 
+// What a name in an object searched member by member is compared by first, cheaper to make
+// than its hash: its length and its last four bytes (all of a shorter one), which tell most
+// names of one object apart, "item_1" from "item_2" among them.
+uint32_t nameFingerprintOf(const char* text, size_t length)
+{
+    uint32_t last = 0;
+    if (length >= 4) {
+        last = static_cast<uint32_t>(machineWordAt(text + length - 4, 4));
+    } else {
+        for (size_t at = 0; at < length; ++at) {
+            last = last << 8 | static_cast<unsigned char>(text[at]);
+        }
+    }
+    return last ^ static_cast<uint32_t>(length << 24);
+}
+
 DocumentBuilder* builderOf(void* userData)
 {
     return static_cast<DocumentBuilder*>(userData);
@@ -580,11 +596,12 @@ bool onMemberName(void* userData, const char* text, size_t length)
     builder->name = keptText(builder, text, length, true);
     builder->nameLength = static_cast<uint32_t>(length);
     // an object with a member at this place will be indexed, and its names are hashed while
-    // they are at hand; the names before it are hashed when the object closes, and never in a
-    // small object, which is searched by its names alone
+    // they are at hand; the names before it are hashed when the object closes, over their
+    // fingerprints, which is all that a small object keeps
     const OpenLevel& object = builder->open[builder->openCount - 1];
-    builder->nameHash =
-        builder->memberCount - object.first >= INDEXED_FROM - 1 ? nameHashOf(text, length) : 0;
+    builder->nameHash = builder->memberCount - object.first >= INDEXED_FROM - 1
+                            ? nameHashOf(text, length)
+                            : nameFingerprintOf(text, length);
     return builder->name != nullptr;
 }
 
@@ -960,19 +977,20 @@ const StandardMember* lookUpMember(const StandardValue* object, std::string_view
     size_t slots = indexSlotsOf(object->length);
     const MemberIndex* index = nullptr;
     StandardMember sought{};
+    sought.name = name.data();
+    sought.nameLength = static_cast<uint32_t>(name.size());
     if (slots > 0) {
-        sought.name = name.data();
-        sought.nameLength = static_cast<uint32_t>(name.size());
         sought.nameHash = nameHashOf(name.data(), name.size());
         index = madeIndexOf(object, noMemory);
+    } else {
+        sought.nameHash = nameFingerprintOf(name.data(), name.size());
     }
     if (index == nullptr) {
-        // the first bytes are compared before the rest: names of one length mostly differ there
+        // a small object, or a large one whose index another lookup is making or that found
+        // no memory: either way its members keep what sought has
         for (size_t place = object->length; place > 0; --place) {
-            const StandardMember& member = members[place - 1];
-            if (member.nameLength == name.size() && (name.empty() || member.name[0] == name[0]) &&
-                std::memcmp(member.name, name.data(), name.size()) == 0) {
-                return &member;
+            if (sameName(members[place - 1], sought)) {
+                return &members[place - 1];
             }
         }
         return nullptr;

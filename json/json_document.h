@@ -37,8 +37,8 @@ struct StandardValue {
 
 struct StandardMember {
     const char* name;     // decoded, NUL-terminated after nameLength bytes; may hold NUL bytes
-    uint32_t nameHash;    // in an object with an index, nameHashOf the name, by which most
-                          // comparisons end; else 0
+    uint32_t nameHash;    // in an object with an index nameHashOf the name, in a smaller one a
+                          // cheaper fingerprint of it: most comparisons end with it
     uint32_t nameLength;  // bytes of name before its terminator
     StandardValue value;
 };
