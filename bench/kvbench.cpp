@@ -969,6 +969,21 @@ void addIniArrayFigures(const ArrayInput* input)
 
 // ---- numbers: the conversion per number, by the count of significant digits ----
 
+// A decimal of exactly digits significant digits, a minus sign on one in four, the point after
+// one to six digits and never last.
+std::string decimalOfDigits(SeededRandom* random, int digits)
+{
+    std::string text = random->below(4) == 0 ? "-" : "";
+    int point = 1 + static_cast<int>(random->below(static_cast<uint64_t>(std::min(digits - 1, 6))));
+    for (int d = 0; d < digits; ++d) {
+        if (d == point) {
+            text += '.';
+        }
+        text += static_cast<char>((d == 0 ? '1' : '0') + random->below(d == 0 ? 9 : 10));
+    }
+    return text;
+}
+
 // count numbers of exactly digits significant digits (the point anywhere among them, a sign on
 // some) as {"values": [...]}, with their texts and values as the array cases keep them.
 ArrayInput makeDigitsInput(size_t count, int digits)
@@ -980,16 +995,7 @@ ArrayInput makeDigitsInput(size_t count, int digits)
     SeededRandom random = seedFor(input.name);
     std::string json = "{\"values\": [\n";
     for (size_t i = 0; i < count; ++i) {
-        std::string text = random.below(4) == 0 ? "-" : "";
-        // a point after one to six digits, never last
-        int point =
-            1 + static_cast<int>(random.below(static_cast<uint64_t>(std::min(digits - 1, 6))));
-        for (int d = 0; d < digits; ++d) {
-            if (d == point) {
-                text += '.';
-            }
-            text += static_cast<char>((d == 0 ? '1' : '0') + random.below(d == 0 ? 9 : 10));
-        }
+        std::string text = decimalOfDigits(&random, digits);
         json += (i > 0 ? ",\n" : "") + text;
         input.texts += text;
         input.texts += '\0';
@@ -1060,15 +1066,7 @@ ConversionInput makeConversionInput(size_t count, int digits)
     SeededRandom random = seedFor(input.name);
     std::vector<double> values;
     for (size_t i = 0; i < count; ++i) {
-        std::string text = random.below(4) == 0 ? "-" : "";
-        int point =
-            1 + static_cast<int>(random.below(static_cast<uint64_t>(std::min(digits - 1, 6))));
-        for (int d = 0; d < digits; ++d) {
-            if (d == point) {
-                text += '.';
-            }
-            text += static_cast<char>((d == 0 ? '1' : '0') + random.below(d == 0 ? 9 : 10));
-        }
+        std::string text = decimalOfDigits(&random, digits);
         if (random.below(3) == 0) {
             text += random.below(2) == 0 ? "e-" : "e";
             text += std::to_string(random.below(40));
