@@ -251,7 +251,8 @@ StandardValue* ownEntryOf(DocumentBuilder* builder, size_t depth)
 // else a copy in the storage; none when the storage cannot grow.
 const char* keptText(DocumentBuilder* builder, const char* text, size_t length, bool terminated)
 {
-    bool inPlace = terminated && text >= builder->inPlaceFirst && text < builder->inPlaceEnd;
+    bool inPlace = terminated && builder->inPlaceEnd != nullptr && text >= builder->inPlaceFirst &&
+                   text < builder->inPlaceEnd;
     return inPlace ? text : copyToStorage(&builder->document->storage, text, length);
 }
 

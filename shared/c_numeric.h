@@ -6,8 +6,9 @@
 #include <cstdint>
 
 // Converts the whole of text as strtod does in the "C" locale, in decimal forms only and
-// correctly rounded, every bit as strtod; false when the conversion stops before the end. An empty text converts to 0.0; out-of-range values give the
-// conversion's overflow result; inf, nan and hexadecimal forms are not numbers.
+// correctly rounded, every bit as strtod; false when the conversion stops before the end. An
+// empty text converts to 0.0; out-of-range values give the conversion's overflow result; inf,
+// nan and hexadecimal forms are not numbers.
 bool readDouble(const char* text, double* number);
 
 // Converts the whole of text as a base-10 strtol; false when the conversion stops before the
@@ -21,6 +22,6 @@ bool readDoubleUpTo(const char* text, const char* end, double* number);
 bool readInt32UpTo(const char* text, const char* end, int32_t* number);
 
 // The value of the length bytes at text, a JSON number (-?(0|[1-9][0-9]*)(\.[0-9]+)?
-// ([eE][+-]?[0-9]+)?) that its parser has checked, followed by a NUL at text[length], which is
-// the last byte it reads. As readDouble converts the same text, bit for bit.
+// ([eE][+-]?[0-9]+)?) that its parser has checked; no byte after them is read. As readDouble
+// converts the same text, bit for bit.
 double readJsonNumber(const char* text, uint32_t length);
