@@ -4,6 +4,7 @@
 // text, and an accepted input's events, written out again as JSON, must parse to the same
 // events. A parse in place must end alike and write only the NULs it may; a parse without
 // callbacks and one whose sink refuses an event end as they must.
+#include "in_place_writes.h"
 #include "json_standard.h"
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,6 +42,9 @@ struct Watch {
     bool documentDone = false;  // the top-level value is complete
     long refuseAt = 0;          // the event that returns false, counted from 1; 0: none
     bool refused = false;       // that event has come
+    std::string_view writable;  // the text of a parse in place; else empty
+    std::vector<std::pair<size_t, std::string>> kept;  // of that text: the texts handed on
+                                                       // where they lie, by offset
 };
 
 // Whether text is UTF-8 by the decoding rule: each sequence gives a code point that needs
@@ -166,6 +171,17 @@ bool takeText(void* userData, EventKind kind, const char* text, size_t length)
     if (text == nullptr && length > 0) {
         stop("a text came as none");
     }
+    auto* watch = static_cast<Watch*>(userData);
+    const char* first = watch->writable.data();
+    if (length > 0 && text >= first && text < first + watch->writable.size()) {
+        bool ends = kind != NUMBER || numberEndsInPlace(text[length]);
+        if (kind != NUMBER && text[length] != '\0') {
+            stop("a text handed on where it lies has no NUL after it");
+        }
+        if (ends) {
+            watch->kept.emplace_back(static_cast<size_t>(text - first), std::string(text, length));
+        }
+    }
     return take(static_cast<Watch*>(userData), kind, std::string(text, length));
 }
 
@@ -198,31 +214,10 @@ StandardJsonOutcome parseWatched(std::string_view text, Watch* watch)
 
 StandardJsonOutcome parseWatchedInPlace(char* text, size_t length, Watch* watch)
 {
+    watch->writable = std::string_view(text, length);
     StandardJsonSink sink = WATCHING_SINK;
     sink.userData = watch;
     return parseStandardJsonInPlace(text, length, &sink);
-}
-
-// Line and column of the byte at offset, the way an editor shows them: lines end at a line
-// feed, a CR LF or a lone CR; columns count code points; a leading byte-order mark is none.
-void expectedPlace(std::string_view text, size_t offset, size_t* line, size_t* column)
-{
-    size_t start = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
-    *line = 1;
-    size_t lineStart = 0;
-    for (size_t at = 0; at < offset; ++at) {
-        bool crBeforeLf = text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n';
-        if (text[at] == '\n' || (text[at] == '\r' && !crBeforeLf)) {
-            ++*line;
-            lineStart = at + 1;
-        }
-    }
-    *column = 1;
-    for (size_t at = std::max(lineStart, start); at < offset; ++at) {
-        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) {
-            ++*column;
-        }
-    }
 }
 
 void checkOutcome(std::string_view text, const StandardJsonOutcome& outcome, const Watch& watch)
@@ -247,13 +242,12 @@ void checkOutcome(std::string_view text, const StandardJsonOutcome& outcome, con
     if (outcome.offset > text.size()) {
         stop("the error lies beyond the text");
     }
-    size_t line = 0;
-    size_t column = 0;
-    expectedPlace(text, outcome.offset, &line, &column);
-    if (outcome.line != line || outcome.column != column) {
+    // the way an editor shows it
+    in_place_writes::Place place = in_place_writes::placesOf(text)[outcome.offset];
+    if (outcome.line != place.line || outcome.column != place.column) {
         stop("the error's line or column is not the place of its offset: ",
              std::to_string(outcome.line) + ":" + std::to_string(outcome.column) + " against " +
-                 std::to_string(line) + ":" + std::to_string(column));
+                 std::to_string(place.line) + ":" + std::to_string(place.column));
     }
     // only these two lie at the end; the others at a byte of the text that they name
     bool atEnd = outcome.offset == text.size();
@@ -336,8 +330,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     StandardJsonOutcome outcome = parseWatched(text, &watch);
     checkOutcome(text, outcome, watch);
 
-    // in place: the same outcome and events, and no byte changed but to a NUL over a closing
-    // quote or over a byte after a number that may take one
+    // in place: the same outcome and events; once accepted, every text handed on where it
+    // lies still so and NUL-terminated, and no byte written but as in_place_writes allows
     std::unique_ptr<char[]> copy(new char[size + 1]);
     std::memcpy(copy.get(), buffer.get(), size + 1);
     Watch inPlace;
@@ -348,10 +342,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::strcmp(inPlaceOutcome.reason, outcome.reason) != 0 || inPlace.events != watch.events) {
         stop("a parse in place ended otherwise");
     }
-    for (size_t at = 0; at < size; ++at) {
-        if (copy[at] != text[at] &&
-            (copy[at] != '\0' || (text[at] != '"' && !numberEndsInPlace(text[at])))) {
-            stop("a parse in place wrote over a byte it may not");
+    if (outcome.status == STANDARD_JSON_OK) {
+        std::string_view written(copy.get(), size);
+        for (const auto& [offset, kept] : inPlace.kept) {
+            if (written.compare(offset, kept.size(), kept) != 0 ||
+                copy[offset + kept.size()] != '\0') {
+                stop("a text handed on where it lies no longer reads so: ", kept);
+            }
+        }
+        std::string fault = in_place_writes::faultOfWrites(text, written);
+        if (!fault.empty()) {
+            stop("a parse in place wrote amiss: ", fault);
         }
     }
 

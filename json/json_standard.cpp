@@ -434,11 +434,12 @@ bool readHexEscape(Parser* parser, const char* at, const char* quote, uint32_t* 
     return true;
 }
 
-// Decodes the escape at at (its backslash) into the scratch storage at *used, which has room
-// for it; returns the byte after the escape, or null on an error.
-const char* decodeEscape(Parser* parser, const char* at, const char* quote, size_t* used)
+// Decodes the escape at at (its backslash) into out, which has room for
+// LONGEST_ESCAPE_OUTPUT bytes, setting *written; returns the byte after the escape, or null on
+// an error.
+const char* decodeEscape(Parser* parser, const char* at, const char* quote, char* out,
+                         size_t* written)
 {
-    char* out = parser->scratch + *used;
     char letter = at[1];
     char simple = '\0';
     switch (letter) {
@@ -475,7 +476,7 @@ const char* decodeEscape(Parser* parser, const char* at, const char* quote, size
             codePoint = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
             next += 6;
         }
-        *used += encodeUtf8(codePoint, out);
+        *written = encodeUtf8(codePoint, out);
         return next;
     }
     default: {
@@ -498,69 +499,148 @@ const char* decodeEscape(Parser* parser, const char* at, const char* quote, size
     }
     }
     *out = simple;
-    *used += 1;
+    *written = 1;
     return at + 2;
 }
 
+// Whether a decoded escape may stand over the string's own text: a single ASCII byte that
+// ends no line. An escape is two or more ASCII bytes, so a string whose escapes are all such
+// takes no more characters decoded than written, and blanks over the rest of its bytes keep
+// every line and column after it as they were.
+inline bool decodesInPlace(const char* decoded, size_t length)
+{
+    return length == 1 && byteAt(decoded) < 0x80 && *decoded != '\n' && *decoded != '\r';
+}
+
+// A string with an escape, decoded as it is read: over its own text when the parse is in place
+// and its escapes allow (decodesInPlace), else, from the first escape that does not, into the
+// scratch storage.
+struct StringDecoding {
+    const char* first;     // the string's first byte, after its opening quote
+    const char* uncopied;  // bytes from here on are not yet decoded, and are as they were
+    char* over;            // the string's own bytes, decoded over; none once in the scratch
+    size_t used;           // decoded bytes, at over or in the scratch storage
+};
+
+// In place, blanks over the bytes decoded bytes have moved from, up to uncopied: the text's
+// lines and columns up to there count as they did.
+void blankDecodedFrom(StringDecoding* decoding)
+{
+    if (decoding->over != nullptr) {
+        auto read = static_cast<size_t>(decoding->uncopied - decoding->first);
+        std::memset(decoding->over + decoding->used, ' ', read - decoding->used);
+    }
+}
+
+// Adds the bytes before at and the decoded escape after them; false when the scratch storage
+// cannot grow.
+bool addDecoded(Parser* parser, StringDecoding* decoding, const char* at, const char* escape,
+                size_t escapeLength)
+{
+    auto run = static_cast<size_t>(at - decoding->uncopied);
+    if (decoding->over != nullptr && !decodesInPlace(escape, escapeLength)) {
+        if (!reserveScratch(parser, decoding->used + run + LONGEST_ESCAPE_OUTPUT)) {
+            return false;
+        }
+        std::memcpy(parser->scratch, decoding->over, decoding->used);
+        blankDecodedFrom(decoding);
+        decoding->over = nullptr;
+    }
+    if (decoding->over != nullptr) {
+        std::memmove(decoding->over + decoding->used, decoding->uncopied, run);
+        decoding->over[decoding->used + run] = *escape;
+        decoding->used += run + 1;
+        return true;
+    }
+    if (!reserveScratch(parser, decoding->used + run + LONGEST_ESCAPE_OUTPUT)) {
+        return false;
+    }
+    std::memcpy(parser->scratch + decoding->used, decoding->uncopied, run);
+    std::memcpy(parser->scratch + decoding->used + run, escape, escapeLength);
+    decoding->used += run + escapeLength;
+    return true;
+}
+
+// Adds the bytes from uncopied to the closing quote; sets *text to the decoded string, which
+// in place ends in a NUL with blanks after it. False when the scratch storage cannot grow.
+bool finishDecoded(Parser* parser, StringDecoding* decoding, const char* closing, const char** text)
+{
+    auto run = static_cast<size_t>(closing - decoding->uncopied);
+    if (decoding->over != nullptr) {
+        std::memmove(decoding->over + decoding->used, decoding->uncopied, run);
+        decoding->used += run;
+        // an escape has left a byte at least for the NUL
+        auto read = static_cast<size_t>(closing - decoding->first);
+        decoding->over[decoding->used] = '\0';
+        std::memset(decoding->over + decoding->used + 1, ' ', read - decoding->used - 1);
+        *text = decoding->over;
+        return true;
+    }
+    if (run > 0) {
+        if (!reserveScratch(parser, decoding->used + run)) {
+            return false;
+        }
+        std::memcpy(parser->scratch + decoding->used, decoding->uncopied, run);
+        decoding->used += run;
+    }
+    *text = parser->scratch;
+    return true;
+}
+
 // The string from its opening quote on, past the plain run that ends at stop: checks UTF-8,
-// decodes escapes into the scratch storage once the first one comes, and hands the text to
-// callback. Returns the byte after the closing quote, or null on an error.
+// decodes escapes once the first one comes, and hands the text to callback. Returns the byte
+// after the closing quote, or null on an error.
 const char* parseStringFurther(Parser* parser, const char* quote, const char* stop,
                                bool (*callback)(void*, const char*, size_t))
 {
     const char* end = parser->end;
     const char* first = quote + 1;
-    const char* uncopied = first;  // bytes from here on are not yet in the scratch storage
-    size_t used = 0;               // decoded bytes in the scratch storage
-    bool decoding = false;         // an escape has come: the text is the scratch storage's
+    StringDecoding decoding{first, first, nullptr, 0};
+    if (parser->writable != nullptr) {
+        decoding.over = parser->writable + (first - parser->text);
+    }
+    bool decoded = false;  // an escape has come
     const char* at = stop;
-    for (;;) {
+    while (at != nullptr && *at != '"') {
         unsigned byte = byteAt(at);
-        if (byte == '"') {
-            break;
-        }
         if (byte >= 0x80) {
             size_t length = lengthOfUtf8Sequence(at);
-            if (length == 0) {
-                return failAt(parser, at, JSON_ERR_INVALID_UTF8);
-            }
-            at = endOfStringRun(at + length, end);
+            at = length != 0 ? endOfStringRun(at + length, end)
+                             : failAt(parser, at, JSON_ERR_INVALID_UTF8);
         } else if (byte == '\\') {
-            auto run = static_cast<size_t>(at - uncopied);
-            if (!reserveScratch(parser, used + run + LONGEST_ESCAPE_OUTPUT)) {
-                return nullptr;
+            char escape[LONGEST_ESCAPE_OUTPUT];
+            size_t escapeLength = 0;
+            const char* next = decodeEscape(parser, at, quote, escape, &escapeLength);
+            if (next != nullptr && !addDecoded(parser, &decoding, at, escape, escapeLength)) {
+                next = failOnMemory(parser);
             }
-            std::memcpy(parser->scratch + used, uncopied, run);
-            used += run;
-            decoding = true;
-            at = decodeEscape(parser, at, quote, &used);
-            if (at == nullptr) {
-                return nullptr;
+            if (next != nullptr) {
+                decoded = true;
+                decoding.uncopied = next;
+                next = endOfStringRun(next, end);
             }
-            uncopied = at;
-            at = endOfStringRun(at, end);
+            at = next;
         } else if (byte == '\0' && at == end) {
-            return failAt(parser, quote, JSON_ERR_UNTERMINATED_STRING);
+            at = failAt(parser, quote, JSON_ERR_UNTERMINATED_STRING);
         } else if (byte == '\0') {
-            return failAt(parser, at, JSON_ERR_NUL_BYTE);
+            at = failAt(parser, at, JSON_ERR_NUL_BYTE);
         } else {
-            return failOnControl(parser, at);
+            at = failOnControl(parser, at);
         }
     }
     const char* text = first;
-    auto length = static_cast<size_t>(at - first);
-    if (decoding) {
-        auto run = static_cast<size_t>(at - uncopied);
-        if (run > 0) {
-            if (!reserveScratch(parser, used + run)) {
-                return nullptr;
-            }
-            std::memcpy(parser->scratch + used, uncopied, run);
-        }
-        text = parser->scratch;
-        length = used + run;
-    } else {
+    size_t length = 0;
+    if (at == nullptr) {
+        blankDecodedFrom(&decoding);
+        return nullptr;
+    }
+    if (!decoded) {
+        length = static_cast<size_t>(at - first);
         terminateInPlace(parser, at);
+    } else if (!finishDecoded(parser, &decoding, at, &text)) {
+        return failOnMemory(parser);
+    } else {
+        length = decoding.used;
     }
     if (!deliverText(callback, parser->sink->userData, text, length)) {
         return failOnMemory(parser);
@@ -586,6 +666,20 @@ inline const char* parseString(Parser* parser, const char* quote,
 }
 
 // ---- numbers and words ----
+
+inline bool endsInLineBreakOrComment(char following)
+{
+    return BLANK_OR_COMMENT_TABLE[static_cast<unsigned char>(following)] && following != ' ' &&
+           following != '\t';
+}
+
+// Whether a number followed by a line break or a comment moves back over before, the byte
+// before it, in place: a blank, colon, comma or bracket that ends no line (a NUL there ends the
+// number before).
+inline bool takesMovedNumber(char before)
+{
+    return before == ' ' || before == ':' || before == ',' || before == '[' || before == '\t';
+}
 
 // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?  handed on as written.
 const char* parseNumber(Parser* parser, const char* at)
@@ -622,8 +716,17 @@ const char* parseNumber(Parser* parser, const char* at)
         }
         at = endOfDigits(at + 1, end);
     }
-    if (!deliverText(parser->sink->onNumber, parser->sink->userData, first,
-                     static_cast<size_t>(at - first))) {
+    const char* text = first;
+    auto length = static_cast<size_t>(at - first);
+    if (parser->writable != nullptr && endsInLineBreakOrComment(*at) && first > parser->start &&
+        takesMovedNumber(first[-1])) {
+        // the byte after it counts for the place of an error, the one before it does not
+        char* moved = parser->writable + (first - parser->text) - 1;
+        std::memmove(moved, first, length);
+        moved[length] = '\0';
+        text = moved;
+    }
+    if (!deliverText(parser->sink->onNumber, parser->sink->userData, text, length)) {
         return failOnMemory(parser);
     }
     return at;

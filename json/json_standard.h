@@ -8,7 +8,8 @@
 
 // What the parse hands on, in document order. A name, string or number is the length bytes at
 // text, with no NUL after them: a text without escapes lies in the parsed text itself, a
-// decoded one in storage of the parser that is valid only during the call. Strings are UTF-8
+// decoded one in storage of the parser that is valid only during the call (or, in place,
+// perhaps in the text: see parseStandardJsonInPlace). Strings are UTF-8
 // and may hold NUL bytes (from \u0000); a number is its text as written. Every callback
 // returns whether to go on: false means the sink ran out of memory, and the parse ends with
 // STANDARD_JSON_NO_MEMORY. A callback left null is skipped.
@@ -78,11 +79,20 @@ StandardJsonOutcome parseStandardJson(const char* text, size_t length,
                                       const StandardJsonSink* sink);
 
 // parseStandardJson on a text that the parse may write into, so that a sink can keep the texts
-// it is handed where they lie, NUL-terminated. A name or string without an escape, handed on
-// where it lies, has a NUL in place of its closing quote from its event on. A number for which
-// numberEndsInPlace holds has a NUL after it once the parse has returned successfully; the byte
-// is the parser's until then. No other byte is written, and none that counts for the place of
-// an error: a line break or a comment after a number stays as it is.
+// it is handed where they lie, NUL-terminated:
+// - A name or string without an escape has a NUL in place of its closing quote from its event
+//   on.
+// - A name or string whose escapes each decode to one ASCII byte that ends no line is decoded
+//   over its own bytes from its first one, with a NUL after it from its event on and blanks
+//   after that up to its closing quote. Any other is decoded into the parser's storage, from
+//   the first escape that is not such, and lies in the text no more.
+// - A number for which numberEndsInPlace holds of the byte after it has a NUL there once the
+//   parse has returned successfully; the byte is the parser's until then. A number followed by
+//   a line break or a comment is moved back over the blank, colon, comma or opening bracket
+//   before it, where there is one, and ends in a NUL over its own last byte from its event on.
+// Nothing else is written, and nothing that changes the line or column of a byte outside names,
+// strings and numbers, where an error is placed: the writes of a text that fails leave its
+// error's place as parseStandardJson gives it.
 StandardJsonOutcome parseStandardJsonInPlace(char* text, size_t length,
                                              const StandardJsonSink* sink);
 

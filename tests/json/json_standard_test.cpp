@@ -5,6 +5,7 @@
 #include "json_standard.h"
 
 #include "fault_injection.h"
+#include "in_place_writes.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -26,8 +28,10 @@ struct Recorder {
     long refuseAt = 0;                 // the event that returns false, counted from 1; 0: none
     size_t depth = 0;                  // containers open
     size_t deepest = 0;                // the most open at once
-    bool inPlace = false;              // the parse writes its NULs into text
+    bool inPlace = false;              // the parse writes into text
     std::vector<size_t> promisedNuls;  // in place: where the text must end up holding a NUL
+    std::vector<std::pair<size_t, std::string>> kept;  // in place: texts handed on where they
+                                                       // lie, by offset, as handed on
 };
 
 bool note(Recorder* recorder, std::string_view token)
@@ -68,6 +72,7 @@ bool noteText(void* userData, const char* prefix, const char* text, size_t lengt
         // a text handed on where it lies ends in a NUL already at its event
         EXPECT_EQ(text[length], '\0') << quoted(text, length);
         recorder->promisedNuls.push_back(static_cast<size_t>(text + length - first));
+        recorder->kept.emplace_back(static_cast<size_t>(text - first), std::string(text, length));
     }
     return note(recorder, prefix + quoted(text, length));
 }
@@ -101,8 +106,9 @@ const StandardJsonSink RECORDING_SINK = {
     [](void* userData, const char* text, size_t length) {
         auto* recorder = static_cast<Recorder*>(userData);
         if (recorder->inPlace && numberEndsInPlace(text[length])) {
-            recorder->promisedNuls.push_back(
-                static_cast<size_t>(text + length - recorder->text.data()));
+            auto offset = static_cast<size_t>(text - recorder->text.data());
+            recorder->promisedNuls.push_back(offset + length);
+            recorder->kept.emplace_back(offset, std::string(text, length));
         }
         return note(recorder, "num:" + std::string(text, length));
     },
@@ -121,8 +127,8 @@ StandardJsonOutcome parseInto(const std::string& text, Recorder* recorder)
 }
 
 // parseInto in place, on a copy of text. It must give the same outcome and events; after a
-// successful parse the copy must differ from text just by a NUL at each place promised, and
-// after a failure at most there.
+// successful parse every text handed on where it lies must still read so, NUL-terminated,
+// and the copy may differ from text only as in_place_writes allows.
 StandardJsonOutcome parseInPlaceInto(const std::string& text, Recorder* recorder)
 {
     std::string copy = text;
@@ -131,15 +137,15 @@ StandardJsonOutcome parseInPlaceInto(const std::string& text, Recorder* recorder
     recorder->text = copy;
     recorder->inPlace = true;
     StandardJsonOutcome outcome = parseStandardJsonInPlace(copy.data(), copy.size(), &sink);
-    std::string expected = text;
-    for (size_t at : recorder->promisedNuls) {
-        if (outcome.status == STANDARD_JSON_OK) {
-            expected[at] = '\0';
-        } else if (copy[at] == '\0') {
-            expected[at] = '\0';
+    if (outcome.status == STANDARD_JSON_OK) {
+        for (size_t at : recorder->promisedNuls) {
+            EXPECT_EQ(copy[at], '\0') << "at " << at;
         }
+        for (const auto& [offset, kept] : recorder->kept) {
+            EXPECT_EQ(copy.compare(offset, kept.size(), kept), 0) << "at " << offset;
+        }
+        EXPECT_EQ(in_place_writes::faultOfWrites(text, copy), "");
     }
-    EXPECT_EQ(copy, expected);
     return outcome;
 }
 
@@ -238,6 +244,14 @@ TEST(JsonStandardTest, CommentsAndByteOrderMark)
          "[ str:\"//\" str:\"#\" str:\"/* */\" ]"},
         {"byte-order mark", "\xEF\xBB\xBF{}", "{ }"},
         {"byte-order mark before blanks", "\xEF\xBB\xBF \n1", "num:1"},
+        // in place, a number that a line break or a comment follows moves back a byte, where
+        // that byte is neither of them, nor the NUL after the number before, nor the mark
+        {"numbers before line breaks and comments", "[1,2\n,\r3\n,/*c*/4\r\n, 5#\n,\t6//\n]",
+         "[ num:1 num:2 num:3 num:4 num:5 num:6 ]"},
+        {"a number right after the byte-order mark",
+         "\xEF\xBB\xBF"
+         "7\n",
+         "num:7"},
     };
     expectAccepted(rows, std::size(rows));
 }
@@ -487,16 +501,32 @@ TEST(JsonStandardTest, LinesAndColumnsCountAsEditorsDo)
         {"after texts and numbers that end in place", "{\"a\": \"s\", \"b\": [1, 2 ,3\t], \"c\" 4}",
          1, 33, "expected ':' after a member name"},
         {"after numbers that end lines", "[1\n,2\r\n,3\r, x]", 4, 3, "expected a value"},
+        // in place, these strings are decoded over their own bytes, as far as they can be
+        {"after strings decoded over themselves",
+         "[\"\\u0041\xC3\xA9\\\"b\", \"c\\\"\\u00e9\", \"a\\\"b\\nc\", x]", 1, 40,
+         "expected a value"},
+        {"in a string decoded over itself", "\"\\t\\t\\t\\t\xC3\xA9\\t\\q\"", 1, 13,
+         "invalid escape \\q"},
+        {"in a string no longer decoded over itself", "\"a\\\"\\u00e9\\\"\xC3\xA9\\x\"", 1, 14,
+         "invalid escape \\x"},
+        {"after a number before a comment", "{\"a\":1/*c*/ x}", 1, 13,
+         "expected ',' or '}' after an object member"},
     };
     expectRejected(rows, std::size(rows));
 }
 
+// In place, a text whose escapes each decode to one ASCII byte that ends no line is decoded
+// over its own bytes as well.
 TEST(JsonStandardTest, TextsWithoutEscapesAreViewsIntoTheText)
 {
-    Recorder recorder;
-    std::string text = R"({"plain": "a\nb", "x\u0041": "\u00e9", "y": "z"})";
-    ASSERT_EQ(parseInto(text, &recorder).status, STANDARD_JSON_OK);
-    EXPECT_EQ(recorder.views, "vcccvv");
+    std::string text = R"({"plain": "a\nb", "x\u0041": "\u00e9", "y": "z\"\\\/\t"})";
+    Recorder copying;
+    ASSERT_EQ(parseInto(text, &copying).status, STANDARD_JSON_OK);
+    EXPECT_EQ(copying.views, "vcccvc");
+    Recorder inPlace;
+    ASSERT_EQ(parseInPlaceInto(text, &inPlace).status, STANDARD_JSON_OK);
+    EXPECT_EQ(inPlace.views, "vcvcvv");
+    EXPECT_EQ(inPlace.transcript, copying.transcript);
 }
 
 // A document whose containers alternate, with a sibling after each closing, so that every
