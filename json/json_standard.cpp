@@ -19,6 +19,11 @@ constexpr size_t INLINE_LEVEL_WORDS = 16;  // 1024 levels open before the stack 
 constexpr size_t FIRST_SCRATCH_SIZE = 256;
 constexpr size_t LONGEST_ESCAPE_OUTPUT = 4;  // a surrogate pair gives four bytes
 
+// A byte that no text holds before the place of an error, since no UTF-8 sequence has it, and
+// that the place of an error counts as two characters: a parse in place blanks with it where a
+// string decoded over its own bytes has fewer characters than its text had.
+constexpr char WIDE_BLANK = '\xFF';
+
 struct Parser {
     const char* text;              // the text as given, where lines are counted from
     const char* start;             // its first byte after a byte-order mark
@@ -185,7 +190,8 @@ void locateError(const Parser* parser, StandardJsonOutcome* outcome)
     }
     size_t column = 1;
     for (const char* scan = lineStart; scan < at; ++scan) {
-        column += (byteAt(scan) & 0xC0) != 0x80 ? 1 : 0;  // continuation bytes add none
+        // continuation bytes add none
+        column += *scan == WIDE_BLANK ? 2 : (byteAt(scan) & 0xC0) != 0x80 ? 1 : 0;
     }
     outcome->line = line;
     outcome->column = column;
@@ -503,33 +509,41 @@ const char* decodeEscape(Parser* parser, const char* at, const char* quote, char
     return at + 2;
 }
 
-// Whether a decoded escape may stand over the string's own text: a single ASCII byte that
-// ends no line. An escape is two or more ASCII bytes, so a string whose escapes are all such
-// takes no more characters decoded than written, and blanks over the rest of its bytes keep
-// every line and column after it as they were.
-inline bool decodesInPlace(const char* decoded, size_t length)
+// Whether a decoded escape may stand over the string's own text: any that ends no line.
+inline bool decodesInPlace(const char* decoded)
 {
-    return length == 1 && byteAt(decoded) < 0x80 && *decoded != '\n' && *decoded != '\r';
+    return *decoded != '\n' && *decoded != '\r';
 }
 
-// A string with an escape, decoded as it is read: over its own text when the parse is in place
+// A string with an escape, decoded as it is read: over its own bytes when the parse is in place
 // and its escapes allow (decodesInPlace), else, from the first escape that does not, into the
 // scratch storage.
+//
+// Over its own bytes, the lines and columns after the string must count as they did: the bytes
+// the decoded ones have moved from are blanked. An escape is two or more ASCII bytes, one
+// character each, and is decoded to one character of one to four bytes; the blanks make up
+// the characters. Each byte saved gives a blank of one column, and an escape decoded to n
+// bytes owes n - 1 columns more, which WIDE_BLANKs make up: it has saved more than n - 1
+// bytes (a simple escape one for one, \u and four hexadecimal digits at least three for up
+// to three, a surrogate pair's twelve bytes eight for four), which leaves a byte for the NUL.
 struct StringDecoding {
     const char* first;     // the string's first byte, after its opening quote
     const char* uncopied;  // bytes from here on are not yet decoded, and are as they were
     char* over;            // the string's own bytes, decoded over; none once in the scratch
     size_t used;           // decoded bytes, at over or in the scratch storage
+    size_t columnsOwed;    // over its own bytes: columns the blanks owe beyond one a byte
 };
 
-// In place, blanks over the bytes decoded bytes have moved from, up to uncopied: the text's
-// lines and columns up to there count as they did.
-void blankDecodedFrom(StringDecoding* decoding)
+// In place, blanks over the bytes from over + from up to uncopied, which decoded bytes have
+// moved from, making up the columns owed.
+void blankDecodedFrom(StringDecoding* decoding, size_t from)
 {
-    if (decoding->over != nullptr) {
-        auto read = static_cast<size_t>(decoding->uncopied - decoding->first);
-        std::memset(decoding->over + decoding->used, ' ', read - decoding->used);
+    if (decoding->over == nullptr) {
+        return;
     }
+    auto blanks = static_cast<size_t>(decoding->uncopied - decoding->first) - from;
+    std::memset(decoding->over + from, WIDE_BLANK, decoding->columnsOwed);
+    std::memset(decoding->over + from + decoding->columnsOwed, ' ', blanks - decoding->columnsOwed);
 }
 
 // Adds the bytes before at and the decoded escape after them; false when the scratch storage
@@ -538,25 +552,28 @@ bool addDecoded(Parser* parser, StringDecoding* decoding, const char* at, const 
                 size_t escapeLength)
 {
     auto run = static_cast<size_t>(at - decoding->uncopied);
-    if (decoding->over != nullptr && !decodesInPlace(escape, escapeLength)) {
+    if (decoding->over != nullptr && !decodesInPlace(escape)) {
         if (!reserveScratch(parser, decoding->used + run + LONGEST_ESCAPE_OUTPUT)) {
             return false;
         }
         std::memcpy(parser->scratch, decoding->over, decoding->used);
-        blankDecodedFrom(decoding);
+        blankDecodedFrom(decoding, decoding->used);
         decoding->over = nullptr;
     }
+    char* out = nullptr;
     if (decoding->over != nullptr) {
+        // the escape has been read whole, and its decoded bytes are no more than it
         std::memmove(decoding->over + decoding->used, decoding->uncopied, run);
-        decoding->over[decoding->used + run] = *escape;
-        decoding->used += run + 1;
-        return true;
+        out = decoding->over + decoding->used + run;
+        decoding->columnsOwed += escapeLength - 1;
+    } else {
+        if (!reserveScratch(parser, decoding->used + run + LONGEST_ESCAPE_OUTPUT)) {
+            return false;
+        }
+        std::memcpy(parser->scratch + decoding->used, decoding->uncopied, run);
+        out = parser->scratch + decoding->used + run;
     }
-    if (!reserveScratch(parser, decoding->used + run + LONGEST_ESCAPE_OUTPUT)) {
-        return false;
-    }
-    std::memcpy(parser->scratch + decoding->used, decoding->uncopied, run);
-    std::memcpy(parser->scratch + decoding->used + run, escape, escapeLength);
+    std::memcpy(out, escape, escapeLength);
     decoding->used += run + escapeLength;
     return true;
 }
@@ -569,10 +586,9 @@ bool finishDecoded(Parser* parser, StringDecoding* decoding, const char* closing
     if (decoding->over != nullptr) {
         std::memmove(decoding->over + decoding->used, decoding->uncopied, run);
         decoding->used += run;
-        // an escape has left a byte at least for the NUL
-        auto read = static_cast<size_t>(closing - decoding->first);
-        decoding->over[decoding->used] = '\0';
-        std::memset(decoding->over + decoding->used + 1, ' ', read - decoding->used - 1);
+        decoding->uncopied = closing;
+        decoding->over[decoding->used] = '\0';  // in a byte that an escape has saved
+        blankDecodedFrom(decoding, decoding->used + 1);
         *text = decoding->over;
         return true;
     }
@@ -595,7 +611,7 @@ const char* parseStringFurther(Parser* parser, const char* quote, const char* st
 {
     const char* end = parser->end;
     const char* first = quote + 1;
-    StringDecoding decoding{first, first, nullptr, 0};
+    StringDecoding decoding{first, first, nullptr, 0, 0};
     if (parser->writable != nullptr) {
         decoding.over = parser->writable + (first - parser->text);
     }
@@ -631,7 +647,7 @@ const char* parseStringFurther(Parser* parser, const char* quote, const char* st
     const char* text = first;
     size_t length = 0;
     if (at == nullptr) {
-        blankDecodedFrom(&decoding);
+        blankDecodedFrom(&decoding, decoding.used);
         return nullptr;
     }
     if (!decoded) {

@@ -23,7 +23,8 @@ struct Place {
 
 // The place of every offset of text, its end included, as the parser counts it: lines end at
 // a line feed, a CR LF or a lone CR; columns count code points; a leading byte-order mark is
-// none.
+// none. A byte 0xFF, which no text holds before an error, counts two: a parse in place blanks
+// with it where a string decoded over its own bytes has fewer characters than its text had.
 inline std::vector<Place> placesOf(std::string_view text)
 {
     size_t start = text.substr(0, 3) == "\xEF\xBB\xBF" ? 3 : 0;
@@ -39,6 +40,8 @@ inline std::vector<Place> placesOf(std::string_view text)
         bool crBeforeLf = byte == '\r' && at + 1 < text.size() && text[at + 1] == '\n';
         if (byte == '\n' || (byte == '\r' && !crBeforeLf)) {
             place = Place{place.line + 1, 1};
+        } else if (at >= start && byte == '\xFF') {
+            place.column += 2;
         } else if (at >= start && (static_cast<unsigned char>(byte) & 0xC0) != 0x80) {
             ++place.column;
         }

@@ -503,20 +503,21 @@ TEST(JsonStandardTest, LinesAndColumnsCountAsEditorsDo)
         {"after numbers that end lines", "[1\n,2\r\n,3\r, x]", 4, 3, "expected a value"},
         // in place, these strings are decoded over their own bytes, as far as they can be
         {"after strings decoded over themselves",
-         "[\"\\u0041\xC3\xA9\\\"b\", \"c\\\"\\u00e9\", \"a\\\"b\\nc\", x]", 1, 40,
-         "expected a value"},
-        {"in a string decoded over itself", "\"\\t\\t\\t\\t\xC3\xA9\\t\\q\"", 1, 13,
-         "invalid escape \\q"},
-        {"in a string no longer decoded over itself", "\"a\\\"\\u00e9\\\"\xC3\xA9\\x\"", 1, 14,
-         "invalid escape \\x"},
+         "[\"\\u0041\xC3\xA9\\\"b\", \"c\\\"\\u00e9\\u20ac\\ud83d\\ude00\", \"a\\\"b\\nc\", x]", 1,
+         58, "expected a value"},
+        {"in a string decoded over itself", "\"\\u00e9\\u20ac\xC3\xA9\\\"\\ud83d\\ude00\\q\"", 1,
+         29, "invalid escape \\q"},
+        {"in a string decoded over itself, where bytes moved from",
+         "\"\\t\\t\\t\\t\xC3\xA9\\t\\q\"", 1, 13, "invalid escape \\q"},
+        {"in a string no longer decoded over itself", "\"a\\\"\\u00e9\xC3\xA9\\n\\\"\xC3\xA9\\x\"",
+         1, 17, "invalid escape \\x"},
         {"after a number before a comment", "{\"a\":1/*c*/ x}", 1, 13,
          "expected ',' or '}' after an object member"},
     };
     expectRejected(rows, std::size(rows));
 }
 
-// In place, a text whose escapes each decode to one ASCII byte that ends no line is decoded
-// over its own bytes as well.
+// In place, a text whose escapes decode to no line break is decoded over its own bytes as well.
 TEST(JsonStandardTest, TextsWithoutEscapesAreViewsIntoTheText)
 {
     std::string text = R"({"plain": "a\nb", "x\u0041": "\u00e9", "y": "z\"\\\/\t"})";
@@ -525,7 +526,7 @@ TEST(JsonStandardTest, TextsWithoutEscapesAreViewsIntoTheText)
     EXPECT_EQ(copying.views, "vcccvc");
     Recorder inPlace;
     ASSERT_EQ(parseInPlaceInto(text, &inPlace).status, STANDARD_JSON_OK);
-    EXPECT_EQ(inPlace.views, "vcvcvv");
+    EXPECT_EQ(inPlace.views, "vcvvvv");
     EXPECT_EQ(inPlace.transcript, copying.transcript);
 }
 
