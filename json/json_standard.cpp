@@ -74,6 +74,19 @@ constexpr std::array<int8_t, 256> makeHexDigitTable()
 }
 constexpr std::array<int8_t, 256> HEX_DIGIT_TABLE = makeHexDigitTable();
 
+// The byte a simple escape stands for, by the letter after its backslash; 0 for any other.
+constexpr std::array<char, 256> makeSimpleEscapeTable()
+{
+    std::array<char, 256> table{};
+    constexpr char LETTERS[] = "\"\\/bfnrt";
+    constexpr char BYTES[] = "\"\\/\b\f\n\r\t";
+    for (size_t at = 0; LETTERS[at] != '\0'; ++at) {
+        table[static_cast<unsigned char>(LETTERS[at])] = BYTES[at];
+    }
+    return table;
+}
+constexpr std::array<char, 256> SIMPLE_ESCAPE_TABLE = makeSimpleEscapeTable();
+
 inline unsigned char byteAt(const char* at)
 {
     return static_cast<unsigned char>(*at);
@@ -446,18 +459,13 @@ bool readHexEscape(Parser* parser, const char* at, const char* quote, uint32_t* 
 const char* decodeEscape(Parser* parser, const char* at, const char* quote, char* out,
                          size_t* written)
 {
-    char letter = at[1];
-    char simple = '\0';
-    switch (letter) {
-    case '"': simple = '"'; break;
-    case '\\': simple = '\\'; break;
-    case '/': simple = '/'; break;
-    case 'b': simple = '\b'; break;
-    case 'f': simple = '\f'; break;
-    case 'n': simple = '\n'; break;
-    case 'r': simple = '\r'; break;
-    case 't': simple = '\t'; break;
-    case 'u': {
+    char simple = SIMPLE_ESCAPE_TABLE[byteAt(at + 1)];
+    if (simple != '\0') {
+        *out = simple;
+        *written = 1;
+        return at + 2;
+    }
+    if (at[1] == 'u') {
         uint32_t unit = 0;
         if (!readHexEscape(parser, at, quote, &unit)) {
             return nullptr;
@@ -485,28 +493,22 @@ const char* decodeEscape(Parser* parser, const char* at, const char* quote, char
         *written = encodeUtf8(codePoint, out);
         return next;
     }
-    default: {
-        // the byte after the backslash is wrong; a byte that is an error anywhere in a
-        // string says so itself
-        const char* wrong = at + 1;
-        unsigned byte = byteAt(wrong);
-        if (byte == '\0') {
-            return wrong == parser->end ? failAt(parser, quote, JSON_ERR_UNTERMINATED_STRING)
-                                        : failAt(parser, wrong, JSON_ERR_NUL_BYTE);
-        }
-        if (byte < 0x20) {
-            return failOnControl(parser, wrong);
-        }
-        size_t length = byte < 0x80 ? 1 : lengthOfUtf8Sequence(wrong);
-        if (length == 0) {
-            return failAt(parser, wrong, JSON_ERR_INVALID_UTF8);
-        }
-        return failWithDetail(parser, at, JSON_ERR_INVALID_ESCAPE, wrong, length);
+    // the byte after the backslash is wrong; a byte that is an error anywhere in a string says
+    // so itself
+    const char* wrong = at + 1;
+    unsigned byte = byteAt(wrong);
+    if (byte == '\0') {
+        return wrong == parser->end ? failAt(parser, quote, JSON_ERR_UNTERMINATED_STRING)
+                                    : failAt(parser, wrong, JSON_ERR_NUL_BYTE);
     }
+    if (byte < 0x20) {
+        return failOnControl(parser, wrong);
     }
-    *out = simple;
-    *written = 1;
-    return at + 2;
+    size_t length = byte < 0x80 ? 1 : lengthOfUtf8Sequence(wrong);
+    if (length == 0) {
+        return failAt(parser, wrong, JSON_ERR_INVALID_UTF8);
+    }
+    return failWithDetail(parser, at, JSON_ERR_INVALID_ESCAPE, wrong, length);
 }
 
 // Whether a decoded escape may stand over the string's own text: any that ends no line.
@@ -542,8 +544,11 @@ void blankDecodedFrom(StringDecoding* decoding, size_t from)
         return;
     }
     auto blanks = static_cast<size_t>(decoding->uncopied - decoding->first) - from;
-    std::memset(decoding->over + from, WIDE_BLANK, decoding->columnsOwed);
-    std::memset(decoding->over + from + decoding->columnsOwed, ' ', blanks - decoding->columnsOwed);
+    char* blank = decoding->over + from;
+    if (decoding->columnsOwed != 0) {
+        std::memset(blank, WIDE_BLANK, decoding->columnsOwed);
+    }
+    std::memset(blank + decoding->columnsOwed, ' ', blanks - decoding->columnsOwed);
 }
 
 // Adds the bytes before at and the decoded escape after them; false when the scratch storage
@@ -573,7 +578,10 @@ bool addDecoded(Parser* parser, StringDecoding* decoding, const char* at, const 
         std::memcpy(parser->scratch + decoding->used, decoding->uncopied, run);
         out = parser->scratch + decoding->used + run;
     }
-    std::memcpy(out, escape, escapeLength);
+    out[0] = escape[0];  // most escapes give one byte
+    if (escapeLength > 1) {
+        std::memcpy(out + 1, escape + 1, escapeLength - 1);
+    }
     decoding->used += run + escapeLength;
     return true;
 }
