@@ -528,26 +528,27 @@ inline bool decodesInPlace(const char* decoded)
 // bytes owes n - 1 columns more, which WIDE_BLANKs make up: it has saved more than n - 1
 // bytes (a simple escape one for one, \u and four hexadecimal digits at least three for up
 // to three, a surrogate pair's twelve bytes eight for four), which leaves a byte for the NUL.
+// A string of ASCII bytes alone whose escapes each give one byte needs no blanks: the bytes
+// moved from are ASCII too, a column each.
 struct StringDecoding {
     const char* first;     // the string's first byte, after its opening quote
     const char* uncopied;  // bytes from here on are not yet decoded, and are as they were
     char* over;            // the string's own bytes, decoded over; none once in the scratch
     size_t used;           // decoded bytes, at over or in the scratch storage
     size_t columnsOwed;    // over its own bytes: columns the blanks owe beyond one a byte
+    bool hasUtf8;          // a byte from 0x80 on has come
 };
 
 // In place, blanks over the bytes from over + from up to uncopied, which decoded bytes have
 // moved from, making up the columns owed.
 void blankDecodedFrom(StringDecoding* decoding, size_t from)
 {
-    if (decoding->over == nullptr) {
-        return;
+    if (decoding->over == nullptr || (!decoding->hasUtf8 && decoding->columnsOwed == 0)) {
+        return;  // the bytes moved from are ASCII, one column each, as blanks would be
     }
     auto blanks = static_cast<size_t>(decoding->uncopied - decoding->first) - from;
     char* blank = decoding->over + from;
-    if (decoding->columnsOwed != 0) {
-        std::memset(blank, WIDE_BLANK, decoding->columnsOwed);
-    }
+    std::memset(blank, WIDE_BLANK, decoding->columnsOwed);
     std::memset(blank + decoding->columnsOwed, ' ', blanks - decoding->columnsOwed);
 }
 
@@ -619,7 +620,7 @@ const char* parseStringFurther(Parser* parser, const char* quote, const char* st
 {
     const char* end = parser->end;
     const char* first = quote + 1;
-    StringDecoding decoding{first, first, nullptr, 0, 0};
+    StringDecoding decoding{first, first, nullptr, 0, 0, false};
     if (parser->writable != nullptr) {
         decoding.over = parser->writable + (first - parser->text);
     }
@@ -629,6 +630,7 @@ const char* parseStringFurther(Parser* parser, const char* quote, const char* st
         unsigned byte = byteAt(at);
         if (byte >= 0x80) {
             size_t length = lengthOfUtf8Sequence(at);
+            decoding.hasUtf8 = true;
             at = length != 0 ? endOfStringRun(at + length, end)
                              : failAt(parser, at, JSON_ERR_INVALID_UTF8);
         } else if (byte == '\\') {

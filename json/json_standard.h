@@ -82,10 +82,11 @@ StandardJsonOutcome parseStandardJson(const char* text, size_t length,
 // it is handed where they lie, NUL-terminated:
 // - A name or string without an escape has a NUL in place of its closing quote from its event
 //   on.
-// - A name or string whose escapes each decode to one ASCII byte that ends no line is decoded
-//   over its own bytes from its first one, with a NUL after it from its event on and blanks
-//   after that up to its closing quote. Any other is decoded into the parser's storage, from
-//   the first escape that is not such, and lies in the text no more.
+// - A name or string whose escapes decode to no line break is decoded over its own bytes from
+//   its first one, with a NUL after it from its event on; the bytes after the NUL up to its
+//   closing quote may be blanked, with spaces or with bytes 0xFF, which the place of an error
+//   counts as two characters. Any other is decoded into the parser's storage, from its first
+//   escaped line break on, and lies in the text no more.
 // - A number for which numberEndsInPlace holds of the byte after it has a NUL there once the
 //   parse has returned successfully; the byte is the parser's until then. A number followed by
 //   a line break or a comment is moved back over the blank, colon, comma or opening bracket
