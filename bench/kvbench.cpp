@@ -5,6 +5,7 @@
 #include "KV_JsonReader.h"
 #include "bench_inputs.h"
 #include "c_numeric.h"
+#include "read_padding.h"
 #include "child_runs.h"
 #include "event_parsers.h"
 #include "modelica_host.h"
@@ -1077,6 +1078,7 @@ ConversionInput makeConversionInput(size_t count, int digits)
         input.texts += '\0';
         values.push_back(readCNumber(text.c_str()));
     }
+    input.texts.append(TEXT_READ_PADDING, '\0');  // as a file's block has after its text
     input.every = sumValues(values, values.size());
     return input;
 }

@@ -172,7 +172,25 @@ ReadOutcome readJsonText(const JsonStore* store, const char* path, const char** 
 
 ReadOutcome readJsonReal(const JsonStore* store, const char* path, double* value)
 {
-    return readConverted(store, path, value, OUTCOME_NOT_DOUBLE, realOf);
+    if (store->form != JSON_FORM_STANDARD) {
+        return readConverted(store, path, value, OUTCOME_NOT_DOUBLE, realOf);
+    }
+    const StandardValue* found = nullptr;
+    ReadOutcome outcome = findStandardValue(&store->document, path, &found);
+    if (outcome.kind != OUTCOME_OK) {
+        return outcome;
+    }
+    if (found->kind == STANDARD_NUMBER) {
+        realOfNumber(*found, value);  // by its checked text and length
+        return OUTCOME_DONE;
+    }
+    // any other value as readConverted reads it: by the text that readJsonText gives
+    const char* text = nullptr;
+    OutcomeKind kind = standardTextOf(found, &text);
+    if (kind != OUTCOME_OK) {
+        return failedWith(kind, path);
+    }
+    return realOf(text, value) ? OUTCOME_DONE : failedWith(OUTCOME_NOT_DOUBLE, text);
 }
 
 ReadOutcome readJsonInteger(const JsonStore* store, const char* path, int* value)

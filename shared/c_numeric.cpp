@@ -2,11 +2,22 @@
 // themselves.
 #include "c_numeric.h"
 
+#include "read_padding.h"
+
 #include <fast_float/fast_float.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+
+#include <cfloat>
+
+// Two vectors of bytes at a time where SSE2 is there, and doubles rounded once each (not kept
+// wider between operations, as the x87 unit does).
+#if defined(__SSE2__) && FLT_EVAL_METHOD == 0
+#define KV_NUMBERS_SSE2 1
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -117,11 +128,208 @@ bool readInt32UpTo(const char* text, const char* end, int32_t* number)
     return convertInt32(text, number) == end;
 }
 
-// The parser has checked the text against the grammar, which fast_float takes whole: no blanks,
-// signs or words to look at, and no length to measure.
-double readJsonNumber(const char* text, uint32_t length)
+namespace {
+
+// The whole of a checked JSON number text, through fast_float: for the texts the faster way
+// below does not take.
+double convertJsonNumberText(const char* text, uint32_t length)
 {
     double number = 0.0;
     fast_float::from_chars(text, text + length, number);
     return number;
+}
+
+#if defined(KV_NUMBERS_SSE2)
+
+constexpr uint32_t LONGEST_VECTOR_NUMBER = 64;  // bytes: four vectors
+constexpr unsigned MOST_EXACT_DIGITS = 19;      // every such digit string fits 64 bits
+constexpr unsigned MOST_EXPONENT_DIGITS = 8;    // a word of them
+constexpr uint64_t ZERO_DIGITS = 0x3030303030303030U;
+
+static_assert(TEXT_READ_PADDING >= LONGEST_VECTOR_NUMBER, "a short text is read 64 bytes long");
+
+constexpr uint64_t POWERS_OF_TEN[MOST_EXACT_DIGITS + 1] = {
+    1U,
+    10U,
+    100U,
+    1000U,
+    10000U,
+    100000U,
+    1000000U,
+    10000000U,
+    100000000U,
+    1000000000U,
+    10000000000U,
+    100000000000U,
+    1000000000000U,
+    10000000000000U,
+    100000000000000U,
+    1000000000000000U,
+    10000000000000000U,
+    100000000000000000U,
+    1000000000000000000U,
+    10000000000000000000U,
+};
+
+// The powers of ten that a double holds exactly.
+constexpr double EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int64_t LARGEST_EXACT_POWER = 22;
+constexpr uint64_t LARGEST_EXACT_MANTISSA = uint64_t{1} << 53;
+
+uint64_t wordAt(const char* at)
+{
+    uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The number that eight digit values (0 to 9) in the bytes of word make, the first in its
+// lowest byte: pairs, then fours, then the eight, each step a multiplication.
+uint64_t valueOfEightDigits(uint64_t word)
+{
+    word = word * 10 + (word >> 8);
+    constexpr uint64_t LOW_BYTES = 0x000000FF000000FFU;
+    return ((word & LOW_BYTES) * (100 + (uint64_t{1000000} << 32)) +
+            ((word >> 16) & LOW_BYTES) * (1 + (uint64_t{10000} << 32))) >>
+           32;
+}
+
+// The number that the count digits at at make, count at most 8: the word's bytes after them
+// are shifted out, their places taken by leading zeros. A byte below '0' after the digits
+// borrows only from the bytes after it.
+uint64_t valueOfDigits(const char* at, unsigned count)
+{
+    uint64_t word = wordAt(at) - ZERO_DIGITS;
+    unsigned shift = 8 * (8 - count);
+    word = (word << (shift / 2)) << (shift - shift / 2);  // no digits: a shift by 64, to 0
+    return valueOfEightDigits(word);
+}
+
+// The same for count at most MOST_EXACT_DIGITS: the last eight and the eight before them whole.
+uint64_t valueOfDigitString(const char* at, unsigned count)
+{
+    if (count <= 8) {
+        return valueOfDigits(at, count);
+    }
+    uint64_t last = valueOfEightDigits(wordAt(at + count - 8) - ZERO_DIGITS);
+    if (count <= 16) {
+        return valueOfDigits(at, count - 8) * POWERS_OF_TEN[8] + last;
+    }
+    uint64_t middle = valueOfEightDigits(wordAt(at + count - 16) - ZERO_DIGITS);
+    return (valueOfDigits(at, count - 16) * POWERS_OF_TEN[8] + middle) * POWERS_OF_TEN[8] + last;
+}
+
+// One bit for each of the COUNT bytes at at (32 or 64) that is byte, or that is byte with bit 5
+// set.
+template <size_t COUNT>
+uint64_t bytesAt(const char* at, char byte, bool eitherCase)
+{
+    uint64_t bits = 0;
+    for (size_t block = 0; block < COUNT; block += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + block));
+        if (eitherCase) {
+            bytes = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+        }
+        auto found =
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(byte))));
+        bits |= uint64_t{found} << block;
+    }
+    return bits;
+}
+
+// The nearest double to digits times ten to the power, with sign, through fast_float's step;
+// when digits stand for a longer digit string cut after them, also digits + 1, which must give
+// the same. False where it cannot tell.
+bool nearestDouble(uint64_t digits, int64_t power, bool cut, bool negative, double* number)
+{
+    using Double = fast_float::binary_format<double>;
+    fast_float::adjusted_mantissa nearest = fast_float::compute_float<Double>(power, digits);
+    if (nearest.power2 < 0 ||
+        (cut && nearest != fast_float::compute_float<Double>(power, digits + 1))) {
+        return false;
+    }
+    uint64_t bits = nearest.mantissa | static_cast<uint64_t>(nearest.power2) << 52 |
+                    static_cast<uint64_t>(negative ? 1 : 0) << 63;
+    std::memcpy(number, &bits, sizeof *number);
+    return true;
+}
+
+#endif
+
+}  // namespace
+
+// A text of up to 64 bytes is read a vector at a time, which its padding allows: the point and
+// the exponent mark are found by bit masks, and the digits before and after the point converted
+// eight at a time, the first 19 of them where there are more (and the first is no 0). The
+// number is then that integer times a power of ten. Where both fit a double exactly, one
+// multiplication or division rounds it correctly; else fast_float's step from such a pair to
+// the nearest double, which tells when it cannot decide, and for a cut digit string must give
+// the same for the integer one higher, between which the whole string lies. Any other text
+// (a longer one, one of more than 8 exponent digits, one whose first 19 digits begin with 0s)
+// and any the step leaves undecided goes through fast_float whole.
+double readJsonNumber(const char* text, uint32_t length)
+{
+#if defined(KV_NUMBERS_SSE2)
+    if (length > LONGEST_VECTOR_NUMBER) {
+        return convertJsonNumberText(text, length);
+    }
+    uint64_t inText = length == 64 ? ~uint64_t{0} : (uint64_t{1} << length) - 1;
+    bool shortText = length <= LONGEST_VECTOR_NUMBER / 2;
+    uint64_t points =
+        (shortText ? bytesAt<32>(text, '.', false) : bytesAt<64>(text, '.', false)) & inText;
+    uint64_t exponentMarks =
+        (shortText ? bytesAt<32>(text, 'e', true) : bytesAt<64>(text, 'e', true)) & inText;
+    bool negative = text[0] == '-';
+    const char* first = text + (negative ? 1 : 0);
+    auto exponentAt =
+        exponentMarks != 0 ? static_cast<unsigned>(__builtin_ctzll(exponentMarks)) : length;
+    auto pointAt = points != 0 ? static_cast<unsigned>(__builtin_ctzll(points)) : exponentAt;
+    const char* fraction = text + pointAt + 1;
+    auto wholeDigits = static_cast<unsigned>(text + pointAt - first);
+    unsigned fractionDigits = points != 0 ? exponentAt - pointAt - 1 : 0;
+    int64_t power = 0;
+    if (exponentMarks != 0) {
+        const char* exponent = text + exponentAt + 1;
+        bool negativeExponent = *exponent == '-';
+        exponent += *exponent == '-' || *exponent == '+' ? 1 : 0;
+        auto exponentDigits = static_cast<unsigned>(text + length - exponent);
+        if (exponentDigits > MOST_EXPONENT_DIGITS) {
+            return convertJsonNumberText(text, length);
+        }
+        auto value = static_cast<int64_t>(valueOfDigits(exponent, exponentDigits));
+        power = negativeExponent ? -value : value;
+    }
+    uint64_t digits = 0;
+    bool cut = wholeDigits + fractionDigits > MOST_EXACT_DIGITS;
+    if (!cut) {
+        digits = valueOfDigitString(first, wholeDigits) * POWERS_OF_TEN[fractionDigits] +
+                 valueOfDigitString(fraction, fractionDigits);
+        power -= fractionDigits;
+    } else if (*first == '0') {
+        return convertJsonNumberText(text, length);
+    } else if (wholeDigits >= MOST_EXACT_DIGITS) {
+        digits = valueOfDigitString(first, MOST_EXACT_DIGITS);
+        power += wholeDigits - MOST_EXACT_DIGITS;
+    } else {
+        unsigned taken = MOST_EXACT_DIGITS - wholeDigits;
+        digits = valueOfDigitString(first, wholeDigits) * POWERS_OF_TEN[taken] +
+                 valueOfDigitString(fraction, taken);
+        power -= taken;
+    }
+    if (!cut && digits <= LARGEST_EXACT_MANTISSA && power >= -LARGEST_EXACT_POWER &&
+        power <= LARGEST_EXACT_POWER) {
+        auto number = static_cast<double>(digits);
+        number =
+            power < 0 ? number / EXACT_POWERS_OF_TEN[-power] : number * EXACT_POWERS_OF_TEN[power];
+        return negative ? -number : number;
+    }
+    double number = 0.0;
+    return nearestDouble(digits, power, cut, negative, &number)
+               ? number
+               : convertJsonNumberText(text, length);
+#else
+    return convertJsonNumberText(text, length);
+#endif
 }

@@ -22,6 +22,7 @@ bool readDoubleUpTo(const char* text, const char* end, double* number);
 bool readInt32UpTo(const char* text, const char* end, int32_t* number);
 
 // The value of the length bytes at text, a JSON number (-?(0|[1-9][0-9]*)(\.[0-9]+)?
-// ([eE][+-]?[0-9]+)?) that its parser has checked; no byte after them is read. As readDouble
-// converts the same text, bit for bit.
+// ([eE][+-]?[0-9]+)?) that its parser has checked. The TEXT_READ_PADDING bytes after the text
+// must be readable, as they are in a file's block and in a handle's storage: they may be read,
+// but count for nothing. As readDouble converts the same text, bit for bit.
 double readJsonNumber(const char* text, uint32_t length);

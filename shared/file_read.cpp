@@ -180,7 +180,7 @@ FileOutcome readWholeOpenedFile(OpenedFile* file, size_t limit, char** text, siz
     // the claimed size only sizes the first room: a file under /proc claims 0 and holds text
     auto claimed = static_cast<size_t>(kind.size);
     size_t room = claimed > 0 ? claimed : std::min(FIRST_ROOM, limit);
-    auto* bytes = static_cast<char*>(allocateMemory(room + 1));
+    auto* bytes = static_cast<char*>(allocateMemory(room + 1 + TEXT_READ_PADDING));
     if (bytes == nullptr) {
         return FILE_OUT_OF_MEMORY;
     }
@@ -206,7 +206,7 @@ FileOutcome readWholeOpenedFile(OpenedFile* file, size_t limit, char** text, siz
                 break;
             }
             size_t grown = room > limit / 2 ? limit : std::max(room * 2, held + taken);
-            auto* larger = static_cast<char*>(resizeMemory(bytes, grown + 1));
+            auto* larger = static_cast<char*>(resizeMemory(bytes, grown + 1 + TEXT_READ_PADDING));
             if (larger == nullptr) {
                 outcome = FILE_OUT_OF_MEMORY;
                 break;
@@ -226,7 +226,7 @@ FileOutcome readWholeOpenedFile(OpenedFile* file, size_t limit, char** text, siz
         releaseMemory(bytes);
         return outcome;
     }
-    bytes[held] = '\0';
+    std::memset(bytes + held, 0, 1 + TEXT_READ_PADDING);  // the NUL and the padding
     *text = bytes;
     *length = held;
     return FILE_OK;

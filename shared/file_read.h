@@ -4,6 +4,7 @@
 #pragma once
 
 #include "read_outcome.h"
+#include "read_padding.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,14 +40,15 @@ uint64_t skipHole(OpenedFile* file);
 void closeParameterFile(OpenedFile* file);
 
 // Reads the file named by the UTF-8 path into a block from allocateMemory, given to text with a
-// NUL after the bytes held and their count in length; the caller releases it. A NUL among the
-// bytes ends the text for every reader of it, so the reading stops at the first NUL that comes
-// after the size the file claims: an endless device of NULs reads as the empty text. A regular
-// file that claims a size is read up to that size, as it stood when the file was opened, with
-// no further read to learn that it ends there. A regular file of more than limit bytes is
-// refused without reading, any other file once it delivers more than limit bytes before a NUL;
-// both are FILE_CANNOT_READ, as is a directory. On any outcome but FILE_OK, text and length are
-// unchanged and nothing is left allocated.
+// NUL after the bytes held, and TEXT_READ_PADDING more NULs after it, and their count in
+// length; the caller releases it. A NUL among the bytes ends the text for every reader of it,
+// so the reading stops at the first NUL that comes after the size the file claims: an endless
+// device of NULs reads as the empty text. A regular file that claims a size is read up to that
+// size, as it stood when the file was opened, with no further read to learn that it ends
+// there. A regular file of more than limit bytes is refused without reading, any other file
+// once it delivers more than limit bytes before a NUL; both are FILE_CANNOT_READ, as is a
+// directory. On any outcome but FILE_OK, text and length are unchanged and nothing is left
+// allocated.
 FileOutcome readWholeParameterFile(const char* path, size_t limit, char** text, size_t* length);
 
 // A failed reading as a reader's core tells it: OUTCOME_NO_MEMORY or OUTCOME_CANNOT_READ.

@@ -2,8 +2,10 @@
 #include "handle_storage.h"
 
 #include "allocation.h"
+#include "read_padding.h"
 
 #include <cstdint>
+#include <cstring>
 
 struct StorageBlock {
     StorageBlock* previous;  // the block filled before this one
@@ -41,10 +43,12 @@ bool makeRoom(HandleStorage* storage, size_t needed)
     if (size < needed) {
         size = needed;  // a long piece gets a block of its own size
     }
-    auto* block = static_cast<StorageBlock*>(allocateMemory(sizeof(StorageBlock) + size));
+    auto* block =
+        static_cast<StorageBlock*>(allocateMemory(sizeof(StorageBlock) + size + TEXT_READ_PADDING));
     if (block == nullptr) {
         return false;
     }
+    std::memset(reinterpret_cast<char*>(block + 1) + size, 0, TEXT_READ_PADDING);
     block->previous = storage->blocks;
     block->size = size;
     storage->blocks = block;

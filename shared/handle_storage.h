@@ -1,6 +1,7 @@
 // Everything a handle keeps that is made once and never grows: strings, the records a reader
 // builds once and only sorts afterwards, and heap blocks handed over whole. Pieces lie back to
-// back in large blocks, and the whole storage is released at once, not a heap block a piece.
+// back in large blocks, each with TEXT_READ_PADDING readable bytes after its last piece, and
+// the whole storage is released at once, not a heap block a piece.
 #pragma once
 
 #include <cstddef>

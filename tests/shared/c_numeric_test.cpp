@@ -2,6 +2,7 @@
 // alike, whole-text conversion, saturation, agreement with the runtime's own conversions, and
 // independence from the process locale.
 #include "c_numeric.h"
+#include "read_padding.h"
 
 #include "test_locale.h"
 
@@ -343,28 +344,32 @@ std::string jsonNumberText(std::mt19937_64& random)
     return text;
 }
 
-// text in a heap block of exactly its bytes and the NUL, so that the sanitizers catch a read
-// past the terminator.
-struct ExactText {
+// text with its NUL in a heap block of exactly TEXT_READ_PADDING bytes more than text, the NUL
+// among them, so that the sanitizers catch a read past the padding. The padding after the NUL
+// holds digits, points and exponent marks, which a conversion must not count.
+struct PaddedText {
     char* bytes;
-    explicit ExactText(const std::string& text)
-        : bytes(static_cast<char*>(std::malloc(text.size() + 1)))
+    explicit PaddedText(const std::string& text)
+        : bytes(static_cast<char*>(std::malloc(text.size() + TEXT_READ_PADDING)))
     {
         std::memcpy(bytes, text.c_str(), text.size() + 1);
+        for (size_t at = 1; at < TEXT_READ_PADDING; ++at) {
+            bytes[text.size() + at] = "9.e-5"[at % 5];
+        }
     }
-    ~ExactText()
+    ~PaddedText()
     {
         std::free(bytes);
     }
-    ExactText(const ExactText&) = delete;
-    ExactText& operator=(const ExactText&) = delete;
+    PaddedText(const PaddedText&) = delete;
+    PaddedText& operator=(const PaddedText&) = delete;
 };
 
 // The entry for checked JSON numbers, its end known, against the runtime's conversion, and
-// readDoubleUpTo on the same bytes with a comma after them where the block ends.
+// readDoubleUpTo on the same bytes with a comma after them.
 void expectJsonNumberAgrees(const std::string& text)
 {
-    ExactText exact(text);
+    PaddedText exact(text);
     double expected = runtimeStrtod(exact.bytes, nullptr);
     ASSERT_EQ(bitsOf(readJsonNumber(exact.bytes, static_cast<uint32_t>(text.size()))),
               bitsOf(expected));
