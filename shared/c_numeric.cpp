@@ -10,11 +10,8 @@
 #include <cstring>
 #include <system_error>
 
-#include <cfloat>
-
-// Two vectors of bytes at a time where SSE2 is there, and doubles rounded once each (not kept
-// wider between operations, as the x87 unit does).
-#if defined(__SSE2__) && FLT_EVAL_METHOD == 0
+// A JSON number's bytes are looked at a vector at a time where SSE2 is there.
+#if defined(__SSE2__)
 #define KV_NUMBERS_SSE2 1
 #include <emmintrin.h>
 #endif
@@ -171,13 +168,6 @@ constexpr uint64_t POWERS_OF_TEN[MOST_EXACT_DIGITS + 1] = {
     10000000000000000000U,
 };
 
-// The powers of ten that a double holds exactly.
-constexpr double EXACT_POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-constexpr int64_t LARGEST_EXACT_POWER = 22;
-constexpr uint64_t LARGEST_EXACT_MANTISSA = uint64_t{1} << 53;
-
 uint64_t wordAt(const char* at)
 {
     uint64_t word = 0;
@@ -263,10 +253,11 @@ bool nearestDouble(uint64_t digits, int64_t power, bool cut, bool negative, doub
 // A text of up to 64 bytes is read a vector at a time, which its padding allows: the point and
 // the exponent mark are found by bit masks, and the digits before and after the point converted
 // eight at a time, the first 19 of them where there are more (and the first is no 0). The
-// number is then that integer times a power of ten. Where both fit a double exactly, one
-// multiplication or division rounds it correctly; else fast_float's step from such a pair to
-// the nearest double, which tells when it cannot decide, and for a cut digit string must give
-// the same for the integer one higher, between which the whole string lies. Any other text
+// number is then that integer times a power of ten, which fast_float's step from such a pair
+// to the nearest double rounds (taking every pair the same way, where a product of doubles
+// for the pairs that allow it would cost mispredicted branches on numbers of mixed forms). The
+// step tells when it cannot decide, and for a cut digit string must give the same for the
+// integer one higher, between which the whole string lies. Any other text
 // (a longer one, one of more than 8 exponent digits, one whose first 19 digits begin with 0s)
 // and any the step leaves undecided goes through fast_float whole.
 double readJsonNumber(const char* text, uint32_t length)
@@ -317,13 +308,6 @@ double readJsonNumber(const char* text, uint32_t length)
         digits = valueOfDigitString(first, wholeDigits) * POWERS_OF_TEN[taken] +
                  valueOfDigitString(fraction, taken);
         power -= taken;
-    }
-    if (!cut && digits <= LARGEST_EXACT_MANTISSA && power >= -LARGEST_EXACT_POWER &&
-        power <= LARGEST_EXACT_POWER) {
-        auto number = static_cast<double>(digits);
-        number =
-            power < 0 ? number / EXACT_POWERS_OF_TEN[-power] : number * EXACT_POWERS_OF_TEN[power];
-        return negative ? -number : number;
     }
     double number = 0.0;
     return nearestDouble(digits, power, cut, negative, &number)
