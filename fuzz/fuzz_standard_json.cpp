@@ -2,8 +2,8 @@
 // the sink checks the event stream as it comes (containers balanced, names only directly in
 // objects, strings valid UTF-8, numbers by the grammar), the outcome is checked against the
 // text, and an accepted input's events, written out again as JSON, must parse to the same
-// events. A parse in place must end alike and write only the NULs it may; a parse without
-// callbacks and one whose sink refuses an event end as they must.
+// events. A parse in place must end alike and write only what in_place_writes.h allows; a
+// parse without callbacks and one whose sink refuses an event end as they must.
 #include "in_place_writes.h"
 #include "json_standard.h"
 
@@ -174,15 +174,14 @@ bool takeText(void* userData, EventKind kind, const char* text, size_t length)
     auto* watch = static_cast<Watch*>(userData);
     const char* first = watch->writable.data();
     if (length > 0 && text >= first && text < first + watch->writable.size()) {
-        bool ends = kind != NUMBER || numberEndsInPlace(text[length]);
         if (kind != NUMBER && text[length] != '\0') {
             stop("a text handed on where it lies has no NUL after it");
         }
-        if (ends) {
+        if (kind != NUMBER || numberEndsInPlace(text[length])) {
             watch->kept.emplace_back(static_cast<size_t>(text - first), std::string(text, length));
         }
     }
-    return take(static_cast<Watch*>(userData), kind, std::string(text, length));
+    return take(watch, kind, std::string(text, length));
 }
 
 const StandardJsonSink WATCHING_SINK = {

@@ -558,16 +558,8 @@ bool addDecoded(Parser* parser, StringDecoding* decoding, const char* at, const 
                 size_t escapeLength)
 {
     auto run = static_cast<size_t>(at - decoding->uncopied);
-    if (decoding->over != nullptr && !decodesInPlace(escape)) {
-        if (!reserveScratch(parser, decoding->used + run + LONGEST_ESCAPE_OUTPUT)) {
-            return false;
-        }
-        std::memcpy(parser->scratch, decoding->over, decoding->used);
-        blankDecodedFrom(decoding, decoding->used);
-        decoding->over = nullptr;
-    }
     char* out = nullptr;
-    if (decoding->over != nullptr) {
+    if (decoding->over != nullptr && decodesInPlace(escape)) {
         // the escape has been read whole, and its decoded bytes are no more than it
         std::memmove(decoding->over + decoding->used, decoding->uncopied, run);
         out = decoding->over + decoding->used + run;
@@ -576,13 +568,16 @@ bool addDecoded(Parser* parser, StringDecoding* decoding, const char* at, const 
         if (!reserveScratch(parser, decoding->used + run + LONGEST_ESCAPE_OUTPUT)) {
             return false;
         }
+        if (decoding->over != nullptr) {
+            // decoding over the string's own bytes ends here
+            std::memcpy(parser->scratch, decoding->over, decoding->used);
+            blankDecodedFrom(decoding, decoding->used);
+            decoding->over = nullptr;
+        }
         std::memcpy(parser->scratch + decoding->used, decoding->uncopied, run);
         out = parser->scratch + decoding->used + run;
     }
-    out[0] = escape[0];  // most escapes give one byte
-    if (escapeLength > 1) {
-        std::memcpy(out + 1, escape + 1, escapeLength - 1);
-    }
+    std::memcpy(out, escape, escapeLength);
     decoding->used += run + escapeLength;
     return true;
 }
@@ -624,7 +619,6 @@ const char* parseStringFurther(Parser* parser, const char* quote, const char* st
     if (parser->writable != nullptr) {
         decoding.over = parser->writable + (first - parser->text);
     }
-    bool decoded = false;  // an escape has come
     const char* at = stop;
     while (at != nullptr && *at != '"') {
         unsigned byte = byteAt(at);
@@ -641,7 +635,6 @@ const char* parseStringFurther(Parser* parser, const char* quote, const char* st
                 next = failOnMemory(parser);
             }
             if (next != nullptr) {
-                decoded = true;
                 decoding.uncopied = next;
                 next = endOfStringRun(next, end);
             }
@@ -660,7 +653,7 @@ const char* parseStringFurther(Parser* parser, const char* quote, const char* st
         blankDecodedFrom(&decoding, decoding.used);
         return nullptr;
     }
-    if (!decoded) {
+    if (decoding.uncopied == first) {  // no escape has come
         length = static_cast<size_t>(at - first);
         terminateInPlace(parser, at);
     } else if (!finishDecoded(parser, &decoding, at, &text)) {
@@ -699,9 +692,9 @@ inline bool endsInLineBreakOrComment(char following)
            following != '\t';
 }
 
-// Whether a number followed by a line break or a comment moves back over before, the byte
-// before it, in place: a blank, colon, comma or bracket that ends no line (a NUL there ends the
-// number before).
+// Whether a number followed by a line break or a comment, in place, may move back over the
+// byte before it, before: a blank, colon, comma or bracket, which ends no line (a NUL there
+// ends the number before).
 inline bool takesMovedNumber(char before)
 {
     return before == ' ' || before == ':' || before == ',' || before == '[' || before == '\t';

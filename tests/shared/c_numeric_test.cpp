@@ -110,6 +110,18 @@ long runtimeStrtol(const char* text, char** stop)
 }
 #endif
 
+// count random digits, with a few zeros in a row and long runs of nines among them, which are
+// where rounding goes wrong.
+std::string digitRun(std::mt19937_64& random, int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        uint64_t kind = random() % 4;
+        text += kind == 0 ? '0' : (kind == 1 ? '9' : static_cast<char>('0' + random() % 10));
+    }
+    return text;
+}
+
 // Decimal texts of every shape a number can take, and some that end early: blanks and signs,
 // up to 21 digits on either side of the point, leading zeros, exponents of 0 to 4 digits
 // (none: "1e"), and bytes after the number. Seeded, so a failure repeats.
@@ -118,15 +130,7 @@ std::string decimalText(std::mt19937_64& random)
     auto pick = [&](int count) {
         return static_cast<int>(random() % static_cast<uint64_t>(count));
     };
-    auto digits = [&](int count) {
-        std::string text;
-        for (int i = 0; i < count; ++i) {
-            // a few zeros in a row and long runs of nines are where rounding goes wrong
-            int kind = pick(4);
-            text += kind == 0 ? '0' : (kind == 1 ? '9' : static_cast<char>('0' + pick(10)));
-        }
-        return text;
-    };
+    auto digits = [&](int count) { return digitRun(random, count); };
     static const char* const BLANKS[] = {"", "", "", " ", "\t "};
     static const char* const SIGNS[] = {"", "", "-", "+"};
     static const char* const AFTER[] = {"", "", "", " ", "x", ",", "e", "e+", ".", "E-"};
@@ -316,14 +320,7 @@ std::string jsonNumberText(std::mt19937_64& random)
     auto pick = [&](int count) {
         return static_cast<int>(random() % static_cast<uint64_t>(count));
     };
-    auto digits = [&](int count) {
-        std::string text;
-        for (int i = 0; i < count; ++i) {
-            int kind = pick(4);
-            text += kind == 0 ? '0' : (kind == 1 ? '9' : static_cast<char>('0' + pick(10)));
-        }
-        return text;
-    };
+    auto digits = [&](int count) { return digitRun(random, count); };
     auto length = [&] { return 1 + (pick(3) == 0 ? pick(45) : pick(19)); };
     std::string text = pick(4) == 0 ? "-" : "";
     if (pick(6) == 0) {
